@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/user_dialogs.h"
+
+class QWidget;
+
+namespace quellon {
+
+// The dialogs of the desktop program: modal QMessageBox and QFileDialog over the
+// main window.
+class QtUserDialogs : public UserDialogs {
+public:
+    explicit QtUserDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
+                       Buttons buttons) override;
+    std::optional<QString> OpenFileDialog(const std::string& filter) override;
+    std::optional<QString> SaveFileDialog(const std::string& filter) override;
+
+private:
+    QWidget* parent_;
+};
+
+// A filter text in the profile-file style ("Data files (*.dat)|*.dat|All (*.*)|*.*")
+// or already in Qt's style, as QFileDialog takes it.
+QString QtFileFilter(const QString& filter);
+
+}  // namespace quellon

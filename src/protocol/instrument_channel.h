@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace quellon {
+
+class SerialPortControl;
+
+using FrameBuffer = std::array<std::uint8_t, 16>;
+
+// The prefix "01" that starts every request of this program.
+inline constexpr std::uint16_t kInstrumentPrefix = 0x3031;
+
+inline constexpr std::uint8_t HighByte(std::uint16_t v) { return static_cast<std::uint8_t>(v / 256); }
+inline constexpr std::uint8_t LowByte(std::uint16_t v) { return static_cast<std::uint8_t>(v % 256); }
+
+// CRC-16 (polynomial 0x8005, no reflection, initial 0, no final XOR) in the
+// augmented form over buffer[1..n]; stores the augmentation at n+1, n+2.
+// Only the low 16 bits of the result are meaningful.
+std::int32_t Crc16(FrameBuffer& buffer, int n, std::uint16_t augmentation);
+
+// The frame buffers, the success flag and the retry counters of the instrument
+// protocol: one instance carries all traffic, so transactions never overlap.
+// Waits keep the window responsive through the event pump.
+class InstrumentChannel {
+public:
+    using EventPump = std::function<void()>;
+
+    InstrumentChannel(SerialPortControl& port, EventPump processEvents);
+
+    // Frames (Send: indexes 1..13 are the 13 request bytes; Receive: 0..12).
+    FrameBuffer SendBuffer{};
+    FrameBuffer ReceiveBuffer{};
+    std::int32_t LastCrc = 0;
+    bool SerialFault = false;
+
+    // Transactions.
+    bool TransferOk = false;
+    std::uint8_t NoAnswerCount = 0;
+    std::uint8_t CrcErrorCount = 0;
+    std::uint8_t AckErrorCount = 0;
+
+    void AppendCrc();
+    void SendFrame();
+    // 0: 13 bytes taken into ReceiveBuffer; 1: fewer than 13 arrived in time.
+    int WaitForAnswer(int timeoutMs);
+    std::uint16_t CheckAnswerCrc();
+
+    std::uint32_t ReadRegister(std::uint16_t prefix, std::uint16_t reg);   // 200 ms per attempt
+    std::uint32_t PollRegister(std::uint16_t prefix, std::uint16_t reg);   // 100 ms per attempt
+    std::uint32_t WriteRegister(std::uint16_t prefix, std::uint16_t reg, std::uint32_t value);
+
+    SerialPortControl& Port() { return port_; }
+
+private:
+    std::uint32_t Transact(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
+                           std::uint32_t value, int timeoutMs);
+
+    SerialPortControl& port_;
+    EventPump processEvents_;
+};
+
+}  // namespace quellon

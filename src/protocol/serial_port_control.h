@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+namespace quellon {
+
+// The serial-port control that carries the traffic with the instrument: the small
+// table of operations the protocol and the supervisor rely on. No operation
+// throws; a failure (port not open, device gone) comes back as false / nullopt
+// and LastError() says why in words a user can act on.
+class SerialPortControl {
+public:
+    virtual ~SerialPortControl() = default;
+
+    // Line settings such as "115200,n,8,1"; applied at the next Open.
+    virtual bool SetSettings(const QString& settings) = 0;
+    // A port name: "COM" + number, or a device path.
+    virtual bool Open(const QString& portName) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void Close() = 0;
+
+    virtual bool Write(const std::uint8_t* data, int count) = 0;
+    // Received bytes waiting to be read.
+    virtual std::optional<int> InCount() = 0;
+    // Removes the count oldest waiting bytes into data.
+    virtual bool Read(std::uint8_t* data, int count) = 0;
+
+    // Blocks until input is waiting or the time is up; false on a port error.
+    virtual bool WaitForInput(int milliseconds) = 0;
+    // Drops everything waiting in the input queue.
+    virtual bool DiscardInput() = 0;
+
+    virtual QString LastError() const = 0;
+};
+
+}  // namespace quellon

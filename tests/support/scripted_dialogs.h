@@ -1,0 +1,39 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/user_dialogs.h"
+
+namespace quellon::test {
+
+// Answers message boxes and file dialogs from a script and records what was shown.
+class ScriptedDialogs : public UserDialogs {
+public:
+    struct Shown {
+        std::string text;
+        std::string title;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
+                       Buttons buttons) override;
+    std::optional<QString> OpenFileDialog(const std::string& filter) override;
+    std::optional<QString> SaveFileDialog(const std::string& filter) override;
+
+    // Answers given in turn; when none is queued a box is answered Ok / Yes.
+    std::deque<Answer> answers;
+    // Paths given by the file dialogs in turn; nullopt is a cancel. None queued: cancel.
+    std::deque<std::optional<QString>> paths;
+
+    std::vector<Shown> shown;
+    std::vector<std::string> dialogFilters;
+
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> Texts() const;
+};
+
+}  // namespace quellon::test
