@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+namespace quellon::cli {
+
+// One subcommand of the command-line tool: its name, a one-line summary for the
+// overview, and the function that runs it with the arguments after its name.
+// The result is the process's exit status.
+struct CliCommand {
+    const char* name;
+    const char* summary;
+    int (*run)(const QStringList& arguments);
+};
+
+}  // namespace quellon::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+// The subcommands; each lives in its own command_<name>.cpp.
+namespace quellon::cli {
+
+int RunPorts(const QStringList& arguments);
+int RunRead(const QStringList& arguments);
+int RunSetClock(const QStringList& arguments);
+int RunExport(const QStringList& arguments);
+
+}  // namespace quellon::cli
