@@ -2,8 +2,7 @@
 
 namespace quellon {
 
-FlowSensorTables StandardFlowSensorTables()
-{
+FlowSensorTables StandardFlowSensorTables() {
     FlowSensorTables t;
     t.FlowPerHertz = {0.035, 0.0845, 0.187, 0.373, 0.744, 0.822, 1.568, 0};
     t.FlowViscosityFactor = {-0.75, -0.75, -0.36, -0.36, -0.36, -0.77, -0.77, 0};

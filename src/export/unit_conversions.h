@@ -1,0 +1,17 @@
+#pragma once
+
+namespace quellon {
+
+// The meaning of the four unit lists' indices. Indices outside a list keep the
+// base unit, except for pressure where every index below 5 is a pressure unit.
+
+// 0 l/s, 1 l/min, 2 l/h, 3 m^3/h, 4 kg/h, 5 kg/min, 6 kg/s.
+double ConvertFlowUnit(double volumeFlow, double massFlow, int unitIndex);
+
+// The 4-20 mA signal spans 0-10 bar: 0 bar, 1 mbar, 2 hPa, 3 mmHg, 4 psi, 5 and above mA.
+double ConvertPressureUnit(double current, int unitIndex);
+
+// 0 degrees Celsius, 1 degrees Fahrenheit, 2 kelvin.
+double ConvertTemperatureUnit(double celsius, int unitIndex);
+
+}  // namespace quellon
