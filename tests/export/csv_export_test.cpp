@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "device/image_builder.h"
+#include "export/csv_export.h"
+#include "export/unprivileged.h"
+#include "settings/ini_access.h"
+#include "settings/language_texts.h"
+#include "support/scripted_dialogs.h"
+
+namespace quellon {
+namespace {
+
+using test::BlockSpec;
+using test::ImageBuilder;
+using test::PackTimeStamp;
+using test::RecordSpec;
+
+QString FixturePath(const QString& name) {
+    return QString::fromLocal8Bit(qgetenv("QUELLON_SOURCE_DIR")) + "/tests/export/fixtures/" + name;
+}
+
+std::string ReadFixture(const QString& name) {
+    QFile f(FixturePath(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll().toStdString();
+}
+
+// Shows where two CSV texts first differ, line by line.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    std::size_t line = 1, start = 0;
+    for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+        if (actual[i] != expected[i]) {
+            const auto end = [&](const std::string& s) { return s.find('\n', i); };
+            return "line " + std::to_string(line) +
+                   "\n  actual:   " + actual.substr(start, end(actual) - start) +
+                   "\n  expected: " + expected.substr(start, end(expected) - start);
+        }
+        if (actual[i] == '\n') {
+            ++line, start = i + 1;
+        }
+    }
+    return "lengths " + std::to_string(actual.size()) + " and " + std::to_string(expected.size());
+}
+
+// The images of the fixtures, built as the instrument writes its memory.
+
+BlockSpec FlowPt1000Block() {
+    BlockSpec b;
+    b.MeasuringPoint = "Heizraum K\xE4lte  ";
+    b.PipeDiameter = 250;
+    b.ValueCount = 2;
+    b.ChannelMask = 0x06;
+    b.SensorCode = 3;
+    b.Records = {{PackTimeStamp(15, 6, 2012, 12, 30, 45), {50.0f, 20.0f}},
+                 {PackTimeStamp(1, 1, 2013, 0, 0, 5), {35.5f, 18.5f}},
+                 {PackTimeStamp(28, 2, 2020, 23, 59, 59), {10.0f, 20.0f}}};
+    return b;
+}
+
+DeviceImageArray FlowPt1000Image() {
+    return ImageBuilder().Add(FlowPt1000Block()).Image();
+}
+
+DeviceImageArray NoFlowImage() {
+    BlockSpec b;
+    b.MeasuringPoint = std::string("Line 2\0\0\0\0\0\0\0\0\0\0", 16);
+    b.CurrentUnitText = "m\xB3/h  ";
+    b.VoltageUnitText = "V     ";
+    b.PipeDiameter = 250;
+    b.GlycolByte = 0x9E;
+    b.SensorCode = 3;
+    b.ValueCount = 4;
+    b.ChannelMask = 0x71;
+    b.Records = {{PackTimeStamp(7, 3, 2011, 8, 5, 9), {123.456f, 4.005f, -0.004f, -2.5f}},
+                 {PackTimeStamp(7, 3, 2011, 8, 6, 9), {0.0f, 20.0f, 19.994999f, 1e6f}}};
+    return ImageBuilder().Add(b).Image();
+}
+
+DeviceImageArray TwoBlocksImage() {
+    BlockSpec first;
+    first.MeasuringPoint = "A";
+    first.ValueCount = 1;
+    first.ChannelMask = 0x04;
+    first.Records = {{PackTimeStamp(1, 2, 2012, 3, 4, 5), {21.25f}}};
+    BlockSpec second;
+    second.MeasuringPoint = "B";
+    second.ValueCount = 1;
+    second.ChannelMask = 0x80;
+    second.Records = {{PackTimeStamp(2, 2, 2012, 3, 4, 5), {12.0f}},
+                      {PackTimeStamp(2, 2, 2012, 3, 5, 5), {4.8f}}};
+    return ImageBuilder().Add(first).Add(second).Image();
+}
+
+DeviceImageArray RangeLimitsImage() {
+    BlockSpec b;
+    b.MeasuringPoint = "Limits";
+    b.ValueCount = 2;
+    b.ChannelMask = 0x88;
+    const auto t = PackTimeStamp(9, 9, 2019, 9, 9, 9);
+    b.Records = {{t, {0.0f, 4.0f}},      {t, {100.0f, 20.0f}}, {t, {-0.1f, 3.999f}},
+                 {t, {100.1f, 20.001f}}, {t, {50.0f, 12.0f}},  {t, {-0.0f, 4.0001f}}};
+    return ImageBuilder().Add(b).Image();
+}
+
+DeviceImageArray GlycolImage() {
+    BlockSpec water;
+    water.MeasuringPoint = "Water, no pipe";
+    water.PipeDiameter = 0;  // gives speed 0
+    water.GlycolByte = 0;
+    water.ValueCount = 2;
+    water.ChannelMask = 0x06;
+    water.SensorCode = 11;
+    water.Records = {{PackTimeStamp(3, 4, 2015, 6, 7, 8), {100.0f, 15.0f}}};
+    BlockSpec glycol = water;
+    glycol.MeasuringPoint = "Glycol 30%";
+    glycol.PipeDiameter = 261;
+    glycol.GlycolByte = 0x9E;
+    glycol.SensorCode = 8;
+    glycol.Records = {{PackTimeStamp(3, 4, 2015, 6, 8, 8), {60.0f, 5.0f}}};
+    return ImageBuilder().Add(water).Add(glycol).Image();
+}
+
+DeviceImageArray ManyChannelsImage() {
+    BlockSpec b;
+    b.MeasuringPoint = "All channels    ";
+    b.CurrentUnitText = "bar   ";
+    b.VoltageUnitText =
+        "\xB0"
+        "C    ";
+    b.PipeDiameter = 500;
+    b.GlycolByte = 0x14;
+    b.SensorCode = 4;
+    b.ValueCount = 9;  // one value more than the eight channels: it has no column
+    b.ChannelMask = 0xFF;
+    b.Records = {{PackTimeStamp(31, 12, 2063, 23, 59, 58),
+                  {1000.5f, 80.0f, 45.25f, -5.0f, 12.345f, 7.77f, 9.999f, 21.0f, 123.0f}}};
+    return ImageBuilder().Add(b).Image();
+}
+
+DeviceImageArray OddOutcomesImage() {
+    const auto t = PackTimeStamp(5, 5, 2015, 5, 5, 5);
+    BlockSpec flowOnly;  // the flow value is the last of its record
+    flowOnly.MeasuringPoint = "Flow only";
+    flowOnly.PipeDiameter = 200;
+    flowOnly.SensorCode = 3;
+    flowOnly.ValueCount = 1;
+    flowOnly.ChannelMask = 0x02;
+    flowOnly.Records = {{t, {50.0f}}};
+    BlockSpec noRow = flowOnly;  // sensor code 0 has no row of the flow tables
+    noRow.MeasuringPoint = "Code 0";
+    noRow.SensorCode = 0;
+    noRow.ValueCount = 2;
+    noRow.ChannelMask = 0x06;
+    noRow.Records = {{t, {50.0f, 20.0f}}};
+    BlockSpec unknown = noRow;  // nor has code 12
+    unknown.MeasuringPoint = "Code 12";
+    unknown.SensorCode = 12;
+    BlockSpec negative;  // a negative record count: no records
+    negative.MeasuringPoint = "Negative count";
+    negative.ValueCount = 1;
+    negative.ChannelMask = 0x04;
+    negative.RecordCountOverride = 0x8000;
+    BlockSpec extra;  // more values than channels, and fewer
+    extra.MeasuringPoint = "Extra value";
+    extra.ValueCount = 3;
+    extra.ChannelMask = 0x05;
+    extra.Records = {{t, {1.0f, 2.0f, 3.0f}}};
+    BlockSpec fewer = extra;
+    fewer.MeasuringPoint = "Fewer values";
+    fewer.ValueCount = 1;
+    fewer.ChannelMask = 0x85;
+    fewer.Records = {{t, {4.0f}}};
+    return ImageBuilder()
+        .Add(flowOnly)
+        .Add(noRow)
+        .Add(unknown)
+        .Add(negative)
+        .Add(extra)
+        .Add(fewer)
+        .Image();
+}
+
+struct FixtureCase {
+    const char* name;
+    DeviceImageArray (*image)();
+    UnitChoice units;
+    char separator;
+    std::vector<std::string> missingKeys;  // reported in this order
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CsvFixtureTest : public ::testing::TestWithParam<FixtureCase> {
+protected:
+    test::ScriptedDialogs dialogs;
+    IniAccess ini{dialogs};
+    LanguageTexts texts{ini, FixturePath("export_texts.lng")};
+};
+
+TEST_P(CsvFixtureTest, MatchesTheExpectedFileByteForByte) {
+    const FixtureCase& c = GetParam();
+    CsvExportOptions options;
+    options.Units = c.units;
+    options.DecimalSeparator = c.separator;
+    const std::string csv = BuildCsv(c.image(), options, texts);
+    const std::string expected = ReadFixture(QString(c.name) + ".csv");
+    EXPECT_EQ(csv, expected) << FirstDifference(csv, expected);
+
+    std::vector<std::string> reported;
+    for (const auto& shown : dialogs.shown) {
+        reported.push_back(shown.text);
+    }
+    std::vector<std::string> expectedReports;
+    for (const auto& key : c.missingKeys) {
+        expectedReports.push_back("Error reading INI-File >" + key + "<");
+    }
+    EXPECT_EQ(reported, expectedReports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, CsvFixtureTest,
+    ::testing::Values(FixtureCase{"flow_pt1000", FlowPt1000Image, {1, 0, 1, 0}, '.', {}},
+                      FixtureCase{"flow_pt1000_comma", FlowPt1000Image, {4, 1, 0, 0}, ',', {}},
+                      FixtureCase{"no_flow", NoFlowImage, {1, 0, 1, 0}, '.', {}},
+                      FixtureCase{"two_blocks", TwoBlocksImage, {0, 0, 0, 0}, '.', {}},
+                      FixtureCase{"range_limits", RangeLimitsImage, {0, 2, 0, 1}, '.', {}},
+                      FixtureCase{"glycol", GlycolImage, {1, 0, 1, 0}, '.', {}},
+                      FixtureCase{"many_channels", ManyChannelsImage, {2, 0, 1, 4}, ',', {}},
+                      FixtureCase{"odd_outcomes",
+                                  OddOutcomesImage,
+                                  {6, 0, 0, 5},
+                                  '.',
+                                  {"sensor 0", "bereich 0", "sensor 12", "bereich 12"}},
+                      FixtureCase{
+                          "empty", [] { return ImageBuilder().Image(); }, {1, 0, 1, 0}, '.', {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+class CsvExportTest : public ::testing::Test {
+protected:
+    test::ScriptedDialogs dialogs;
+    IniAccess ini{dialogs};
+    LanguageTexts texts{ini, FixturePath("export_texts.lng")};
+};
+
+TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
+    BlockSpec b;
+    b.ValueCount = 0;  // 4-byte records: the most rows an image can hold
+    b.ChannelMask = 0x01;
+    b.RecordCountOverride = 0x7FFF;
+    ImageBuilder builder;
+    builder.Add(b);
+    std::vector<std::size_t> progress;
+    const std::string csv =
+        BuildCsv(builder.Image(), {}, texts, [&](std::size_t p) { progress.push_back(p); });
+
+    const std::size_t whole = (kDeviceDataBytes - 38) / 4;
+    ASSERT_EQ(progress.size(), whole);
+    EXPECT_EQ(progress.front(), 42u);
+    EXPECT_EQ(progress.back(), 38 + whole * 4);
+    // Empty records (all 255 bytes) give day 31, month 15, 2063, 31:63:63.
+    const std::string row = R"("0001";"10000";"31.15.2063";"31:63:63";)"
+                            "\r\n";
+    EXPECT_NE(csv.find(row), std::string::npos);
+    const std::string last = R"("0001";")" + std::to_string(whole) +
+                             R"(";"31.15.2063";"31:63:63";)"
+                             "\r\n\r\n";
+    ASSERT_GE(csv.size(), last.size());
+    EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CsvExportTest, DateSeparatorIsLookedUpOncePerExport) {
+    test::ScriptedDialogs quiet;
+    IniAccess otherIni{quiet};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("no_date_sep.lng");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QFile source(FixturePath("export_texts.lng"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    f.write(source.readAll().replace("date_sep=.", "x=y"));
+    f.close();
+    LanguageTexts withoutSeparator(otherIni, path);
+
+    const std::string csv = BuildCsv(TwoBlocksImage(), {}, withoutSeparator);
+    EXPECT_NE(csv.find(R"("0002";"0002";"02022012";"03:05:05";)"), std::string::npos);
+    ASSERT_EQ(quiet.Texts(), std::vector<std::string>{"Error reading INI-File >date_sep<"});
+
+    // Also when the image holds no block.
+    quiet.shown.clear();
+    EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, withoutSeparator), "");
+    EXPECT_EQ(quiet.Texts(), std::vector<std::string>{"Error reading INI-File >date_sep<"});
+}
+
+TEST_F(CsvExportTest, WriterReplacesTheFileOnlyWhenComplete) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    ASSERT_TRUE(WriteCsvFile(path, "first\r\n").Ok);
+    const FileWriteResult second = WriteCsvFile(path, "second\r\n");
+    ASSERT_TRUE(second.Ok);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("second\r\n"));
+    f.close();
+
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const auto failed = test::RunUnprivileged([&] { return WriteCsvFile(path, "third\r\n"); });
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->Ok);
+    EXPECT_FALSE(failed->Reason.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("second\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
+}
+
+TEST(DecimalSeparatorTest, TakesTheRegionalSeparatorAsAWindows1252Byte) {
+    EXPECT_EQ(AnsiDecimalSeparator("."), '.');
+    EXPECT_EQ(AnsiDecimalSeparator(","), ',');
+    EXPECT_EQ(AnsiDecimalSeparator(QString(QChar(0x00B7))), '\xB7');
+    // The Arabic decimal separator has no Windows-1252 byte.
+    EXPECT_EQ(AnsiDecimalSeparator(QString(QChar(0x066B))), '.');
+    EXPECT_EQ(AnsiDecimalSeparator(QString()), '.');
+}
+
+}  // namespace
+}  // namespace quellon
