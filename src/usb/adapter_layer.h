@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+#include "usb/ft_status.h"
+#include "usb/kernel_version.h"
+
+namespace quellon {
+
+struct UsbSerialEntry;
+
+// The USB adapter layer: finds the instrument's USB-serial adapter among the
+// kernel's USB-serial devices in sysfs and tells its port.
+//
+// The FT_* calls are the driver interface the connection logic was written
+// against, served from sysfs: the devices are <sysfs>/bus/usb-serial/devices/
+// ttyUSB<k> in the order of k, a device's description is the product string of
+// the USB device it belongs to, opening by description picks the first listed
+// device with that description (a device bound to another driver than ftdi_sio
+// cannot be opened), its COM port number is k + 1 while <dev>/ttyUSB<k>
+// exists (-1 otherwise), the library version is this layer's own and the
+// driver version the running kernel's.
+//
+// Above them sit the wrappers the supervisor calls, with the module values
+// FTHandle, FTStatus, FTDeviceCount and the 50-character FTDescription. No call
+// shows a message or throws; failures are status codes and failure values.
+class UsbAdapterLayer {
+public:
+    using KernelReleaseSource = std::function<std::string()>;
+
+    // What FT_ListDevices may write into for a description: 63 bytes and a NUL.
+    static constexpr std::size_t kDescriptionBufferSize = 64;
+    using DescriptionBuffer = std::array<char, kDescriptionBufferSize>;
+    // FTDescription always holds exactly this many characters.
+    static constexpr std::size_t kDescriptionLength = 50;
+
+    explicit UsbAdapterLayer(QString sysfsRoot = QStringLiteral("/sys"),
+                             QString deviceDir = QStringLiteral("/dev"),
+                             KernelReleaseSource kernelRelease = RunningKernelRelease);
+
+    // The driver calls. Results are written only on success.
+
+    // Count mode (kFtListNumberOnly): the number of devices. The text argument
+    // is not used in this mode.
+    std::int32_t FT_ListDevices(std::int32_t& count, std::string_view unused, std::uint32_t flags);
+    // Description by index (kFtListDescriptionByIndex): the description of
+    // device index as a NUL-terminated text, cut to fit the buffer.
+    std::int32_t FT_ListDevices(std::int32_t index, DescriptionBuffer& buffer, std::uint32_t flags);
+    // Open by description (kFtOpenByDescription); the description is read up
+    // to its first NUL. One device can be open at a time.
+    std::int32_t FT_OpenEx(std::string_view description, std::uint32_t flags, std::int32_t& handle);
+    std::int32_t FT_GetComPortNumber(std::int32_t handle, std::int32_t& comPortNumber);
+    std::int32_t FT_Close(std::int32_t handle);
+    std::int32_t FT_GetLibraryVersion(std::int32_t& version) const;
+    std::int32_t FT_GetDriverVersion(std::int32_t handle, std::int32_t& version);
+
+    // The wrappers.
+
+    // The folder in which the driver's presence shows: <sysfs>/bus/usb-serial/
+    // drivers/, ending in exactly one "/".
+    QString GetSystemDir() const;
+    // 0 on failure; FTDeviceCount then keeps its value.
+    std::int32_t GetFTDeviceCount();
+    // Windows-1252 text, at most 50 characters; empty on failure.
+    std::string GetFTDeviceDescription(std::int32_t n);
+    // True when opened; FTHandle then names the device.
+    bool Open_USB_Device_By_Description(const std::string& description);
+    // -1 on failure or when the device has no port.
+    std::int32_t GetComPort();
+    std::int32_t CloseFTDevice();
+
+    // Whether kDriverPresenceFile exists in GetSystemDir().
+    bool DriverPresent() const;
+    // The device behind a port name: "COM<n>" (n >= 1) is <dev>/ttyUSB<n-1>;
+    // any other name is already a device path and comes back unchanged.
+    QString PortDevicePath(const QString& portName) const;
+
+    const QString& SysfsRoot() const { return sysfsRoot_; }
+    const QString& DeviceDir() const { return deviceDir_; }
+
+    // The module values.
+    std::int32_t FTHandle() const { return ftHandle_; }
+    std::int32_t FTStatus() const { return ftStatus_; }
+    std::int32_t FTDeviceCount() const { return ftDeviceCount_; }
+    const std::string& FTDescription() const { return ftDescription_; }
+
+private:
+    struct OpenDevice {
+        std::int32_t handle = 0;
+        int ttyNumber = 0;
+    };
+
+    bool IsOpenHandle(std::int32_t handle) const;
+    // The description of a listed port as a driver would report it.
+    std::optional<std::string> DescriptionOf(const UsbSerialEntry& entry) const;
+
+    QString sysfsRoot_;
+    QString deviceDir_;
+    KernelReleaseSource kernelRelease_;
+    std::optional<OpenDevice> open_;
+    std::int32_t nextHandle_ = 1;
+
+    std::int32_t ftHandle_ = 0;
+    std::int32_t ftStatus_ = kFtOk;
+    std::int32_t ftDeviceCount_ = 0;
+    std::string ftDescription_ = std::string(kDescriptionLength, ' ');
+};
+
+// The file in GetSystemDir() whose presence stands for the driver: the folder of
+// the kernel's FTDI USB-serial driver.
+inline constexpr std::string_view kDriverPresenceFile = "ftdi_sio";
+
+}  // namespace quellon

@@ -1,0 +1,38 @@
+#include "usb/adapter_listing.h"
+
+#include <QFileInfo>
+
+#include "usb/adapter_layer.h"
+#include "usb/usb_serial_tree.h"
+
+namespace quellon {
+
+std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdapterLayer& layer) {
+    const std::optional<std::vector<UsbSerialEntry>> entries =
+        ListUsbSerialEntries(layer.SysfsRoot());
+    if (!entries) {
+        return std::nullopt;
+    }
+    std::vector<UsbSerialAdapter> adapters;
+    for (const UsbSerialEntry& entry : *entries) {
+        UsbSerialAdapter adapter;
+        adapter.ttyNumber = entry.number;
+        adapter.devicePath = layer.PortDevicePath(QStringLiteral("COM%1").arg(entry.number + 1));
+        adapter.comPortNumber = entry.number + 1;
+        adapter.deviceNodePresent = QFileInfo::exists(adapter.devicePath);
+        adapter.driver = BoundDriverName(entry);
+        if (const std::optional<QString> usb = UsbDeviceFolder(entry, layer.SysfsRoot())) {
+            adapter.description = ReadProductDescription(*usb);
+            if (const auto id = ReadHexId(*usb, QStringLiteral("idVendor"))) {
+                adapter.vendorId = static_cast<std::uint16_t>(*id);
+            }
+            if (const auto id = ReadHexId(*usb, QStringLiteral("idProduct"))) {
+                adapter.productId = static_cast<std::uint16_t>(*id);
+            }
+        }
+        adapters.push_back(std::move(adapter));
+    }
+    return adapters;
+}
+
+}  // namespace quellon

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace quellon {
+
+class UsbAdapterLayer;
+
+// What the adapter layer sees of one USB-serial port, for listing it to a user.
+struct UsbSerialAdapter {
+    int ttyNumber = 0;
+    QString devicePath;                      // <dev>/ttyUSB<k>
+    std::int32_t comPortNumber = 0;          // k + 1
+    std::optional<std::string> description;  // Windows-1252; nullopt when unreadable
+    std::optional<std::uint16_t> vendorId;
+    std::optional<std::uint16_t> productId;
+    std::optional<QString> driver;  // bound driver, e.g. "ftdi_sio"
+    bool deviceNodePresent = false;
+};
+
+// Every USB-serial port in the layer's sysfs tree, in the layer's order;
+// nullopt when the list of ports cannot be read. Leaves the layer untouched.
+std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdapterLayer& layer);
+
+}  // namespace quellon

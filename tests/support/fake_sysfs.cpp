@@ -1,0 +1,129 @@
+#include "support/fake_sysfs.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+
+namespace quellon::test {
+
+namespace {
+
+bool WriteFile(const QString& path, const std::string& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    const auto size = static_cast<qint64>(content.size());
+    return file.write(content.data(), size) == size;
+}
+
+bool MakeLink(const QString& target, const QString& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target.toStdString(), link.toStdString(), error);
+    return !error;
+}
+
+bool RemoveAll(const QString& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path.toStdString(), error);
+    return !error;
+}
+
+constexpr const char* kHub = "/devices/pci0000:00/0000:00:14.0/usb1";
+
+}  // namespace
+
+FakeSysfs::FakeSysfs(const FakeSysfsTree& tree) {
+    if (!dir_.isValid()) {
+        return;
+    }
+    const QString sys = SysfsRoot();
+    const QString hub = sys + QString::fromLatin1(kHub);
+    bool ok = QDir().mkpath(sys + QStringLiteral("/bus/usb-serial/devices")) &&
+              QDir().mkpath(sys + QStringLiteral("/bus/usb-serial/drivers")) &&
+              QDir().mkpath(DeviceDir()) && QDir().mkpath(hub) &&
+              WriteFile(hub + QStringLiteral("/idVendor"), "1d6b\n") &&
+              WriteFile(hub + QStringLiteral("/idProduct"), "0002\n") &&
+              WriteFile(hub + QStringLiteral("/product"), "xHCI Host Controller\n") &&
+              SetDriverPresent(tree.driverPresent);
+    for (const FakeUsbSerialDevice& device : tree.devices) {
+        ok = ok && AddDevice(device);
+    }
+    valid_ = ok;
+}
+
+QString FakeSysfs::SysfsRoot() const {
+    return dir_.path() + QStringLiteral("/sys");
+}
+
+QString FakeSysfs::DeviceDir() const {
+    return dir_.path() + QStringLiteral("/dev");
+}
+
+QString FakeSysfs::UsbDevicePath(int ttyNumber) const {
+    return SysfsRoot() + QString::fromLatin1(kHub) + QStringLiteral("/1-%1").arg(ttyNumber + 1);
+}
+
+bool FakeSysfs::AddDevice(const FakeUsbSerialDevice& device) {
+    const QString tty = QStringLiteral("ttyUSB%1").arg(device.ttyNumber);
+    const QString usb = UsbDevicePath(device.ttyNumber);
+    const QString interfaceName = QStringLiteral("1-%1:1.0").arg(device.ttyNumber + 1);
+    const QString port = usb + u'/' + interfaceName + u'/' + tty;
+    const QString entry = SysfsRoot() + QStringLiteral("/bus/usb-serial/devices/") + tty;
+    if (!QDir().mkpath(port) ||
+        !WriteFile(usb + QStringLiteral("/idVendor"), device.idVendor + '\n') ||
+        !WriteFile(usb + QStringLiteral("/idProduct"), device.idProduct + '\n') ||
+        !WriteFile(usb + u'/' + interfaceName + QStringLiteral("/bInterfaceNumber"), "00\n")) {
+        return false;
+    }
+    if (device.unreadableProduct) {
+        // A folder where the attribute should be: opening it for reading fails,
+        // even with the rights of root.
+        if (!QDir().mkpath(usb + QStringLiteral("/product"))) {
+            return false;
+        }
+    } else if (device.product &&
+               !WriteFile(usb + QStringLiteral("/product"), *device.product + '\n')) {
+        return false;
+    }
+    if (!device.driver.empty()) {
+        const QString driver =
+            QStringLiteral("/bus/usb-serial/drivers/") + QString::fromStdString(device.driver);
+        if (device.driver != "ftdi_sio" && !QDir().mkpath(SysfsRoot() + driver)) {
+            return false;
+        }
+        if (!MakeLink(SysfsRoot() + driver, port + QStringLiteral("/driver"))) {
+            return false;
+        }
+    }
+    // Relative, as the kernel links them.
+    const QString target = device.brokenLink
+                               ? QStringLiteral("../../../devices/gone/") + tty
+                               : QStringLiteral("../../..") + QString::fromLatin1(kHub) +
+                                     QStringLiteral("/1-%1/").arg(device.ttyNumber + 1) +
+                                     interfaceName + u'/' + tty;
+    if (!MakeLink(target, entry)) {
+        return false;
+    }
+    return !device.deviceNode || WriteFile(DeviceDir() + u'/' + tty, {});
+}
+
+bool FakeSysfs::RemoveDevice(int ttyNumber) {
+    const QString tty = QStringLiteral("ttyUSB%1").arg(ttyNumber);
+    return RemoveAll(SysfsRoot() + QStringLiteral("/bus/usb-serial/devices/") + tty) &&
+           RemoveAll(UsbDevicePath(ttyNumber)) && RemoveAll(DeviceDir() + u'/' + tty);
+}
+
+bool FakeSysfs::SetDriverPresent(bool present) {
+    const QString driver = SysfsRoot() + QStringLiteral("/bus/usb-serial/drivers/ftdi_sio");
+    return present ? QDir().mkpath(driver) : RemoveAll(driver);
+}
+
+bool FakeSysfs::MakeDeviceListUnreadable() {
+    const QString devices = SysfsRoot() + QStringLiteral("/bus/usb-serial/devices");
+    return RemoveAll(devices) && WriteFile(devices, "not a folder\n");
+}
+
+}  // namespace quellon::test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quellon::test {
+
+// One USB-serial port of a fake tree: a USB device (idVendor, idProduct,
+// product) with one interface that carries ttyUSB<ttyNumber>, laid out as the
+// kernel does, and listed on the usb-serial bus through a relative link.
+struct FakeUsbSerialDevice {
+    int ttyNumber = 0;
+    std::optional<std::string> product = "FT232R USB UART";  // UTF-8; nullopt: no attribute
+    std::string idVendor = "0403";
+    std::string idProduct = "6001";
+    std::string driver = "ftdi_sio";  // bound driver; empty: unbound
+    bool unreadableProduct = false;   // the product attribute exists but cannot be read
+    bool brokenLink = false;          // the bus entry points nowhere
+    bool deviceNode = true;           // <dev>/ttyUSB<k> exists
+};
+
+struct FakeSysfsTree {
+    bool driverPresent = true;  // <sysfs>/bus/usb-serial/drivers/ftdi_sio exists
+    std::vector<FakeUsbSerialDevice> devices;
+};
+
+// A sysfs tree and a device folder in a temporary folder, removed with the
+// object. The USB devices hang below a root hub that has a product string of
+// its own, as on a real machine. Every change reports whether it worked.
+class FakeSysfs {
+public:
+    explicit FakeSysfs(const FakeSysfsTree& tree = {});
+
+    // The temporary folder and everything the tree asked for were created.
+    bool IsValid() const { return valid_; }
+    QString SysfsRoot() const;
+    QString DeviceDir() const;
+
+    // Plugging in and out.
+    bool AddDevice(const FakeUsbSerialDevice& device);
+    bool RemoveDevice(int ttyNumber);
+    bool SetDriverPresent(bool present);
+    // Replaces the bus's device folder by a file, so the port list cannot be read.
+    bool MakeDeviceListUnreadable();
+
+private:
+    QString UsbDevicePath(int ttyNumber) const;
+
+    QTemporaryDir dir_;
+    bool valid_ = false;
+};
+
+}  // namespace quellon::test

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include "support/fake_sysfs.h"
+
+namespace quellon {
+namespace {
+
+using test::FakeSysfs;
+using test::FakeSysfsTree;
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+RunResult RunQuellon(const QStringList& arguments) {
+    QProcess process;
+    process.start(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/quellon"), arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+RunResult RunPorts(const FakeSysfs& sysfs) {
+    return RunQuellon({QStringLiteral("ports"), QStringLiteral("--sysfs"), sysfs.SysfsRoot(),
+                       QStringLiteral("--dev"), sysfs.DeviceDir()});
+}
+
+QStringList Lines(const QString& text) {
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(UsbPortsCommand, ListsThePortsAndMarksTheInstrumentsAdapter) {
+    FakeSysfs sysfs({.devices = {{.ttyNumber = 10, .product = "Hydrix Handmessgeraet"},
+                                 {.ttyNumber = 2,
+                                  .product = "USB-Serial Controller",
+                                  .idVendor = "067b",
+                                  .idProduct = "2303",
+                                  .driver = "pl2303"},
+                                 {.ttyNumber = 9, .product = std::nullopt, .deviceNode = false}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    const RunResult result = RunPorts(sysfs);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+    const QStringList lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+    const QString dev = sysfs.DeviceDir();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("COM3   ") + dev + QStringLiteral("/ttyUSB2")));
+    EXPECT_TRUE(
+        lines[0].contains(QStringLiteral("067b:2303  pl2303    \"USB-Serial Controller\"")));
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("instrument")));
+
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("COM10  ") + dev + QStringLiteral("/ttyUSB9")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("(no description)")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("no device file")));
+
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("COM11  ") + dev + QStringLiteral("/ttyUSB10")));
+    EXPECT_TRUE(lines[2].contains(
+        QStringLiteral("0403:6001  ftdi_sio  \"Hydrix Handmessgeraet\"  <- instrument adapter")));
+    EXPECT_FALSE(lines[2].contains(QStringLiteral("(")));
+}
+
+struct NoticeCase {
+    const char* name;
+    FakeSysfsTree tree;
+    const char* notice;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsbPortsNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(UsbPortsNotice, SaysWhyNoInstrumentAdapterIsListed) {
+    FakeSysfs sysfs(GetParam().tree);
+    ASSERT_TRUE(sysfs.IsValid());
+    const RunResult result = RunPorts(sysfs);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains(QString::fromUtf8(GetParam().notice)))
+        << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("<- instrument adapter")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, UsbPortsNotice,
+    ::testing::Values(
+        NoticeCase{"NothingAttached", {}, "No USB-serial adapter is attached."},
+        NoticeCase{"NoDriver", {.driverPresent = false, .devices = {}}, "driver is not loaded"},
+        NoticeCase{"OtherAdapter",
+                   {.devices = {{.product = "FT232R USB UART2"}}},
+                   "None of them is the instrument's adapter."}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(UsbPortsCommand, UnreadablePortListIsReported) {
+    FakeSysfs sysfs({.devices = {{.ttyNumber = 0}}});
+    ASSERT_TRUE(sysfs.MakeDeviceListUnreadable());
+    const RunResult result = RunPorts(sysfs);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("cannot be read"))) << result.out.toStdString();
+}
+
+TEST(UsbPortsCommand, NamesTheDialoutGroupWhenThePortIsNotAccessible) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may open every device file";
+    }
+    FakeSysfs sysfs({.devices = {{.ttyNumber = 0, .product = "FT232R USB UART"}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    ASSERT_TRUE(QFile::setPermissions(sysfs.DeviceDir() + QStringLiteral("/ttyUSB0"),
+                                      QFileDevice::ReadOwner));
+    const RunResult result = RunPorts(sysfs);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("'dialout' group"))) << result.out.toStdString();
+}
+
+TEST(UsbPortsCommand, HelpAndBadOptions) {
+    const RunResult help = RunQuellon({QStringLiteral("ports"), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: quellon ports")));
+
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("ports"), QStringLiteral("--frob")},
+          QStringList{QStringLiteral("ports"), QStringLiteral("--sysfs")}}) {
+        const RunResult result = RunQuellon(bad);
+        EXPECT_EQ(result.exitCode, 2) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("quellon ports --help")));
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace quellon
