@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
 private:
     UserDialogs& dialogs_;
 };
+
+// The same lookup without any message, for optional entries: the value as
+// ReadIniString returns it, or nullopt when the entry is missing or empty.
+std::optional<std::string> ReadIniStringQuietly(const QString& file, std::string_view section,
+                                                std::string_view key);
 
 // A looked-up text as the 16-bit whole number the callers need; 0 when it is
 // empty, not a whole number or outside the 16-bit range.

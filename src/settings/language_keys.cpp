@@ -1,0 +1,83 @@
+#include "settings/language_keys.h"
+
+#include <array>
+
+#include "settings/numbered_key.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr std::array kSystemPlainKeys = {"frm_com",   "frm_time",     "but_read",    "cmd_save_csv",
+                                         "frm_unit",  "frm_progress", "lab_pc_time", "lab_pc_date",
+                                         "lab_pc",    "lab_device",   "chk_summer",  "but_time",
+                                         "but_load",  "but_save",     "lab_flow",    "lab_temp",
+                                         "lab_speed", "lab_pressure", "date_sep"};
+
+constexpr std::array kMenuKeys = {"file", "read",    "load", "save",       "csv_export", "end",
+                                  "help", "history", "ftdi", "ftdi_clean", "info"};
+
+constexpr std::array kDialogPlainKeys = {
+    "msg_info",   "read_ok",     "con_error",  "con_error_header", "cfg_filter",
+    "load_ok",    "save_ok",     "file_exist", "csv_filter",       "csv_ok",
+    "open_error", "write_error", "read_error", "short_file"};
+
+constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
+                                 "header",    "install",      "clean",      "error",
+                                 "not_found", "setup_error",  "not_found1", "setup_error1"};
+
+constexpr std::array kCsvPlainKeys = {
+    "header",  "messstelle", "sensor", "bereich", "durchmesser", "dm_unit", "glykol", "gly_unit",
+    "messung", "index",      "datum",  "zeit",    "frequenz",    "fluss",   "speed",  "pt1000",
+    "pt100",   "mA020",      "ma420",  "V010",    "pressure",    "unit_f"};
+
+struct NumberedRange {
+    std::string_view section;
+    std::string_view prefix;
+    int first;
+    int last;
+};
+
+constexpr std::array kNumberedKeys = {
+    NumberedRange{"language", "lang", 0, kLanguageCount - 1},
+    NumberedRange{"system", "flow", 0, kFlowUnitCount - 1},
+    NumberedRange{"system", "temp", 0, kTempUnitCount - 1},
+    NumberedRange{"system", "speed", 0, kSpeedUnitCount - 1},
+    NumberedRange{"system", "pressure", 0, kPressureUnitCount - 1},
+    NumberedRange{"system", "flows", 0, kFlowUnitCount - 1},
+    NumberedRange{"system", "temps", 0, kTempUnitCount - 1},
+    NumberedRange{"system", "speeds", 0, kSpeedUnitCount - 1},
+    NumberedRange{"system", "pressures", 0, kPressureUnitCount - 1},
+    NumberedRange{"dialog", "not_saved", 1, 3},
+    NumberedRange{"csv", "sensor", kFirstSensorCode, kLastSensorCode},
+    NumberedRange{"csv", "bereich", kFirstSensorCode, kLastSensorCode},
+    NumberedRange{"csv", "glykoltyp", 0, 1},
+};
+
+template <std::size_t N>
+void AddPlain(std::vector<LanguageKey>& keys, std::string_view section,
+              const std::array<const char*, N>& names) {
+    for (const char* name : names) {
+        keys.push_back({section, name});
+    }
+}
+
+}  // namespace
+
+std::vector<LanguageKey> AllLanguageKeys() {
+    std::vector<LanguageKey> keys;
+    keys.push_back({"language", "frm_sprache1"});
+    AddPlain(keys, "system", kSystemPlainKeys);
+    AddPlain(keys, "menu", kMenuKeys);
+    AddPlain(keys, "dialog", kDialogPlainKeys);
+    AddPlain(keys, "usb", kUsbKeys);
+    AddPlain(keys, "csv", kCsvPlainKeys);
+    for (const NumberedRange& range : kNumberedKeys) {
+        for (int n = range.first; n <= range.last; ++n) {
+            keys.push_back({range.section, NumberedKey(range.prefix, n)});
+        }
+    }
+    return keys;
+}
+
+}  // namespace quellon

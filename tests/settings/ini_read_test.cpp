@@ -1,0 +1,197 @@
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+#include "settings/ini_test_folder.h"
+#include "support/scripted_dialogs.h"
+
+namespace quellon {
+namespace {
+
+using test::IniTestFolder;
+using test::ScriptedDialogs;
+
+enum class Reported { Nothing, Missing, Empty };
+
+struct ReadCase {
+    const char* name;
+    std::string content;  // "@PATH@" stands for the file's own path
+    const char* section;
+    const char* key;
+    std::string expected;
+    Reported reported;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+void ExpectReported(const ScriptedDialogs& dialogs, Reported reported, const std::string& key) {
+    switch (reported) {
+        case Reported::Nothing:
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+            return;
+        case Reported::Missing:
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, "Error reading INI-File >" + key + "<");
+            EXPECT_EQ(dialogs.shown[0].title, "Informatin");
+            break;
+        case Reported::Empty:
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, "Error reading INI-File");
+            EXPECT_EQ(dialogs.shown[0].title, "Information");
+            break;
+    }
+    EXPECT_EQ(dialogs.shown[0].icon, UserDialogs::Icon::Exclamation);
+    EXPECT_EQ(dialogs.shown[0].buttons, UserDialogs::Buttons::Ok);
+}
+
+// 120 characters whose 99th is a blank: the cut falls right after it.
+const std::string k120 = std::string(98, 'a') + " " + std::string(21, 'b');
+
+const ReadCase kReadCases[] = {
+    {"BlanksAroundValueTrimmed", "[UNITS]\nflow= 3 \n", "UNITS", "flow", "3", Reported::Nothing},
+    {"BlanksAroundNamesIgnored", "  [ UNITS ]  \n\t temp \t=\t2\n", "UNITS", "temp", "2",
+     Reported::Nothing},
+    {"SectionLowerAskedUpper", "[system]\ndate_sep=.\n", "SYSTEM", "date_sep", ".",
+     Reported::Nothing},
+    {"SectionLowerAskedMixed", "[system]\ndate_sep=.\n", "System", "date_sep", ".",
+     Reported::Nothing},
+    {"KeyCaseIgnored", "[csv]\nmA020=Strom\n", "csv", "MA020", "Strom", Reported::Nothing},
+    {"AnsiLettersFoldCase",
+     "[\xC4NDERUNG]\n\xDC"
+     "BER=x\n",
+     "\xE4nderung",
+     "\xFC"
+     "ber",
+     "x", Reported::Nothing},
+    {"KeyWithInnerBlank", "[SYSTEM]\nlang 1=en.lng\nlang 10=x\n", "SYSTEM", "lang 1", "en.lng",
+     Reported::Nothing},
+    {"DoubleQuotesStripped", "[s]\nk=\" quoted \"\n", "s", "k", "quoted", Reported::Nothing},
+    {"SingleQuotesStripped", "[s]\nk='x;y'\n", "s", "k", "x;y", Reported::Nothing},
+    {"OnlyOnePairStripped", "[s]\nk=\"\"x\"\"\n", "s", "k", "\"x\"", Reported::Nothing},
+    {"UnmatchedQuotesKept", "[s]\nk=\"x'\n", "s", "k", "\"x'", Reported::Nothing},
+    {"EqualsInsideValue", "[s]\nk=a=b\n", "s", "k", "a=b", Reported::Nothing},
+    {"AnsiBytesKept",
+     "[system]\ntemps 0=\xB0"
+     "C\n",
+     "system", "temps 0",
+     "\xB0"
+     "C",
+     Reported::Nothing},
+    {"CrLfLineEnds", "[a]\r\nx=1\r\n[b]\r\nx=2\r\n", "b", "x", "2", Reported::Nothing},
+    {"LastLineWithoutLineEnd", "[a]\nx=last", "a", "x", "last", Reported::Nothing},
+    {"LongValueCutTo99LessTrailingBlanks", "[s]\nk=" + k120 + "\n", "s", "k", std::string(98, 'a'),
+     Reported::Nothing},
+    {"ValueOf99Kept", "[s]\nk=" + std::string(99, 'z') + "\n", "s", "k", std::string(99, 'z'),
+     Reported::Nothing},
+    {"LinesWithoutEqualsIgnored", "[s]\nk\njunk line\n; k=comment\nk=v\n", "s", "k", "v",
+     Reported::Nothing},
+    {"FirstOfTwoSectionsCounts", "[s]\na=1\n[s]\nk=2\n", "s", "k", "", Reported::Missing},
+    {"FirstEntryOfKeyCounts", "[s]\nk=1\nk=2\n", "s", "k", "1", Reported::Nothing},
+    {"MissingKey", "[SYSTEM]\nlang 0=a\nlang 1=b\nlang 2=c\n", "SYSTEM", "lang 3", "",
+     Reported::Missing},
+    {"MissingSection", "[UNITS]\nflow=1\n", "SYSTEM", "flow", "", Reported::Missing},
+    {"KeyOfOtherSectionNotSeen", "[a]\nk=1\n[b]\n", "b", "k", "", Reported::Missing},
+    {"KeyBeforeAnySectionNotSeen", "k=1\n[s]\n", "s", "k", "", Reported::Missing},
+    {"NegativeNumberedKeyMissing", "[SYSTEM]\nlang 0=a\n", "SYSTEM", "lang-1", "",
+     Reported::Missing},
+    {"EmptyValue", "[s]\nk=\n", "s", "k", "", Reported::Empty},
+    {"BlanksOnlyValue", "[s]\nk=   \n", "s", "k", "", Reported::Empty},
+    {"EmptyQuotedValue", "[s]\nk=\"\"\n", "s", "k", "", Reported::Empty},
+    {"QuotedBlanksValue", "[s]\nk=\"  \"\n", "s", "k", "", Reported::Empty},
+    {"ValueStartingWithOwnPath", "[s]\nk=@PATH@/more\n", "s", "k", "", Reported::Missing},
+    {"ValueHoldingPathLaterKept", "[s]\nk=see @PATH@\n", "s", "k", "see @PATH@", Reported::Nothing},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, ReturnsValueAndReports) {
+    const ReadCase& c = GetParam();
+    IniTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("case.ini"));
+    const std::string ansiPath = UnicodeToAnsi(path);
+    folder.Write(QStringLiteral("case.ini"), Replaced(c.content, "@PATH@", ansiPath));
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+
+    EXPECT_EQ(ini.ReadIniString(path, c.section, c.key), Replaced(c.expected, "@PATH@", ansiPath));
+    ExpectReported(dialogs, c.reported, c.key);
+
+    const std::optional<std::string> quiet = ReadIniStringQuietly(path, c.section, c.key);
+    if (c.reported == Reported::Nothing) {
+        EXPECT_EQ(quiet, Replaced(c.expected, "@PATH@", ansiPath));
+    } else {
+        EXPECT_FALSE(quiet.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, ::testing::ValuesIn(kReadCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(IniRead, MissingFileReportsKeyAsMissing) {
+    IniTestFolder folder;
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    EXPECT_EQ(ini.ReadIniString(folder.Path(QStringLiteral("none.ini")), "SYSTEM", "language"), "");
+    ExpectReported(dialogs, Reported::Missing, "language");
+}
+
+TEST(IniRead, FolderInPlaceOfFileReportsKeyAsMissing) {
+    IniTestFolder folder;
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    EXPECT_EQ(ini.ReadIniString(folder.Folder(), "SYSTEM", "language"), "");
+    ExpectReported(dialogs, Reported::Missing, "language");
+}
+
+// With a path of 99 characters or more, the reader's default (the path) comes back
+// cut short; a missing entry must still be reported as missing, and a present one
+// still read.
+TEST(IniRead, LongPathStillTellsMissingFromPresent) {
+    IniTestFolder folder;
+    const QString sub = QString(120 - static_cast<int>(folder.Folder().size()), QLatin1Char('d'));
+    ASSERT_TRUE(QDir(folder.Folder()).mkdir(sub));
+    const QString name = sub + QStringLiteral("/settings.ini");
+    const QString path = folder.Write(name, "[SYSTEM]\nlang 0=deutsch.lng\n");
+    ASSERT_GE(path.size(), 99);
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+
+    EXPECT_EQ(ini.ReadIniString(path, "SYSTEM", "lang 0"), "deutsch.lng");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(ini.ReadIniString(path, "SYSTEM", "lang 1"), "");
+    ExpectReported(dialogs, Reported::Missing, "lang 1");
+}
+
+TEST(IniRead, EveryCallReadsTheFileAnew) {
+    IniTestFolder folder;
+    const QString path = folder.Write(QStringLiteral("s.ini"), "[UNITS]\nflow=1\n");
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    EXPECT_EQ(ini.ReadIniString(path, "UNITS", "flow"), "1");
+    folder.Write(QStringLiteral("s.ini"), "[UNITS]\nflow=5\n");
+    EXPECT_EQ(ini.ReadIniString(path, "UNITS", "flow"), "5");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(SettingsFile, SitsInTheProgramFolder) {
+    EXPECT_EQ(SettingsFilePath(QStringLiteral("/opt/quellon")),
+              QStringLiteral("/opt/quellon/settings.ini"));
+}
+
+}  // namespace
+}  // namespace quellon
