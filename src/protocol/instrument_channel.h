@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -13,12 +14,33 @@ using FrameBuffer = std::array<std::uint8_t, 16>;
 // The prefix "01" that starts every request of this program.
 inline constexpr std::uint16_t kInstrumentPrefix = 0x3031;
 
-inline constexpr std::uint8_t HighByte(std::uint16_t v) { return static_cast<std::uint8_t>(v / 256); }
-inline constexpr std::uint8_t LowByte(std::uint16_t v) { return static_cast<std::uint8_t>(v % 256); }
+// Every request and every answer is exactly this long.
+inline constexpr int kFrameLength = 13;
+
+// Registers of the instrument: the clock and the first data register.
+inline constexpr std::uint16_t kClockTimeRegister = 5;
+inline constexpr std::uint16_t kClockDateRegister = 6;
+inline constexpr std::uint16_t kFirstDataRegister = 16;
+
+// Waits per attempt, and the limits per kind of failed attempt.
+inline constexpr int kReadTimeoutMs = 200;
+inline constexpr int kPollTimeoutMs = 100;
+inline constexpr int kWriteTimeoutMs = 200;
+inline constexpr std::uint8_t kNoAnswerLimit = 3;
+inline constexpr std::uint8_t kCrcErrorLimit = 5;
+inline constexpr std::uint8_t kAckErrorLimit = 5;
+
+inline constexpr std::uint8_t HighByte(std::uint16_t v) {
+    return static_cast<std::uint8_t>(v / 256);
+}
+inline constexpr std::uint8_t LowByte(std::uint16_t v) {
+    return static_cast<std::uint8_t>(v % 256);
+}
 
 // CRC-16 (polynomial 0x8005, no reflection, initial 0, no final XOR) in the
 // augmented form over buffer[1..n]; stores the augmentation at n+1, n+2.
-// Only the low 16 bits of the result are meaningful.
+// Only the low 16 bits of the result are meaningful. n must be 0..13 so that
+// the augmentation fits the buffer; any other n touches nothing and gives -1.
 std::int32_t Crc16(FrameBuffer& buffer, int n, std::uint16_t augmentation);
 
 // The frame buffers, the success flag and the retry counters of the instrument
@@ -27,8 +49,11 @@ std::int32_t Crc16(FrameBuffer& buffer, int n, std::uint16_t augmentation);
 class InstrumentChannel {
 public:
     using EventPump = std::function<void()>;
+    // The monotonic clock that times the waits; tests may drive their own.
+    using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
-    InstrumentChannel(SerialPortControl& port, EventPump processEvents);
+    InstrumentChannel(SerialPortControl& port, EventPump processEvents,
+                      MonotonicClock clock = &std::chrono::steady_clock::now);
 
     // Frames (Send: indexes 1..13 are the 13 request bytes; Receive: 0..12).
     FrameBuffer SendBuffer{};
@@ -43,23 +68,30 @@ public:
     std::uint8_t AckErrorCount = 0;
 
     void AppendCrc();
+    // Drops stale input, then hands SendBuffer[1..13] to the port.
     void SendFrame();
     // 0: 13 bytes taken into ReceiveBuffer; 1: fewer than 13 arrived in time.
     int WaitForAnswer(int timeoutMs);
     std::uint16_t CheckAnswerCrc();
 
-    std::uint32_t ReadRegister(std::uint16_t prefix, std::uint16_t reg);   // 200 ms per attempt
-    std::uint32_t PollRegister(std::uint16_t prefix, std::uint16_t reg);   // 100 ms per attempt
+    std::uint32_t ReadRegister(std::uint16_t prefix, std::uint16_t reg);  // 200 ms per attempt
+    std::uint32_t PollRegister(std::uint16_t prefix, std::uint16_t reg);  // 100 ms per attempt
     std::uint32_t WriteRegister(std::uint16_t prefix, std::uint16_t reg, std::uint32_t value);
 
     SerialPortControl& Port() { return port_; }
 
+    // Longest single blocking wait inside WaitForAnswer; events are pumped
+    // between slices.
+    static constexpr int kWaitSliceMs = 5;
+
 private:
     std::uint32_t Transact(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
                            std::uint32_t value, int timeoutMs);
+    void PumpEvents();
 
     SerialPortControl& port_;
     EventPump processEvents_;
+    MonotonicClock clock_;
 };
 
 }  // namespace quellon

@@ -28,9 +28,11 @@ public:
     // Removes the count oldest waiting bytes into data.
     virtual bool Read(std::uint8_t* data, int count) = 0;
 
-    // Blocks until input is waiting or the time is up; false on a port error.
+    // Blocks until more input arrives (bytes already counted by InCount do not
+    // end the wait) or the time is up; false on a port error.
     virtual bool WaitForInput(int milliseconds) = 0;
-    // Drops everything waiting in the input queue.
+    // Drops everything waiting in the input queue. A closed port has nothing
+    // waiting, so this succeeds; false only on a port error.
     virtual bool DiscardInput() = 0;
 
     virtual QString LastError() const = 0;

@@ -1,0 +1,30 @@
+#include "protocol/port_names.h"
+
+#include <algorithm>
+
+namespace quellon {
+
+QString ResolvePortName(const QString& name, const QString& deviceFolder) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    if (trimmed.contains(QLatin1Char('/'))) {
+        return trimmed;
+    }
+    if (trimmed.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        const QString digits = trimmed.mid(3);
+        bool ok = false;
+        const int number = digits.toInt(&ok, 10);
+        const bool allDigits =
+            !digits.isEmpty() &&
+            std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+        if (!ok || !allDigits || number < 1) {
+            return {};
+        }
+        return deviceFolder + QStringLiteral("/ttyUSB") + QString::number(number - 1);
+    }
+    return deviceFolder + QLatin1Char('/') + trimmed;
+}
+
+}  // namespace quellon

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "protocol/frame_builders.h"
+#include "protocol/instrument_channel.h"
+#include "protocol/scripted_serial_port.h"
+
+namespace quellon {
+namespace {
+
+FrameBuffer Message(const std::vector<std::uint8_t>& bytes) {
+    FrameBuffer buffer{};
+    std::copy(bytes.begin(), bytes.end(), buffer.begin() + 1);
+    return buffer;
+}
+
+TEST(Crc16, CatalogueCheckValueOverDigitsOneToNine) {
+    FrameBuffer buffer = Message({'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    EXPECT_EQ(Crc16(buffer, 9, 0) & 0xFFFF, 0xFEE8);
+}
+
+TEST(Crc16, AugmentingWithTheCrcGivesZeroAndIsStoredBehindTheMessage) {
+    FrameBuffer buffer = Message({'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    EXPECT_EQ(Crc16(buffer, 9, 0xFEE8) & 0xFFFF, 0);
+    EXPECT_EQ(buffer[10], 0xFE);
+    EXPECT_EQ(buffer[11], 0xE8);
+}
+
+TEST(Crc16, MessageLengthThatWouldOverrunTheBufferIsRefused) {
+    FrameBuffer buffer{};
+    buffer.fill(0x55);
+    const FrameBuffer before = buffer;
+    EXPECT_EQ(Crc16(buffer, 14, 0x1234), -1);
+    EXPECT_EQ(Crc16(buffer, -1, 0x1234), -1);
+    EXPECT_EQ(buffer, before);
+}
+
+struct WorkedExample {
+    const char* name;
+    std::vector<std::uint8_t> body;  // request bytes 0..9
+    std::uint16_t crc;
+};
+
+class Crc16WorkedExample : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(Crc16WorkedExample, AppendCrcBuildsTheFrameOnTheWire) {
+    const WorkedExample& example = GetParam();
+    test::ScriptedSerialPort port;
+    InstrumentChannel channel(port, {});
+    std::copy(example.body.begin(), example.body.end(), channel.SendBuffer.begin() + 1);
+    channel.AppendCrc();
+
+    EXPECT_EQ(channel.LastCrc, example.crc);
+    std::vector<std::uint8_t> wire(channel.SendBuffer.begin() + 1, channel.SendBuffer.begin() + 14);
+    std::vector<std::uint8_t> expected = example.body;
+    expected.push_back(HighByte(example.crc));
+    expected.push_back(LowByte(example.crc));
+    expected.push_back(0x0D);
+    EXPECT_EQ(wire, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Crc16WorkedExample,
+    ::testing::Values(
+        WorkedExample{"ReadRegister5", {0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0, 0}, 0xE73A},
+        WorkedExample{"ReadRegister16", {0x30, 0x31, 0x50, 0x4C, 0x00, 0x10, 0, 0, 0, 0}, 0x6121},
+        WorkedExample{"WriteTime123045",
+                      {0x30, 0x31, 0x70, 0x4C, 0x00, 0x05, 0x00, 0x0C, 0x1E, 0x2D},
+                      0x23EB}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class CheckAnswerCrcTest : public ::testing::Test {
+protected:
+    void Receive(const std::vector<std::uint8_t>& frame) {
+        std::copy(frame.begin(), frame.end(), channel.ReceiveBuffer.begin());
+        channel.LastCrc = frame[10] * 256 + frame[11];
+    }
+
+    test::ScriptedSerialPort port;
+    InstrumentChannel channel{port, {}};
+};
+
+TEST_F(CheckAnswerCrcTest, IntactAnswerGivesZero) {
+    Receive({0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0, 0, 0xE7, 0x3A, 0x0D});
+    EXPECT_EQ(channel.CheckAnswerCrc(), 0);
+}
+
+TEST_F(CheckAnswerCrcTest, AnySingleFlippedBitInBytesZeroToElevenIsDetected) {
+    const std::vector<std::uint8_t> intact = test::AnswerFrame(0x12345678);
+    for (int byte = 0; byte < 12; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<std::uint8_t> damaged = intact;
+            damaged[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            Receive(damaged);
+            EXPECT_NE(channel.CheckAnswerCrc(), 0) << "byte " << byte << " bit " << bit;
+        }
+    }
+}
+
+TEST_F(CheckAnswerCrcTest, RequestCrcDependsOnlyOnBytesZeroToNine) {
+    channel.SendBuffer.fill(0xAA);
+    const std::vector<std::uint8_t> body{0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0, 0};
+    std::copy(body.begin(), body.end(), channel.SendBuffer.begin() + 1);
+    channel.AppendCrc();
+    EXPECT_EQ(channel.LastCrc, 0xE73A);
+    EXPECT_EQ(channel.SendBuffer[13], 0x0D);
+}
+
+}  // namespace
+}  // namespace quellon

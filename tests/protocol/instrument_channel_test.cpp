@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/frame_builders.h"
+#include "protocol/instrument_channel.h"
+#include "protocol/scripted_serial_port.h"
+
+namespace quellon {
+namespace {
+
+using test::AckErrorFrame;
+using test::AnswerFrame;
+using test::ScriptedReply;
+using test::ScriptedSerialPort;
+using test::WithBadCrc;
+using Bytes = std::vector<std::uint8_t>;
+
+// A channel on a scripted port, timed by the port's own clock.
+struct ChannelOnScript {
+    explicit ChannelOnScript(std::vector<ScriptedReply> script, bool open = true)
+        : port(std::move(script), open),
+          channel(
+              port, [this] { ++pumped; }, [this] { return port.Now(); }) {}
+    ScriptedSerialPort port;
+    int pumped = 0;
+    InstrumentChannel channel;
+};
+
+ScriptedReply Reply(Bytes bytes, int afterMs = 0) {
+    return {std::move(bytes), afterMs, false};
+}
+ScriptedReply Silence() {
+    return {};
+}
+ScriptedReply Unplug() {
+    return {{}, 0, true};
+}
+
+std::vector<ScriptedReply> Repeat(const ScriptedReply& reply, int times) {
+    return std::vector<ScriptedReply>(static_cast<std::size_t>(times), reply);
+}
+
+std::vector<ScriptedReply> Concat(std::initializer_list<std::vector<ScriptedReply>> parts) {
+    std::vector<ScriptedReply> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// --- Waiting for one answer -------------------------------------------------
+
+TEST(WaitForAnswer, ExactlyThirteenBytesAreTakenAndTheirCrcFieldNoted) {
+    const Bytes answer = AnswerFrame(0x01020304);
+    ChannelOnScript s({Reply(answer, 3)});
+    s.channel.SendFrame();
+
+    EXPECT_EQ(s.channel.WaitForAnswer(200), 0);
+    EXPECT_EQ(Bytes(s.channel.ReceiveBuffer.begin(), s.channel.ReceiveBuffer.begin() + 13), answer);
+    EXPECT_EQ(s.channel.LastCrc, answer[10] * 256 + answer[11]);
+    EXPECT_EQ(s.port.Waiting(), 0u);
+    // Returned when the answer was in, not at the timeout.
+    EXPECT_LT(s.port.Elapsed().count(), 10);
+}
+
+TEST(WaitForAnswer, TwelveBytesAreNoAnswerAndStayQueued) {
+    Bytes partial = AnswerFrame(7);
+    partial.pop_back();
+    ChannelOnScript s({Reply(partial)});
+    s.channel.SendFrame();
+
+    EXPECT_EQ(s.channel.WaitForAnswer(50), 1);
+    EXPECT_EQ(s.port.Waiting(), 12u);
+    EXPECT_FALSE(s.channel.SerialFault);
+    // Waited the whole time, pumping events between short slices.
+    EXPECT_GE(s.port.Elapsed().count(), 50);
+    EXPECT_LE(s.port.Elapsed().count(), 50 + InstrumentChannel::kWaitSliceMs);
+    EXPECT_GE(s.pumped, 50 / InstrumentChannel::kWaitSliceMs);
+}
+
+TEST(WaitForAnswer, MoreThanThirteenBytesLeaveTheRestQueued) {
+    Bytes twoAnswers = AnswerFrame(1);
+    const Bytes second = AnswerFrame(2);
+    twoAnswers.insert(twoAnswers.end(), second.begin(), second.begin() + 7);
+    ChannelOnScript s({Reply(twoAnswers)});
+    s.channel.SendFrame();
+
+    EXPECT_EQ(s.channel.WaitForAnswer(200), 0);
+    EXPECT_EQ(s.channel.ReceiveBuffer[9], 1);
+    EXPECT_EQ(s.port.Waiting(), 7u);
+}
+
+TEST(WaitForAnswer, AnswerCompletingJustAsTheTimeRunsOutIsAccepted) {
+    ChannelOnScript s({Reply(AnswerFrame(9), 100)});
+    s.channel.SendFrame();
+    EXPECT_EQ(s.channel.WaitForAnswer(100), 0);
+}
+
+TEST(WaitForAnswer, PortErrorSetsSerialFault) {
+    ChannelOnScript s({Unplug()});
+    s.channel.SendFrame();
+    s.channel.WaitForAnswer(100);
+    EXPECT_TRUE(s.channel.SerialFault);
+}
+
+TEST(SendFrame, StaleInputIsDroppedBeforeTheRequest) {
+    ChannelOnScript s({Reply(AnswerFrame(5))});
+    s.port.QueueNow(AnswerFrame(4));
+    s.channel.SendFrame();
+    ASSERT_EQ(s.channel.WaitForAnswer(200), 0);
+    EXPECT_EQ(s.channel.ReceiveBuffer[9], 5);
+}
+
+TEST(SendFrame, WriteFailureOnAClosedPortSetsSerialFaultAndReturns) {
+    ChannelOnScript s({}, false);
+    s.channel.SendFrame();
+    EXPECT_TRUE(s.channel.SerialFault);
+    EXPECT_EQ(s.port.Written.size(), 1u);
+}
+
+// --- Request frames ------------------------------------------------------------
+
+struct RequestCase {
+    const char* name;
+    char kind;  // 'R'ead, 'P'oll, 'W'rite
+    std::uint16_t reg;
+    std::uint32_t value;
+    Bytes wire;
+};
+
+class RequestFrame : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestFrame, EachAttemptSendsTheCompleteRequest) {
+    const RequestCase& c = GetParam();
+    ChannelOnScript s({Silence(), Reply(AnswerFrame(0))});
+    if (c.kind == 'W') {
+        s.channel.WriteRegister(kInstrumentPrefix, c.reg, c.value);
+    } else if (c.kind == 'P') {
+        s.channel.PollRegister(kInstrumentPrefix, c.reg);
+    } else {
+        s.channel.ReadRegister(kInstrumentPrefix, c.reg);
+    }
+    ASSERT_EQ(s.port.Written.size(), 2u);
+    EXPECT_EQ(s.port.Written[0], c.wire);
+    EXPECT_EQ(s.port.Written[1], c.wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RequestFrame,
+                         ::testing::Values(RequestCase{"ReadRegister5",
+                                                       'R',
+                                                       5,
+                                                       0,
+                                                       {0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0,
+                                                        0, 0xE7, 0x3A, 0x0D}},
+                                           RequestCase{"PollRegister16",
+                                                       'P',
+                                                       16,
+                                                       0,
+                                                       {0x30, 0x31, 0x50, 0x4C, 0x00, 0x10, 0, 0, 0,
+                                                        0, 0x61, 0x21, 0x0D}},
+                                           RequestCase{"WriteTime123045",
+                                                       'W',
+                                                       5,
+                                                       12 * 65536 + 30 * 256 + 45,
+                                                       {0x30, 0x31, 0x70, 0x4C, 0x00, 0x05, 0x00,
+                                                        0x0C, 0x1E, 0x2D, 0x23, 0xEB, 0x0D}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(RequestFrame, WriteSendsAllFourValueBytesMostSignificantFirst) {
+    ChannelOnScript s({Reply(AnswerFrame(0xFEDCBA98, 'p'))});
+    EXPECT_EQ(s.channel.WriteRegister(kInstrumentPrefix, 0x1234, 0xFEDCBA98), 0xFEDCBA98u);
+    const Bytes& sent = s.port.Written.at(0);
+    EXPECT_EQ(Bytes(sent.begin() + 4, sent.begin() + 10),
+              (Bytes{0x12, 0x34, 0xFE, 0xDC, 0xBA, 0x98}));
+}
+
+// --- Transactions --------------------------------------------------------------
+
+struct TransactionCase {
+    const char* name;
+    char kind;  // 'R'ead, 'P'oll, 'W'rite
+    std::vector<ScriptedReply> script;
+    std::uint32_t value;
+    bool ok;
+    std::size_t sends;
+    int noAnswer, crcErrors, ackErrors;
+    bool portOpen = true;
+    Bytes staleBefore = {};
+};
+
+class Transaction : public ::testing::TestWithParam<TransactionCase> {};
+
+TEST_P(Transaction, ValueFlagAndAttemptsFollowTheScript) {
+    const TransactionCase& c = GetParam();
+    ChannelOnScript s(c.script, c.portOpen);
+    s.port.QueueNow(c.staleBefore);
+    // Leftovers of an earlier transaction must not leak into this one.
+    s.channel.TransferOk = !c.ok;
+    s.channel.NoAnswerCount = s.channel.CrcErrorCount = s.channel.AckErrorCount = 2;
+    s.channel.SerialFault = true;
+
+    std::uint32_t value = 0;
+    switch (c.kind) {
+        case 'P':
+            value = s.channel.PollRegister(kInstrumentPrefix, 5);
+            break;
+        case 'W':
+            value = s.channel.WriteRegister(kInstrumentPrefix, 5, 0x000C1E2D);
+            break;
+        default:
+            value = s.channel.ReadRegister(kInstrumentPrefix, 16);
+            break;
+    }
+
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(s.channel.TransferOk, c.ok);
+    EXPECT_EQ(s.port.Written.size(), c.sends);
+    EXPECT_EQ(s.channel.NoAnswerCount, c.noAnswer);
+    EXPECT_EQ(s.channel.CrcErrorCount, c.crcErrors);
+    EXPECT_EQ(s.channel.AckErrorCount, c.ackErrors);
+    if (!c.portOpen) {
+        EXPECT_EQ(s.port.WaitCalls, 0) << "a failed send must not be followed by a wait";
+    }
+}
+
+const Bytes kGood = AnswerFrame(0x12345678);
+
+INSTANTIATE_TEST_SUITE_P(
+    Script, Transaction,
+    ::testing::Values(
+        TransactionCase{"FirstAnswer", 'R', {Reply(kGood)}, 0x12345678, true, 1, 0, 0, 0},
+        TransactionCase{
+            "AllOnes", 'R', {Reply(AnswerFrame(0xFFFFFFFF))}, 0xFFFFFFFF, true, 1, 0, 0, 0},
+        TransactionCase{"Zero", 'R', {Reply(AnswerFrame(0))}, 0, true, 1, 0, 0, 0},
+        TransactionCase{"TwoSilencesThenAnswer", 'R',
+                        Concat({Repeat(Silence(), 2), {Reply(kGood)}}), 0x12345678, true, 3, 2, 0,
+                        0},
+        TransactionCase{"ThreeSilencesFail", 'R', Repeat(Silence(), 3), 0, false, 3, 3, 0, 0},
+        TransactionCase{"FourBadCrcThenAnswer", 'R',
+                        Concat({Repeat(Reply(WithBadCrc(kGood)), 4), {Reply(kGood)}}), 0x12345678,
+                        true, 5, 0, 4, 0},
+        TransactionCase{"FiveBadCrcFail", 'R', Repeat(Reply(WithBadCrc(kGood)), 5), 0, false, 5, 0,
+                        5, 0},
+        TransactionCase{"FiveAckErrorsFail", 'R', Repeat(Reply(AckErrorFrame()), 5), 0, false, 5, 0,
+                        0, 5},
+        TransactionCase{"FiveAckErrorsFailAWriteToo", 'W', Repeat(Reply(AckErrorFrame()), 5), 0,
+                        false, 5, 0, 0, 5},
+        // "A" "K" with a damaged CRC is a CRC error: the fifth "A" "K" here
+        // would otherwise end the transaction before the good answer.
+        TransactionCase{"AckErrorWithBadCrcCountsAsCrcError", 'R',
+                        Concat({Repeat(Reply(AckErrorFrame()), 4),
+                                {Reply(WithBadCrc(AckErrorFrame())), Reply(kGood)}}),
+                        0x12345678, true, 6, 0, 1, 4},
+        TransactionCase{"MixedTwoFourFourThenEleventhAnswers", 'R',
+                        Concat({Repeat(Silence(), 2),
+                                Repeat(Reply(WithBadCrc(kGood)), 4),
+                                Repeat(Reply(AckErrorFrame()), 4),
+                                {Reply(kGood)}}),
+                        0x12345678, true, 11, 2, 4, 4},
+        TransactionCase{"MixedTwoFourFourThenEleventhSilentFails", 'R',
+                        Concat({Repeat(Reply(AckErrorFrame()), 4),
+                                Repeat(Silence(), 2),
+                                Repeat(Reply(WithBadCrc(kGood)), 4),
+                                {Silence(), Reply(kGood)}}),
+                        0, false, 11, 3, 4, 4},
+        TransactionCase{
+            "ClosedPortOneSendNoWait", 'R', {Reply(kGood)}, 0, false, 1, 0, 0, 0, false},
+        TransactionCase{
+            "UnpluggedDuringWaitFailsAtOnce", 'R', {Unplug(), Reply(kGood)}, 0, false, 1, 0, 0, 0},
+        TransactionCase{"StaleAnswerBeforeRequestIsIgnored",
+                        'R',
+                        {Reply(kGood)},
+                        0x12345678,
+                        true,
+                        1,
+                        0,
+                        0,
+                        0,
+                        true,
+                        AnswerFrame(0x0BAD0BAD)},
+        TransactionCase{"PartialAnswerIsDroppedBeforeTheRetry",
+                        'R',
+                        {Reply(Bytes(kGood.begin(), kGood.begin() + 12)), Reply(kGood)},
+                        0x12345678,
+                        true,
+                        2,
+                        1,
+                        0,
+                        0},
+        // An answer after 150 ms misses the poll's first wait and is taken
+        // during the second; a read waits long enough for it.
+        TransactionCase{"PollWaitsOnlyAHundredMilliseconds",
+                        'P',
+                        {Reply(kGood, 150), Silence(), Silence()},
+                        0x12345678,
+                        true,
+                        2,
+                        1,
+                        0,
+                        0},
+        TransactionCase{"ReadWaitsTwoHundredMilliseconds",
+                        'R',
+                        {Reply(kGood, 150)},
+                        0x12345678,
+                        true,
+                        1,
+                        0,
+                        0,
+                        0},
+        TransactionCase{"WriteWaitsTwoHundredMilliseconds",
+                        'W',
+                        {Reply(kGood, 190)},
+                        0x12345678,
+                        true,
+                        1,
+                        0,
+                        0,
+                        0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Transaction, SilentInstrumentCostsThreeFullWaits) {
+    ChannelOnScript read(Repeat(Silence(), 3));
+    read.channel.ReadRegister(kInstrumentPrefix, 16);
+    EXPECT_GE(read.port.Elapsed().count(), 3 * 200);
+    EXPECT_LE(read.port.Elapsed().count(), 3 * (200 + InstrumentChannel::kWaitSliceMs));
+
+    ChannelOnScript poll(Repeat(Silence(), 3));
+    poll.channel.PollRegister(kInstrumentPrefix, 5);
+    EXPECT_GE(poll.port.Elapsed().count(), 3 * 100);
+    EXPECT_LE(poll.port.Elapsed().count(), 3 * (100 + InstrumentChannel::kWaitSliceMs));
+}
+
+}  // namespace
+}  // namespace quellon
