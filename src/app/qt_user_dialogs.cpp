@@ -9,50 +9,46 @@ namespace quellon {
 
 namespace {
 
-QMessageBox::Icon ToQtIcon(UserDialogs::Icon icon)
-{
+QMessageBox::Icon ToQtIcon(UserDialogs::Icon icon) {
     switch (icon) {
-    case UserDialogs::Icon::Information:
-        return QMessageBox::Information;
-    case UserDialogs::Icon::Question:
-        return QMessageBox::Question;
-    case UserDialogs::Icon::Exclamation:
-        return QMessageBox::Warning;
-    case UserDialogs::Icon::Critical:
-        return QMessageBox::Critical;
+        case UserDialogs::Icon::Information:
+            return QMessageBox::Information;
+        case UserDialogs::Icon::Question:
+            return QMessageBox::Question;
+        case UserDialogs::Icon::Exclamation:
+            return QMessageBox::Warning;
+        case UserDialogs::Icon::Critical:
+            return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons ToQtButtons(UserDialogs::Buttons buttons)
-{
+QMessageBox::StandardButtons ToQtButtons(UserDialogs::Buttons buttons) {
     switch (buttons) {
-    case UserDialogs::Buttons::Ok:
-        return QMessageBox::Ok;
-    case UserDialogs::Buttons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case UserDialogs::Buttons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
+        case UserDialogs::Buttons::Ok:
+            return QMessageBox::Ok;
+        case UserDialogs::Buttons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case UserDialogs::Buttons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 
-UserDialogs::Answer FromQtButton(int button)
-{
+UserDialogs::Answer FromQtButton(int button) {
     switch (button) {
-    case QMessageBox::Ok:
-        return UserDialogs::Answer::Ok;
-    case QMessageBox::Yes:
-        return UserDialogs::Answer::Yes;
-    case QMessageBox::No:
-        return UserDialogs::Answer::No;
-    default:
-        return UserDialogs::Answer::Cancel;
+        case QMessageBox::Ok:
+            return UserDialogs::Answer::Ok;
+        case QMessageBox::Yes:
+            return UserDialogs::Answer::Yes;
+        case QMessageBox::No:
+            return UserDialogs::Answer::No;
+        default:
+            return UserDialogs::Answer::Cancel;
     }
 }
 
-std::optional<QString> ChosenPath(const QString& path)
-{
+std::optional<QString> ChosenPath(const QString& path) {
     // QFileDialog reports a cancel as an empty path.
     if (path.isEmpty()) {
         return std::nullopt;
@@ -63,29 +59,25 @@ std::optional<QString> ChosenPath(const QString& path)
 }  // namespace
 
 UserDialogs::Answer QtUserDialogs::ShowMessage(const std::string& text, const std::string& title,
-                                               Icon icon, Buttons buttons)
-{
+                                               Icon icon, Buttons buttons) {
     QMessageBox box(ToQtIcon(icon), AnsiToUnicode(title), AnsiToUnicode(text), ToQtButtons(buttons),
                     parent_);
     return FromQtButton(box.exec());
 }
 
-std::optional<QString> QtUserDialogs::OpenFileDialog(const std::string& filter)
-{
+std::optional<QString> QtUserDialogs::OpenFileDialog(const std::string& filter) {
     return ChosenPath(
         QFileDialog::getOpenFileName(parent_, {}, {}, QtFileFilter(AnsiToUnicode(filter))));
 }
 
-std::optional<QString> QtUserDialogs::SaveFileDialog(const std::string& filter)
-{
+std::optional<QString> QtUserDialogs::SaveFileDialog(const std::string& filter) {
     // The program asks its own overwrite question, so the dialog must not.
     return ChosenPath(QFileDialog::getSaveFileName(parent_, {}, {},
                                                    QtFileFilter(AnsiToUnicode(filter)), nullptr,
                                                    QFileDialog::DontConfirmOverwrite));
 }
 
-QString QtFileFilter(const QString& filter)
-{
+QString QtFileFilter(const QString& filter) {
     if (!filter.contains(u'|')) {
         return filter;
     }

@@ -1,0 +1,54 @@
+// The CSV export from the button and the menu.
+#include <QComboBox>
+#include <QLocale>
+#include <QProgressBar>
+
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "export/csv_export.h"
+#include "settings/language_texts.h"
+
+namespace quellon {
+
+void MainWindow::CMD_SAVE_CSV_Click() {
+    const MainWindowControls& c = controls_;
+    const auto finish = [this, &c] {
+        EnableDataCommands();
+        c.ProgressBar1->setVisible(false);
+    };
+    const std::optional<QString> path =
+        services_.dialogs->SaveFileDialog(Text("dialog", "csv_filter"));
+    if (!path) {
+        finish();
+        return;
+    }
+    if (path->isEmpty() || !ConfirmOverwrite(*path)) {
+        return;
+    }
+    DisableDataCommands();
+    c.ProgressBar1->setRange(0, static_cast<int>(kDeviceDataBytes));
+    c.ProgressBar1->setValue(0);
+    c.ProgressBar1->setVisible(true);
+
+    CsvExportOptions options;
+    options.Units = {c.CMB_FLOW_UNIT->currentIndex(), c.CMB_TEMP_UNIT->currentIndex(),
+                     c.CMB_SPEED_UNIT->currentIndex(), c.CMB_PRESSURE_UNIT->currentIndex()};
+    options.DecimalSeparator = AnsiDecimalSeparator(decimalPoint_());
+    options.Tables = state_.FlowTables;
+    const LanguageTexts texts(ini_, state_.LanguageFilePath);
+    const std::string csv = BuildCsv(state_.DeviceImage, options, texts, [&c](std::size_t p) {
+        c.ProgressBar1->setValue(static_cast<int>(p));
+    });
+
+    const FileWriteResult written = WriteCsvFile(*path, csv);
+    if (written.Ok) {
+        services_.dialogs->ShowMessage(Text("dialog", "csv_ok"), Text("dialog", "msg_info"),
+                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+        state_.UnsavedData = false;
+    } else {
+        ShowFileError("write_error", *path, written.Reason);
+    }
+    finish();
+}
+
+}  // namespace quellon

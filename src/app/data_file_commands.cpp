@@ -1,0 +1,102 @@
+// Saving the image as a data file and loading one, from the buttons and the menu.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "export/data_file.h"
+#include "settings/ansi_text.h"
+
+namespace quellon {
+
+bool MainWindow::ConfirmOverwrite(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    return services_.dialogs->ShowMessage(Text("dialog", "file_exist"), Text("dialog", "msg_info"),
+                                          UserDialogs::Icon::Question,
+                                          UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
+}
+
+void MainWindow::ShowFileError(const char* key, const QString& path, const QString& reason) {
+    const std::string text = Text("dialog", key) + "\r\n" +
+                             UnicodeToAnsi(QDir::toNativeSeparators(path)) +
+                             (reason.isEmpty() ? std::string() : "\r\n" + UnicodeToAnsi(reason));
+    services_.dialogs->ShowMessage(text, Text("dialog", "msg_info"), UserDialogs::Icon::Exclamation,
+                                   UserDialogs::Buttons::Ok);
+}
+
+void MainWindow::CMD_Config_Save_Click() {
+    QProgressBar* bar = controls_.ProgressBar1;
+    const std::optional<QString> path =
+        services_.dialogs->SaveFileDialog(Text("dialog", "cfg_filter"));
+    if (!path) {
+        EnableDataCommands();
+        bar->setVisible(false);
+        return;
+    }
+    if (path->isEmpty() || !ConfirmOverwrite(*path)) {
+        return;
+    }
+    DisableDataCommands();
+    bar->setRange(0, static_cast<int>(kDeviceDataBytes));
+    bar->setValue(0);
+    bar->setVisible(true);
+
+    timer1_.stop();
+    const FileWriteResult result = SaveDataFile(*path, state_.DeviceImage, [bar](std::size_t last) {
+        bar->setValue(static_cast<int>(last));
+        QCoreApplication::processEvents();
+    });
+    timer1_.start();
+
+    if (result.Ok) {
+        services_.dialogs->ShowMessage(Text("dialog", "save_ok"), Text("dialog", "msg_info"),
+                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+        state_.UnsavedData = false;
+    } else {
+        ShowFileError("write_error", *path, result.Reason);
+    }
+    EnableDataCommands();
+    bar->setVisible(false);
+}
+
+void MainWindow::CMD_Config_Load_Click() {
+    if (state_.UnsavedData) {
+        const std::string text =
+            Text("dialog", "not_saved 1") + "\r\n" + Text("dialog", "not_saved 3");
+        if (services_.dialogs->ShowMessage(
+                text, Text("dialog", "msg_info"), UserDialogs::Icon::Question,
+                UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes) {
+            return;
+        }
+    }
+    DisableDataCommands();
+    const std::optional<QString> path =
+        services_.dialogs->OpenFileDialog(Text("dialog", "cfg_filter"));
+    if (!path || path->isEmpty()) {
+        EnableDataCommands();
+        return;
+    }
+
+    timer1_.stop();
+    const DataFileLoad load = LoadDataFile(*path);
+    timer1_.start();
+
+    if (load.Bytes) {
+        ApplyDataFile(*load.Bytes, state_.DeviceImage);
+        services_.dialogs->ShowMessage(Text("dialog", "load_ok"), Text("dialog", "msg_info"),
+                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+        state_.DataPresent = true;
+        state_.UnsavedData = false;
+    } else if (load.Error == DataFileError::TooShort) {
+        ShowFileError("short_file", *path, {});
+    } else {
+        ShowFileError("read_error", *path, load.Reason);
+    }
+    EnableDataCommands();
+}
+
+}  // namespace quellon

@@ -1,0 +1,210 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QToolButton>
+
+#include "app/user_dialogs.h"
+#include "protocol/serial_port_control.h"
+#include "settings/picture_box.h"
+#include "settings/twips.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr int kSupervisorIntervalMs = 900;
+constexpr int kPictureCycleIntervalMs = 5000;
+const QString kWindowCaption = QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)");
+
+double ScreenDpi(const QWidget& w) {
+    const QScreen* screen = w.screen() != nullptr ? w.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      ini_(*services_.dialogs),
+      channel_(*services_.serialPort, [] { QCoreApplication::processEvents(); }),
+      programEndAction_([] { QCoreApplication::quit(); }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kWindowCaption);
+    setWindowIcon(SvgIcon(QStringLiteral(":/pictures/app_icon.svg")));
+    // A minimize button and no maximize button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    controls_ = BuildMainWindowLayout(*this, ScreenDpi(*this));
+    ConnectHandlers();
+
+    timer1_.setInterval(kSupervisorIntervalMs);
+    timer2_.setInterval(kPictureCycleIntervalMs);
+    connect(&timer1_, &QTimer::timeout, this, &MainWindow::Timer1Tick);
+    connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Tick);
+
+    Startup();
+
+    timer1_.start();
+    timer2_.start();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::SettingsFile() const {
+    return SettingsFilePath(services_.programFolder);
+}
+
+std::string MainWindow::Text(std::string_view section, std::string_view key) const {
+    return ini_.ReadIniString(state_.LanguageFilePath, section, key);
+}
+
+void MainWindow::Startup() {
+    const std::int16_t language =
+        IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "language"));
+    SelectLanguage(language);
+
+    services_.serialPort->SetSettings(QStringLiteral("115200,n,8,1"));
+
+    // The window shows the part of the design down to just below the lowest frames;
+    // the service text boxes further down can be reached by enlarging it.
+    const double dpi = ScreenDpi(*this);
+    const int width = TwipsToPixels(kClientWidthTwips, dpi);
+    const int lowest = TwipsToPixels(kLowestFrameBottomTwips, dpi);
+    const int margin = TwipsToPixels(kClientWidthTwips - 13935, dpi);  // the 60-twip right margin
+    controls_.client->setMinimumSize(width, lowest + margin);
+    controls_.client->setMaximumSize(width, TwipsToPixels(kClientHeightTwips, dpi));
+    adjustSize();
+    resize(width, lowest + margin + (menuBar() != nullptr ? menuBar()->sizeHint().height() : 0));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.left() + (available.width() - frameGeometry().width()) / 2,
+             available.top() + (available.height() - frameGeometry().height()) / 2);
+    }
+
+    state_.FlowTables = StandardFlowSensorTables();
+    state_.UnsavedData = false;
+    state_.DataPresent = false;
+}
+
+void MainWindow::ConnectHandlers() {
+    const MainWindowControls& c = controls_;
+    for (QToolButton* button : c.CMD_LANGUAGE) {
+        const int index = button->property("index").toInt();
+        connect(button, &QToolButton::clicked, this, [this, index] { CMD_LANGUAGE_Click(index); });
+    }
+    connect(c.CMD_SET_TIME, &QToolButton::clicked, this, &MainWindow::CMD_SET_TIME_Click);
+    connect(c.CMD_Config_Read, &QToolButton::clicked, this, &MainWindow::CMD_Config_Read_Click);
+    connect(c.CMD_Config_Load, &QToolButton::clicked, this, &MainWindow::CMD_Config_Load_Click);
+    connect(c.CMD_Config_Save, &QToolButton::clicked, this, &MainWindow::CMD_Config_Save_Click);
+    connect(c.CMD_SAVE_CSV, &QToolButton::clicked, this, &MainWindow::CMD_SAVE_CSV_Click);
+
+    // Only choosing an entry counts; refilling the lists does not store anything.
+    const auto storeOnChoice = [this](QComboBox* list, const char* key) {
+        connect(list, &QComboBox::activated, this,
+                [this, key](int index) { StoreUnitSelection(key, index); });
+    };
+    storeOnChoice(c.CMB_FLOW_UNIT, "flow");
+    storeOnChoice(c.CMB_PRESSURE_UNIT, "pressure");
+    storeOnChoice(c.CMB_SPEED_UNIT, "speed");
+    storeOnChoice(c.CMB_TEMP_UNIT, "temp");
+
+    connect(c.mnu_read, &QAction::triggered, this, &MainWindow::CMD_Config_Read_Click);
+    connect(c.mnu_load, &QAction::triggered, this, &MainWindow::CMD_Config_Load_Click);
+    connect(c.mnu_save, &QAction::triggered, this, &MainWindow::CMD_Config_Save_Click);
+    connect(c.mnu_csv_export, &QAction::triggered, this, &MainWindow::CMD_SAVE_CSV_Click);
+    connect(c.mnu_end, &QAction::triggered, this, &MainWindow::mnu_end_Click);
+    connect(c.mnu_history, &QAction::triggered, this, &MainWindow::mnu_history_Click);
+    connect(c.mnu_ftdi, &QAction::triggered, this, &MainWindow::mnu_ftdi_Click);
+    connect(c.mnu_ftdi_clean, &QAction::triggered, this, &MainWindow::mnu_ftdi_clean_Click);
+    connect(c.mnu_info, &QAction::triggered, this, &MainWindow::mnu_info_Click);
+}
+
+void MainWindow::StoreUnitSelection(const char* key, int index) {
+    ini_.WriteIniString(SettingsFile(), "UNITS", key, std::to_string(index));
+}
+
+void MainWindow::EnableDataCommands() {
+    const MainWindowControls& c = controls_;
+    c.CMD_Config_Read->setEnabled(true);
+    c.CMD_Config_Load->setEnabled(true);
+    c.mnu_read->setEnabled(true);
+    c.mnu_load->setEnabled(true);
+    const bool present = state_.DataPresent;
+    c.CMD_Config_Save->setEnabled(present);
+    c.CMD_SAVE_CSV->setEnabled(present);
+    c.mnu_save->setEnabled(present);
+    c.mnu_csv_export->setEnabled(present);
+}
+
+void MainWindow::DisableDataCommands() {
+    const MainWindowControls& c = controls_;
+    c.CMD_SAVE_CSV->setEnabled(false);
+    c.CMD_Config_Read->setEnabled(false);
+    c.CMD_Config_Load->setEnabled(false);
+    c.CMD_Config_Save->setEnabled(false);
+    c.mnu_save->setEnabled(false);
+    c.mnu_csv_export->setEnabled(false);
+    c.mnu_read->setEnabled(false);
+    c.mnu_load->setEnabled(false);
+}
+
+void MainWindow::Timer2Tick() {
+    const auto& pictures = controls_.Image1;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i]->setVisible(static_cast<int>(i) == state_.PictureIndex);
+    }
+    state_.PictureIndex = static_cast<std::int16_t>((state_.PictureIndex + 1) % 3);
+}
+
+void MainWindow::CMD_SET_TIME_Click() {
+    state_.SetTimeRequested = true;
+}
+
+void MainWindow::mnu_end_Click() {
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (programEnded_) {
+        event->accept();
+        return;
+    }
+    if (!state_.UnsavedData) {
+        // The next supervisor tick ends the program, never in mid-conversation.
+        state_.ExitRequested = true;
+        event->ignore();
+        return;
+    }
+    const std::string text = Text("dialog", "not_saved 1") + "\r\n" + Text("dialog", "not_saved 2");
+    const auto answer =
+        services_.dialogs->ShowMessage(text, Text("dialog", "msg_info"),
+                                       UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);
+    if (answer != UserDialogs::Answer::Ok) {
+        event->ignore();
+        return;
+    }
+    programEnded_ = true;
+    timer1_.stop();
+    timer2_.stop();
+    event->accept();
+    programEndAction_();
+}
+
+void MainWindow::EndProgram() {
+    programEnded_ = true;
+    timer1_.stop();
+    timer2_.stop();
+    close();
+    programEndAction_();
+}
+
+}  // namespace quellon

@@ -1,0 +1,106 @@
+#include "device/device_reader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "protocol/instrument_channel.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
+constexpr int kEndMarkRun = 5;
+
+// One line of the service dump per four registers: position, sixteen bytes in hex,
+// then the bytes as characters (a blank for 0).
+class ServiceDump {
+public:
+    explicit ServiceDump(ReadProgress& progress) : progress_(progress) {}
+
+    void Add(int j, const DeviceImageArray& image) {
+        char piece[16];
+        const int first = 4 * j;
+        if (j % 4 == 0) {
+            std::snprintf(piece, sizeof piece, "%04X: ", first);
+            line_ += piece;
+        }
+        for (int i = first; i < first + 4; ++i) {
+            std::snprintf(piece, sizeof piece, "%02X ", image[static_cast<std::size_t>(i)]);
+            line_ += piece;
+        }
+        if (j % 4 == 3) {
+            line_ += "  ";
+            for (int i = first - 12; i < first + 4; ++i) {
+                const auto b = image[static_cast<std::size_t>(i)];
+                line_.push_back(b == 0 ? ' ' : static_cast<char>(b));
+            }
+            line_ += "\r\n";
+        }
+        // Shown in pieces: the window would crawl if it re-laid its text per register.
+        if (line_.size() >= kFlushSize) {
+            Flush();
+        }
+    }
+
+    void Flush() {
+        if (!line_.empty()) {
+            progress_.ServiceText(line_);
+            line_.clear();
+        }
+    }
+
+private:
+    static constexpr std::size_t kFlushSize = 64 * 1024;
+    ReadProgress& progress_;
+    std::string line_;
+};
+
+}  // namespace
+
+DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& image,
+                                  bool serviceDump, ReadProgress& progress) {
+    std::fill(image.begin(), image.begin() + kDeviceDataBytes, std::uint8_t{255});
+    ServiceDump dump(progress);
+    DeviceReadResult result;
+    int k = 0;
+    int c = 0;
+    int endRun = 0;
+    for (int j = 0; j < kDataRegisterCount; ++j) {
+        if (++k > 10) {
+            if (++c > 10) {
+                progress.CoarseProgress(j);
+                c = 0;
+            }
+            progress.FineProgress(c);
+            k = 0;
+        }
+        const std::uint32_t v = channel.ReadRegister(
+            kInstrumentPrefix, static_cast<std::uint16_t>(j + kFirstDataRegister));
+        endRun = (v == kAllOnes) ? endRun + 1 : 0;
+        if (endRun >= kEndMarkRun) {
+            result.complete = true;
+            break;
+        }
+        if (!channel.TransferOk) {
+            break;
+        }
+        const auto at = static_cast<std::size_t>(4 * j);
+        image[at] = static_cast<std::uint8_t>(v & 0xFFu);
+        image[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
+        image[at + 2] = static_cast<std::uint8_t>((v >> 16) & 0xFFu);
+        image[at + 3] = static_cast<std::uint8_t>(v >> 24);
+        result.registersStored = j + 1;
+        if (serviceDump) {
+            dump.Add(j, image);
+        }
+        if (j == kDataRegisterCount - 1) {
+            result.complete = true;
+        }
+    }
+    dump.Flush();
+    return result;
+}
+
+}  // namespace quellon

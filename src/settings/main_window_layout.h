@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QToolButton;
+class QWidget;
+
+namespace quellon {
+
+class PictureBox;
+
+// Every control of the main window under its name; the widgets are owned by the
+// window (Qt parent ownership) and carry their name as object name.
+struct MainWindowControls {
+    QWidget* client = nullptr;
+
+    QGroupBox* Frame1 = nullptr;
+    PictureBox* Image7 = nullptr;
+    PictureBox* Image3 = nullptr;
+    QGroupBox* frm_progress = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+
+    QGroupBox* FRM_SPRACHE1 = nullptr;
+    std::array<QToolButton*, 6> CMD_LANGUAGE{};
+
+    QGroupBox* FRM_DATE = nullptr;
+    QLabel* LAB_PC = nullptr;
+    QLabel* LAB_DEVICE = nullptr;
+    QLabel* LAB_TIME = nullptr;
+    QLabel* TXT_TIME = nullptr;
+    QLabel* TXT_TIME1 = nullptr;
+    QLabel* LAB_DATE = nullptr;
+    QLabel* TXT_DATE = nullptr;
+    QLabel* TXT_DATE1 = nullptr;
+    QCheckBox* CHK_SUMMER = nullptr;
+    QToolButton* CMD_SET_TIME = nullptr;
+
+    QGroupBox* frm_unit = nullptr;
+    QLabel* LAB_FLOW_UNIT = nullptr;
+    QComboBox* CMB_FLOW_UNIT = nullptr;
+    QLabel* LAB_TEMP_UNIT = nullptr;
+    QComboBox* CMB_TEMP_UNIT = nullptr;
+    QLabel* LAB_SPEED_UNIT = nullptr;
+    QComboBox* CMB_SPEED_UNIT = nullptr;
+    QLabel* LAB_PRESSURE_UNIT = nullptr;
+    QComboBox* CMB_PRESSURE_UNIT = nullptr;
+
+    QGroupBox* Frame2 = nullptr;
+    std::array<PictureBox*, 3> Image1{};
+
+    QGroupBox* frm_com = nullptr;
+    QToolButton* CMD_Config_Read = nullptr;
+    QToolButton* CMD_Config_Load = nullptr;
+    QToolButton* CMD_SAVE_CSV = nullptr;
+    QToolButton* CMD_Config_Save = nullptr;
+    QLabel* LAB_USB_INFO = nullptr;
+
+    QMenu* mnu_file = nullptr;
+    QAction* mnu_read = nullptr;
+    QAction* mnu_load = nullptr;
+    QAction* mnu_save = nullptr;
+    QAction* mnu_csv_export = nullptr;
+    QAction* mnu_end = nullptr;
+    QMenu* mnu_help = nullptr;
+    QAction* mnu_history = nullptr;
+    QAction* mnu_ftdi = nullptr;
+    QAction* mnu_ftdi_clean = nullptr;
+    QAction* mnu_info = nullptr;
+};
+
+// The window's design: client area 13995 x 10215 twips, of which the part down to
+// just below the lowest frames is shown at start; the service text boxes lie lower.
+inline constexpr int kClientWidthTwips = 13995;
+inline constexpr int kClientHeightTwips = 10215;
+inline constexpr int kLowestFrameBottomTwips = 6975;
+inline constexpr int kStartupOuterHeightTwips = 7830;
+
+// Creates every control in its designed place and state, the design captions
+// being the language keys, and the menu bar. dotsPerInch converts twips.
+MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch);
+
+}  // namespace quellon
