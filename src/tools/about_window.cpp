@@ -1,0 +1,130 @@
+#include "tools/about_window.h"
+
+#include <array>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "settings/picture_box.h"
+#include "settings/twips.h"
+
+namespace quellon {
+
+namespace {
+
+// Client area in twips.
+constexpr int kClientWidth = 6135;
+constexpr int kClientHeight = 2625;
+
+// The maker's contact lines: company name in two lines, street, postcode and
+// town, telephone, fax, e-mail and web address.
+const std::array<QString, 8> kContactLines{
+    QStringLiteral("HYDRIX Messtechnik GmbH"),
+    QStringLiteral("Handmessger\u00e4te"),
+    QStringLiteral("Musterweg 17"),
+    QStringLiteral("D-12345 Musterstadt"),
+    QStringLiteral("Tel. +49 555 0123-0"),
+    QStringLiteral("Fax +49 555 0123-99"),
+    QStringLiteral("info@hydrix.example.com"),
+    QStringLiteral("www.hydrix.example.com"),
+};
+
+// The window is designed for an 8 point font; larger desktop fonts would cut
+// the contact lines off at the label's right edge.
+constexpr int kDesignPointSize = 8;
+
+QScreen* ScreenOf(const QWidget* widget) {
+    if (widget != nullptr && widget->screen() != nullptr) {
+        return widget->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+QString MakerContactLines() {
+    QString text;
+    for (const QString& line : kContactLines) {
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow) {
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A dialog over the main window: no task-bar entry, a close button but
+    // neither minimize nor maximize.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+    setWindowIcon(SvgIcon(QStringLiteral(":/pictures/app_icon.svg")));
+
+    const QScreen* screen = ScreenOf(mainWindow);
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    setFixedSize(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi));
+
+    image1_ = new PictureBox(QStringLiteral(":/pictures/about_logo.svg"), this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(TwipsRect(360, 360, 2175, 1335, dpi));
+
+    labAdress_ = new QLabel(this);
+    labAdress_->setObjectName(QStringLiteral("LAB_ADRESS"));
+    labAdress_->setTextFormat(Qt::PlainText);
+    labAdress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont designFont = labAdress_->font();
+    designFont.setPointSize(kDesignPointSize);
+    labAdress_->setFont(designFont);
+    labAdress_->setGeometry(TwipsRect(3000, 240, 2895, 2175, dpi));
+
+    command1_ = new QPushButton(QStringLiteral("OK"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(TwipsRect(600, 1920, 1815, 495, dpi));
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, &QWidget::close);
+
+    Load();
+}
+
+void Form2::Load() {
+    CentreOnScreen();
+    if (parentWidget() != nullptr) {
+        setWindowTitle(parentWidget()->windowTitle());
+    }
+    labAdress_->setText(MakerContactLines());
+}
+
+void Form2::CentreOnScreen() {
+    const QScreen* screen = ScreenOf(parentWidget());
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void Form2::showEvent(QShowEvent* event) {
+    // The frame's size is known once the window exists on the screen: centre
+    // the whole window, frame included, the first time it is shown.
+    if (!centred_) {
+        centred_ = true;
+        CentreOnScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+void ShowAboutWindow(QWidget* mainWindow, QPointer<Form2>& slot) {
+    if (slot.isNull()) {
+        slot = new Form2(mainWindow);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+}  // namespace quellon

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+namespace quellon {
+
+class PictureBox;
+
+// The about window: the maker's logo and contact lines and an OK button that
+// closes and destroys it. Modeless, without minimize and maximize buttons and
+// without a task-bar entry of its own; centred on the screen, with the caption
+// the main window had when this window was created.
+class Form2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form2(QWidget* mainWindow);
+
+    PictureBox* Image1() const { return image1_; }
+    QLabel* LAB_ADRESS() const { return labAdress_; }
+    QPushButton* Command1() const { return command1_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Load();
+    void CentreOnScreen();
+
+    PictureBox* image1_;
+    QLabel* labAdress_;
+    QPushButton* command1_;
+    bool centred_ = false;
+};
+
+// The eight contact lines, each ended by CR LF, as the about window shows them.
+QString MakerContactLines();
+
+// Shows the about window: creates it when slot is empty (the window was never
+// opened or has been closed since), otherwise brings the open one to the front.
+void ShowAboutWindow(QWidget* mainWindow, QPointer<Form2>& slot);
+
+}  // namespace quellon

@@ -1,0 +1,12 @@
+#include "tools/desktop_viewer.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace quellon {
+
+bool OpenInDesktopViewer(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace quellon

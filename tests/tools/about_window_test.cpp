@@ -1,0 +1,109 @@
+#include "tools/about_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include "settings/picture_box.h"
+#include "settings/twips.h"
+
+namespace quellon {
+namespace {
+
+const QString kCaption = QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)");
+
+class AboutWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mainWindow_.setWindowTitle(kCaption);
+        mainWindow_.show();
+    }
+
+    // The OK button, and the deferred deletion that closing asks for.
+    void ClickOk(Form2& form) {
+        form.Command1()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void ExpectLoaded(const Form2& form, const QString& caption) {
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.isModal());
+        EXPECT_EQ(form.windowTitle(), caption);
+
+        const QString text = form.LAB_ADRESS()->text();
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), 8);
+        EXPECT_EQ(text.count(QLatin1Char('\n')), 8);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("HYDRIX")));
+        EXPECT_EQ(text, MakerContactLines());
+
+        const QRect screen = form.screen()->geometry();
+        const QRect window = form.frameGeometry();
+        EXPECT_LE(std::abs(window.center().x() - screen.center().x()), 1);
+        EXPECT_LE(std::abs(window.center().y() - screen.center().y()), 1);
+    }
+
+    QWidget mainWindow_;
+};
+
+TEST_F(AboutWindowTest, OpenedTwiceWithOkBetweenShowsTheLinesOnce) {
+    QPointer<Form2> slot;
+    ShowAboutWindow(&mainWindow_, slot);
+    ASSERT_FALSE(slot.isNull());
+    ExpectLoaded(*slot, kCaption);
+
+    // The caption is copied when the window is created, not followed later.
+    mainWindow_.setWindowTitle(QStringLiteral("changed"));
+    EXPECT_EQ(slot->windowTitle(), kCaption);
+
+    ClickOk(*slot);
+    EXPECT_TRUE(slot.isNull());
+
+    ShowAboutWindow(&mainWindow_, slot);
+    ASSERT_FALSE(slot.isNull());
+    ExpectLoaded(*slot, QStringLiteral("changed"));
+    ClickOk(*slot);
+}
+
+TEST_F(AboutWindowTest, ShowingAnOpenWindowKeepsIt) {
+    QPointer<Form2> slot;
+    ShowAboutWindow(&mainWindow_, slot);
+    const Form2* first = slot.data();
+    slot->LAB_ADRESS()->setText(QStringLiteral("marker"));
+
+    ShowAboutWindow(&mainWindow_, slot);
+    EXPECT_EQ(slot.data(), first);
+    EXPECT_EQ(slot->LAB_ADRESS()->text(), QStringLiteral("marker"));
+    ClickOk(*slot);
+}
+
+TEST_F(AboutWindowTest, DesignedAsASmallDialogOverTheMainWindow) {
+    QPointer<Form2> slot;
+    ShowAboutWindow(&mainWindow_, slot);
+    const Form2& form = *slot;
+    const double dpi = form.screen()->logicalDotsPerInch();
+
+    EXPECT_EQ(form.size(), QSize(TwipsToPixels(6135, dpi), TwipsToPixels(2625, dpi)));
+    EXPECT_EQ(form.parentWidget(), &mainWindow_);
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    EXPECT_EQ(form.findChild<PictureBox*>(QStringLiteral("Image1")), form.Image1());
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LAB_ADRESS")), form.LAB_ADRESS());
+    EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Command1")), form.Command1());
+    EXPECT_EQ(form.Image1()->geometry(), TwipsRect(360, 360, 2175, 1335, dpi));
+    EXPECT_EQ(form.Image1()->Resource(), QStringLiteral(":/pictures/about_logo.svg"));
+    EXPECT_EQ(form.LAB_ADRESS()->geometry(), TwipsRect(3000, 240, 2895, 2175, dpi));
+    EXPECT_EQ(form.Command1()->geometry(), TwipsRect(600, 1920, 1815, 495, dpi));
+    EXPECT_EQ(form.Command1()->text(), QStringLiteral("OK"));
+    ClickOk(*slot);
+}
+
+}  // namespace
+}  // namespace quellon

@@ -1,0 +1,195 @@
+// The adapter setup scripts "ftdi_driver" and "FTClean", run as installed beside
+// the program against a temporary rules folder; udev's reload is replaced by a
+// command that only counts the reloads.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace quellon {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr const char* kRuleName = "99-quellon-adapter.rules";
+
+struct ScriptRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Holds the lock the scripts take, as a second run of either would.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+class SetupScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("rules.d")));
+        rules_ = QDir(root_.filePath(QStringLiteral("rules.d")));
+        WriteRule(QStringLiteral("70-other.rules"), "SUBSYSTEM==\"tty\", GROUP=\"other\"\n");
+        WriteRule(QStringLiteral("99-quellon-adapter.rules.orig"), "kept\n");
+    }
+
+    void WriteRule(const QString& name, const QByteArray& content) {
+        QFile file(rules_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray ReadRule(const QString& name) const {
+        QFile file(rules_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ScriptRun RunScript(const char* script, const QString& reload = {}) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUELLON_UDEV_RULES_DIR"), rules_.path());
+        env.insert(
+            QStringLiteral("QUELLON_UDEV_RELOAD"),
+            reload.isEmpty() ? QStringLiteral("echo reload >> '%1'").arg(ReloadLog()) : reload);
+        env.insert(QStringLiteral("QUELLON_NO_ELEVATE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUELLON_NO_TERMINAL"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root_.path());
+        const QString program =
+            qEnvironmentVariable("QUELLON_BIN_DIR") + QLatin1Char('/') + QLatin1String(script);
+        process.start(program, {});
+        ScriptRun run;
+        if (!process.waitForStarted() || !process.waitForFinished(60000)) {
+            ADD_FAILURE() << "could not run " << program.toStdString();
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    QString ReloadLog() const { return root_.filePath(QStringLiteral("reloads")); }
+
+    int Reloads() const {
+        QFile log(ReloadLog());
+        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
+    }
+
+    QSet<QString> RuleFolder() const {
+        const QStringList names =
+            rules_.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return {names.begin(), names.end()};
+    }
+
+    QTemporaryDir root_;
+    QDir rules_;
+};
+
+const QSet<QString> kOthers{QStringLiteral("70-other.rules"),
+                            QStringLiteral("99-quellon-adapter.rules.orig")};
+
+TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
+    for (int i = 0; i < 2; ++i) {
+        const ScriptRun run = RunScript("ftdi_driver");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("dialout"));
+    }
+    QSet<QString> expected = kOthers;
+    expected.insert(QLatin1String(kRuleName));
+    EXPECT_EQ(RuleFolder(), expected);
+    EXPECT_EQ(ReadRule(QStringLiteral("70-other.rules")), "SUBSYSTEM==\"tty\", GROUP=\"other\"\n");
+    EXPECT_EQ(Reloads(), 2);
+    EXPECT_EQ(QFile::permissions(rules_.filePath(QLatin1String(kRuleName))) & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ReadGroup | QFile::ReadOther);
+
+    const std::string rule = ReadRule(QLatin1String(kRuleName)).toStdString();
+    EXPECT_THAT(rule, HasSubstr(R"(ATTRS{idVendor}=="0403", ATTRS{idProduct}=="6001")"));
+    EXPECT_THAT(rule, HasSubstr("Hydrix Handmessgeraet"));
+    EXPECT_THAT(rule, HasSubstr(R"(SUBSYSTEM=="tty", MODE="0660", GROUP="dialout")"));
+    EXPECT_THAT(rule, HasSubstr(R"(DRIVER=="ftdi_sio", ATTR{latency_timer}="1")"));
+    EXPECT_THAT(rule, HasSubstr(R"(ENV{ID_MM_DEVICE_IGNORE}="1")"));
+    // Every jump of the rule lands on a label of its own.
+    const QString text = QString::fromStdString(rule);
+    const QRegularExpression gotos(QStringLiteral(R"(GOTO="([^"]+)\")"));
+    int jumps = 0;
+    for (const auto& match : gotos.globalMatch(text)) {
+        ++jumps;
+        EXPECT_TRUE(text.contains(QStringLiteral("LABEL=\"%1\"").arg(match.captured(1))))
+            << match.captured(1).toStdString();
+    }
+    EXPECT_GT(jumps, 0);
+}
+
+TEST_F(SetupScriptTest, RemoveTakesExactlyTheRuleAndMayRunAgain) {
+    ASSERT_EQ(RunScript("ftdi_driver").exitCode, 0);
+
+    const ScriptRun removed = RunScript("FTClean");
+    ASSERT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(RuleFolder(), kOthers);
+    EXPECT_EQ(ReadRule(QStringLiteral("99-quellon-adapter.rules.orig")), "kept\n");
+    EXPECT_EQ(Reloads(), 2);
+
+    const ScriptRun again = RunScript("FTClean");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("nothing to remove"));
+    EXPECT_EQ(RuleFolder(), kOthers);
+    EXPECT_EQ(Reloads(), 2);
+}
+
+TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
+    ASSERT_EQ(RunScript("ftdi_driver").exitCode, 0);
+    // A rule of an older version that the busy installer must not touch.
+    WriteRule(QLatin1String(kRuleName), "# older rule\n");
+
+    FolderLock otherRun(rules_.path());
+    ASSERT_TRUE(otherRun.Locked());
+    for (const char* script : {"ftdi_driver", "FTClean"}) {
+        const ScriptRun run = RunScript(script);
+        EXPECT_NE(run.exitCode, 0) << script;
+        EXPECT_THAT(run.err, HasSubstr("already busy")) << script;
+    }
+    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), "# older rule\n");
+    QSet<QString> expected = kOthers;
+    expected.insert(QLatin1String(kRuleName));
+    EXPECT_EQ(RuleFolder(), expected);
+    EXPECT_EQ(Reloads(), 1);
+}
+
+TEST_F(SetupScriptTest, FailedReloadIsReportedAsFailure) {
+    const ScriptRun run = RunScript("ftdi_driver", QStringLiteral("false"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_THAT(run.err, HasSubstr("udev could not be told"));
+    // The rule is in place for the next time the adapter is plugged in.
+    EXPECT_TRUE(RuleFolder().contains(QLatin1String(kRuleName)));
+}
+
+}  // namespace
+}  // namespace quellon

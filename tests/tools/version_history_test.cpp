@@ -1,0 +1,75 @@
+#include "tools/version_history.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "settings/ini_access.h"
+#include "settings/language_texts.h"
+#include "support/scripted_dialogs.h"
+#include "tools/language_file.h"
+
+namespace quellon {
+namespace {
+
+struct HistoryCase {
+    const char* name;
+    bool filePresent;
+    bool viewerOpens;
+    VersionHistoryResult result;
+    bool openerCalled;
+    bool messageShown;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const HistoryCase kHistoryCases[] = {
+    {"MissingFileIsLeftAlone", false, true, VersionHistoryResult::Missing, false, false},
+    {"OpenedInViewer", true, true, VersionHistoryResult::Opened, true, false},
+    {"NoViewer", true, false, VersionHistoryResult::NoViewer, true, true},
+};
+
+class VersionHistoryTest : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(VersionHistoryTest, OpensOrTellsThatNoViewerIsThere) {
+    const HistoryCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString languageFile = test::WriteHelpMenuLanguageFile(QDir(folder.path()));
+    const QString history = folder.filePath(QStringLiteral("history.txt"));
+    if (c.filePresent) {
+        QFile file(history);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("V1.00\r\n");
+    }
+    test::ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    const LanguageTexts texts(ini, languageFile);
+    QStringList opened;
+
+    const auto result = ShowVersionHistory(folder.path(), texts, dialogs, [&](const QString& path) {
+        opened << path;
+        return c.viewerOpens;
+    });
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(opened, c.openerCalled ? QStringList{history} : QStringList{});
+    if (c.messageShown) {
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, "No program found to show the version history.");
+        EXPECT_EQ(dialogs.shown[0].title, "Information");
+        EXPECT_EQ(dialogs.shown[0].icon, UserDialogs::Icon::Information);
+        EXPECT_EQ(dialogs.shown[0].buttons, UserDialogs::Buttons::Ok);
+    } else {
+        EXPECT_TRUE(dialogs.shown.empty()) << ::testing::PrintToString(dialogs.Texts());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionHistoryTest, ::testing::ValuesIn(kHistoryCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+}  // namespace
+}  // namespace quellon
