@@ -233,7 +233,9 @@ TEST(StartDetachedProgram, StartsWithoutWaitingOrReturnsZero) {
     ASSERT_TRUE(folder.isValid());
     const QString marker = folder.filePath(QStringLiteral("ran-in"));
     const QString script = folder.filePath(QStringLiteral("tool"));
-    WriteFile(script, QByteArray("#!/bin/sh\npwd > '") + marker.toUtf8() + "'\n");
+    // The marker appears whole: written beside it, then renamed.
+    WriteFile(script, QByteArray("#!/bin/sh\npwd > '") + marker.toUtf8() + ".part' && mv '" +
+                          marker.toUtf8() + ".part' '" + marker.toUtf8() + "'\n");
     ASSERT_TRUE(
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
@@ -242,7 +244,6 @@ TEST(StartDetachedProgram, StartsWithoutWaitingOrReturnsZero) {
     while (!QFile::exists(marker) && !deadline.hasExpired()) {
         QThread::msleep(20);
     }
-    QThread::msleep(50);
     QFile ran(marker);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(ran.readAll()).trimmed(), folder.path());
