@@ -1,0 +1,112 @@
+#include "app/fake_instrument_port.h"
+
+#include <thread>
+
+#include "protocol/instrument_channel.h"
+
+namespace quellon::test {
+
+namespace {
+
+std::vector<std::uint8_t> Answer(std::uint8_t b2, std::uint8_t b3, std::uint16_t reg,
+                                 std::uint32_t value) {
+    FrameBuffer frame{};
+    const std::array<std::uint8_t, 10> head = {0x30,
+                                               0x31,
+                                               b2,
+                                               b3,
+                                               HighByte(reg),
+                                               LowByte(reg),
+                                               static_cast<std::uint8_t>(value >> 24),
+                                               static_cast<std::uint8_t>(value >> 16),
+                                               static_cast<std::uint8_t>(value >> 8),
+                                               static_cast<std::uint8_t>(value)};
+    std::copy(head.begin(), head.end(), frame.begin() + 1);
+    const auto crc = static_cast<std::uint16_t>(Crc16(frame, 10, 0) & 0xFFFF);
+    std::vector<std::uint8_t> answer(head.begin(), head.end());
+    answer.push_back(HighByte(crc));
+    answer.push_back(LowByte(crc));
+    answer.push_back(0x0D);
+    return answer;
+}
+
+}  // namespace
+
+bool FakeInstrumentPort::SetSettings(const QString& s) {
+    settings = s;
+    return true;
+}
+
+bool FakeInstrumentPort::Open(const QString& portName) {
+    opened.push_back(portName);
+    if (unopenable.count(portName) != 0) {
+        lastError_ = QStringLiteral("Permission denied: %1").arg(portName);
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+bool FakeInstrumentPort::Write(const std::uint8_t* data, int count) {
+    if (!open_) {
+        lastError_ = QStringLiteral("not open");
+        return false;
+    }
+    Request r;
+    r.bytes.assign(data, data + count);
+    r.command = data[2];
+    r.reg = static_cast<std::uint16_t>(data[4] * 256 + data[5]);
+    r.value = (std::uint32_t{data[6]} << 24) | (std::uint32_t{data[7]} << 16) |
+              (std::uint32_t{data[8]} << 8) | data[9];
+    requests.push_back(r);
+    if (silent.count(r.reg) != 0) {
+        return true;
+    }
+    std::vector<std::uint8_t> answer;
+    if (auto ack = ackErrors.find(r.reg); ack != ackErrors.end() && ack->second > 0) {
+        --ack->second;
+        answer = Answer('A', 'K', r.reg, 0);
+    } else {
+        if (r.command == 'p') {
+            registers[r.reg] = r.value;
+        }
+        answer = Answer(r.command, 'L', r.reg, registers[r.reg]);
+    }
+    input_.insert(input_.end(), answer.begin(), answer.end());
+    return true;
+}
+
+std::optional<int> FakeInstrumentPort::InCount() {
+    if (!open_) {
+        return std::nullopt;
+    }
+    return static_cast<int>(input_.size());
+}
+
+bool FakeInstrumentPort::Read(std::uint8_t* data, int count) {
+    if (!open_ || static_cast<int>(input_.size()) < count) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        data[i] = input_.front();
+        input_.pop_front();
+    }
+    return true;
+}
+
+bool FakeInstrumentPort::WaitForInput(int milliseconds) {
+    if (!open_) {
+        return false;
+    }
+    if (input_.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    return true;
+}
+
+bool FakeInstrumentPort::DiscardInput() {
+    input_.clear();
+    return open_;
+}
+
+}  // namespace quellon::test

@@ -1,0 +1,258 @@
+// The main window without an instrument: start-up, languages, unit lists, data
+// commands, the picture cycle, geometry and closing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "app/fake_instrument_port.h"
+#include "app/window_fixture.h"
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+#include "settings/picture_box.h"
+
+namespace quellon::test {
+namespace {
+
+std::string LanguageValue(const WindowFixture& f, const char* file, const char* section,
+                          const char* key) {
+    return ReadIniStringQuietly(f.ProgramFolder() + "/language/" + file, section, key)
+        .value_or("?");
+}
+
+std::string Caption(const QAbstractButton* b) {
+    return UnicodeToAnsi(b->text());
+}
+
+TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
+    WindowFixture f;
+    f.SetSetting("UNITS", "temp", "2");
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    const MainWindowControls& c = w.Controls();
+
+    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_EQ(w.windowTitle(),
+              QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)"));
+    EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
+    EXPECT_EQ(Caption(c.CMD_Config_Read), LanguageValue(f, "deutsch.lng", "system", "but_read"));
+    EXPECT_EQ(UnicodeToAnsi(c.frm_unit->title()),
+              LanguageValue(f, "deutsch.lng", "system", "frm_unit"));
+    EXPECT_EQ(UnicodeToAnsi(c.mnu_end->text()), LanguageValue(f, "deutsch.lng", "menu", "end"));
+    EXPECT_EQ(port.settings, QStringLiteral("115200,n,8,1"));
+    EXPECT_FALSE(port.IsOpen());
+
+    EXPECT_EQ(c.CMB_FLOW_UNIT->count(), 7);
+    EXPECT_EQ(c.CMB_TEMP_UNIT->count(), 3);
+    EXPECT_EQ(c.CMB_SPEED_UNIT->count(), 2);
+    EXPECT_EQ(c.CMB_PRESSURE_UNIT->count(), 6);
+    EXPECT_EQ(c.CMB_TEMP_UNIT->currentIndex(), 2);
+    EXPECT_EQ(c.CMB_FLOW_UNIT->currentIndex(), 1);
+
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(c.CMD_LANGUAGE[static_cast<std::size_t>(k)]->isEnabled(), k < 3) << k;
+    }
+    // The state the window is created with, until the first supervisor tick.
+    EXPECT_TRUE(c.CMD_Config_Read->isEnabled());
+    EXPECT_TRUE(c.CMD_Config_Load->isEnabled());
+    EXPECT_FALSE(c.CMD_Config_Save->isEnabled());
+    EXPECT_FALSE(c.CMD_SAVE_CSV->isEnabled());
+    EXPECT_FALSE(c.ProgressBar1->isVisibleTo(&w));
+    EXPECT_EQ(w.State().FlowTables.FlowMinimum[6], 17.1);
+    EXPECT_EQ(w.State().FlowTables.SensorRow[0], -1);
+}
+
+TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresTheChoice) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    const MainWindowControls& c = w.Controls();
+    c.CMB_PRESSURE_UNIT->setCurrentIndex(3);
+    f.SetSetting("UNITS", "pressure", "3");
+
+    c.CMD_LANGUAGE[1]->click();
+
+    EXPECT_EQ(f.Setting("SYSTEM", "language"), "1");
+    EXPECT_EQ(Caption(c.CMD_Config_Read), LanguageValue(f, "english.lng", "system", "but_read"));
+    EXPECT_EQ(UnicodeToAnsi(c.CMB_FLOW_UNIT->itemText(1)),
+              LanguageValue(f, "english.lng", "system", "flow 1"));
+    EXPECT_EQ(c.CMB_PRESSURE_UNIT->currentIndex(), 3);
+    EXPECT_EQ(c.CMB_FLOW_UNIT->currentIndex(), 1);
+    EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
+TEST(MainWindowStartup, MissingLanguageFileReportsEachTextInOrderAndTheWindowRuns) {
+    WindowFixture f;
+    f.SetSetting("SYSTEM", "lang 0", "language/missing.lng");
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+
+    const auto texts = f.dialogs.Texts();
+    ASSERT_GE(texts.size(), 4U);
+    EXPECT_EQ(texts[0], "Error reading INI-File >frm_sprache1<");
+    EXPECT_EQ(texts[1], "Error reading INI-File >lang 0<");
+    EXPECT_EQ(texts[6], "Error reading INI-File >lang 5<");
+    EXPECT_EQ(texts[7], "Error reading INI-File >frm_com<");
+    EXPECT_EQ(texts.back(), "Error reading INI-File >csv_export<");
+    EXPECT_EQ(f.dialogs.shown[0].title, "Informatin");
+    EXPECT_TRUE(w.Controls().CMD_Config_Read->text().isEmpty());
+    EXPECT_EQ(w.Controls().CMB_FLOW_UNIT->count(), 7);
+}
+
+TEST(MainWindowStartup, OutOfRangeOrBrokenNumbersFallBackToTheFirstEntry) {
+    WindowFixture f;
+    f.SetSetting("SYSTEM", "language", "x");
+    f.SetSetting("UNITS", "flow", "99");
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
+    EXPECT_EQ(w.Controls().CMB_FLOW_UNIT->currentIndex(), 0);
+}
+
+TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    struct Case {
+        QComboBox* list;
+        int index;
+        const char* key;
+    };
+    const MainWindowControls& c = w.Controls();
+    for (const Case& k :
+         {Case{c.CMB_TEMP_UNIT, 2, "temp"}, Case{c.CMB_FLOW_UNIT, 6, "flow"},
+          Case{c.CMB_SPEED_UNIT, 0, "speed"}, Case{c.CMB_PRESSURE_UNIT, 5, "pressure"}}) {
+        k.list->setCurrentIndex(k.index);
+        emit k.list->activated(k.index);
+        EXPECT_EQ(f.Setting("UNITS", k.key), std::to_string(k.index)) << k.key;
+    }
+}
+
+TEST(MainWindowDataCommands, FollowDataPresent) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    const MainWindowControls& c = w.Controls();
+    const auto states = [&c] {
+        return std::vector<bool>{c.CMD_Config_Read->isEnabled(), c.CMD_Config_Load->isEnabled(),
+                                 c.mnu_read->isEnabled(),        c.mnu_load->isEnabled(),
+                                 c.CMD_Config_Save->isEnabled(), c.CMD_SAVE_CSV->isEnabled(),
+                                 c.mnu_save->isEnabled(),        c.mnu_csv_export->isEnabled()};
+    };
+    w.DisableDataCommands();
+    EXPECT_EQ(states(), std::vector<bool>(8, false));
+    w.EnableDataCommands();
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true, false, false, false, false}));
+    w.State().DataPresent = true;
+    w.EnableDataCommands();
+    EXPECT_EQ(states(), std::vector<bool>(8, true));
+    EXPECT_TRUE(c.CMD_SET_TIME->isEnabled());
+}
+
+TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    const auto& pictures = w.Controls().Image1;
+    for (int tick = 0; tick < 4; ++tick) {
+        w.Timer2Tick();
+        const int shown = tick % 3;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pictures[static_cast<std::size_t>(i)]->isVisibleTo(&w), i == shown)
+                << "tick " << tick << " picture " << i;
+        }
+    }
+    EXPECT_EQ(w.State().PictureIndex, 1);
+}
+
+TEST(MainWindowGeometry, ShowsTheFramesDownToTheClientEdgeAndHidesTheServiceBoxes) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    w.show();
+    const MainWindowControls& c = w.Controls();
+    const int clientHeight = c.client->height();
+    for (const QWidget* frame :
+         {static_cast<QWidget*>(c.frm_progress), static_cast<QWidget*>(c.frm_com),
+          static_cast<QWidget*>(c.frm_unit)}) {
+        const int bottom = frame->geometry().bottom() + 1;
+        EXPECT_LE(bottom, clientHeight) << frame->objectName().toStdString();
+        EXPECT_GE(bottom, clientHeight - 8) << frame->objectName().toStdString();
+    }
+    EXPECT_GE(c.Text1->geometry().top(), clientHeight);
+    EXPECT_GE(c.Text2->geometry().top(), clientHeight);
+    // 13995 twips wide at the screen's resolution; no maximize button.
+    EXPECT_NEAR(c.client->width(), 13995 * w.logicalDpiX() / 1440.0, 1.0);
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    w.show();
+    w.Controls().mnu_end->trigger();
+    EXPECT_TRUE(w.State().ExitRequested);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.ProgramEnded());
+    EXPECT_TRUE(f.dialogs.shown.empty());
+
+    f.now = QDateTime(QDate(2012, 3, 3), QTime(23, 59, 58));
+    w.Timer1Tick();
+    EXPECT_TRUE(w.ProgramEnded());
+    EXPECT_EQ(TextOf(w, "TXT_TIME"), "23:59:58");
+    EXPECT_TRUE(port.requests.empty());
+    EXPECT_FALSE(w.Timer1().isActive());
+}
+
+TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    w.show();
+    w.State().UnsavedData = true;
+
+    f.dialogs.answers = {UserDialogs::Answer::Cancel};
+    w.close();
+    EXPECT_FALSE(w.ProgramEnded());
+    EXPECT_FALSE(w.State().ExitRequested);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.shown[0].text,
+              LanguageValue(f, "deutsch.lng", "dialog", "not_saved 1") + "\r\n" +
+                  LanguageValue(f, "deutsch.lng", "dialog", "not_saved 2"));
+    EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::OkCancel);
+    EXPECT_EQ(f.dialogs.shown[0].icon, UserDialogs::Icon::Question);
+
+    f.dialogs.answers = {UserDialogs::Answer::Ok};
+    w.Controls().mnu_end->trigger();
+    EXPECT_TRUE(w.ProgramEnded());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    w.Controls().CMD_SET_TIME->click();
+    w.Controls().CMD_Config_Read->click();
+    EXPECT_TRUE(w.State().SetTimeRequested);
+    EXPECT_TRUE(w.State().ReadRequested);
+    EXPECT_TRUE(port.requests.empty());
+
+    w.State().ReadRequested = false;
+    w.State().UnsavedData = true;
+    f.dialogs.answers = {UserDialogs::Answer::No};
+    w.Controls().mnu_read->trigger();
+    EXPECT_FALSE(w.State().ReadRequested);
+    ASSERT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
+}
+
+}  // namespace
+}  // namespace quellon::test

@@ -1,0 +1,60 @@
+#include "app/window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+
+namespace quellon::test {
+
+namespace {
+
+void CopyInstallation(const QString& to) {
+    const QString from = qEnvironmentVariable("QUELLON_BIN_DIR");
+    QDir().mkpath(to + QStringLiteral("/language"));
+    QFile::copy(from + QStringLiteral("/settings.ini"), to + QStringLiteral("/settings.ini"));
+    const QDir languages(from + QStringLiteral("/language"));
+    for (const QString& name : languages.entryList(QDir::Files)) {
+        QFile::copy(languages.filePath(name), to + QStringLiteral("/language/") + name);
+    }
+}
+
+}  // namespace
+
+WindowFixture::WindowFixture(const FakeSysfsTree& tree)
+    : sysfs(tree), adapters(sysfs.SysfsRoot(), sysfs.DeviceDir()) {
+    CopyInstallation(folder_.path());
+}
+
+void WindowFixture::SetSetting(const char* section, const char* key, const std::string& value) {
+    IniAccess(dialogs).WriteIniString(SettingsFile(), section, key, value);
+}
+
+std::string WindowFixture::Setting(const char* section, const char* key) const {
+    return ReadIniStringQuietly(SettingsFile(), section, key).value_or("");
+}
+
+MainWindow& WindowFixture::Create(SerialPortControl& port) {
+    MainWindowServices services;
+    services.programFolder = folder_.path();
+    services.dialogs = &dialogs;
+    services.adapters = &adapters;
+    services.serialPort = &port;
+    services.clock = [this] { return now; };
+    window_ = std::make_unique<MainWindow>(services);
+    window_->SetProgramEnd([] {});
+    window_->Timer1().stop();
+    window_->Timer2().stop();
+    return *window_;
+}
+
+std::string TextOf(const QWidget& root, const char* objectName) {
+    if (const auto* label = root.findChild<QLabel*>(QLatin1String(objectName))) {
+        return UnicodeToAnsi(label->text());
+    }
+    return {};
+}
+
+}  // namespace quellon::test
