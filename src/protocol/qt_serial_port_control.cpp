@@ -142,26 +142,34 @@ bool QtSerialPortControl::Write(const std::uint8_t* data, int count) {
     if (!CheckUsable()) {
         return false;
     }
-    if (port_.write(reinterpret_cast<const char*>(data), count) != count) {
-        return PortGone(port_.errorString());
-    }
-    // QSerialPort only queues the bytes until the event loop runs; hand them
-    // to the kernel now so the instrument sees the request at once.
-    port_.flush();
+    // Straight to the descriptor: QSerialPort would only queue the bytes until
+    // its event loop runs (and wake that loop twice per request to do so).
+    const int fd = static_cast<int>(port_.handle());
     QElapsedTimer timer;
     timer.start();
-    while (port_.bytesToWrite() > 0) {
-        if (!CheckUsable()) {
-            return false;
+    int sent = 0;
+    while (sent < count) {
+        const ssize_t n = ::write(fd, data + sent, static_cast<std::size_t>(count - sent));
+        if (n > 0) {
+            sent += static_cast<int>(n);
+            continue;
         }
-        const auto left = kWriteDeadlineMs - timer.elapsed();
-        if (left <= 0 || !port_.waitForBytesWritten(static_cast<int>(left))) {
-            if (port_.bytesToWrite() > 0) {
-                return PortGone(QStringLiteral("write did not complete"));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            // Output queue full: wait for room, but not for ever.
+            pollfd pfd{fd, POLLOUT, 0};
+            const auto left = static_cast<int>(kWriteDeadlineMs - timer.elapsed());
+            if (left > 0 && ::poll(&pfd, 1, left) > 0 &&
+                (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) {
+                continue;
             }
+            return PortGone(QStringLiteral("write did not complete"));
         }
+        return PortGone(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    return CheckUsable();
+    return true;
 }
 
 std::optional<int> QtSerialPortControl::InCount() {
@@ -199,7 +207,7 @@ bool QtSerialPortControl::WaitForInput(int milliseconds) {
     pfd.events = POLLIN;
     const int ready = ::poll(&pfd, 1, milliseconds < 0 ? 0 : milliseconds);
     if (ready < 0) {
-        return errno == EINTR ? true : PortGone(QString::fromLocal8Bit(strerror(errno)));
+        return errno == EINTR ? true : PortGone(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (ready == 0) {
         return true;
