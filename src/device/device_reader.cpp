@@ -31,7 +31,8 @@ public:
             line_ += piece;
         }
         if (j % 4 == 3) {
-            line_ += "  ";
+            // With the blank after the last byte: two blanks before the characters.
+            line_ += " ";
             for (int i = first - 12; i < first + 4; ++i) {
                 const auto b = image[static_cast<std::size_t>(i)];
                 line_.push_back(b == 0 ? ' ' : static_cast<char>(b));

@@ -63,7 +63,8 @@ bool FakeInstrumentPort::Write(const std::uint8_t* data, int count) {
         return true;
     }
     std::vector<std::uint8_t> answer;
-    if (auto ack = ackErrors.find(r.reg); ack != ackErrors.end() && ack->second > 0) {
+    if (auto ack = writeAckErrors.find(r.reg);
+        r.command == 'p' && ack != writeAckErrors.end() && ack->second > 0) {
         --ack->second;
         answer = Answer('A', 'K', r.reg, 0);
     } else {

@@ -25,9 +25,9 @@ public:
     };
 
     std::map<std::uint16_t, std::uint32_t> registers;
-    std::set<std::uint16_t> silent;          // registers that never answer
-    std::map<std::uint16_t, int> ackErrors;  // "A""K" answers still to give per register
-    std::set<QString> unopenable;            // port names whose open fails
+    std::set<std::uint16_t> silent;               // registers that never answer
+    std::map<std::uint16_t, int> writeAckErrors;  // "A""K" answers still to give to writes
+    std::set<QString> unopenable;                 // port names whose open fails
     std::vector<Request> requests;
     std::vector<QString> opened;
 

@@ -1,0 +1,293 @@
+// The supervisor's tick: adapter discovery over fake sysfs trees, the status
+// panel, the instrument's clock, the requests and setting the clock.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "app/fake_instrument_port.h"
+#include "app/window_fixture.h"
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+
+namespace quellon::test {
+namespace {
+
+constexpr std::uint32_t kTime = 12 * 65536 + 30 * 256 + 45;  // 12:30:45
+constexpr std::uint32_t kDate = 7 * 65536 + 9 * 256 + 12;    // 07.09.2012
+
+std::string Lang(const WindowFixture& f, const char* section, const char* key) {
+    return ReadIniStringQuietly(f.ProgramFolder() + "/language/deutsch.lng", section, key)
+        .value_or("?");
+}
+
+std::string Status(const MainWindow& w) {
+    return UnicodeToAnsi(w.Controls().LAB_USB_INFO->text());
+}
+
+QColor StatusColour(const MainWindow& w) {
+    return w.Controls().LAB_USB_INFO->palette().color(QPalette::WindowText);
+}
+
+FakeInstrumentPort AnsweringInstrument() {
+    FakeInstrumentPort port;
+    port.registers[5] = kTime;
+    port.registers[6] = kDate;
+    return port;
+}
+
+FakeUsbSerialDevice Adapter(int tty, std::optional<std::string> product = "Hydrix Handmessgeraet") {
+    FakeUsbSerialDevice d;
+    d.ttyNumber = tty;
+    d.product = std::move(product);
+    return d;
+}
+
+struct DiscoveryCase {
+    const char* name;
+    FakeSysfsTree tree;
+    bool portOpens;
+    int expectedPort;
+};
+
+TEST(Supervisor, DiscoveryCasesEndInTheSpecifiedState) {
+    FakeUsbSerialDevice otherDriver = Adapter(0);
+    otherDriver.driver = "pl2303";
+    FakeUsbSerialDevice noNode = Adapter(0);
+    noNode.deviceNode = false;
+    const std::vector<DiscoveryCase> cases = {
+        {"no driver", {false, {Adapter(0)}}, true, 0},
+        {"no device", {true, {}}, true, 0},
+        {"adapter found and answering", {true, {Adapter(2)}}, true, 3},
+        {"factory description", {true, {Adapter(0, "FT232R USB UART")}}, true, 1},
+        {"another description only", {true, {Adapter(0, "USB-Serial Controller")}}, true, 0},
+        {"no product string", {true, {Adapter(0, std::nullopt)}}, true, 0},
+        {"two matching adapters: the first listed", {true, {Adapter(3), Adapter(1)}}, true, 2},
+        {"adapter that cannot be opened", {true, {otherDriver}}, true, 0},
+        {"port query without a port", {true, {noNode}}, true, 0},
+        {"port that cannot be opened", {true, {Adapter(0)}}, false, 0},
+    };
+    for (const DiscoveryCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        WindowFixture f(k.tree);
+        FakeInstrumentPort port = AnsweringInstrument();
+        if (!k.portOpens) {
+            port.unopenable.insert(QStringLiteral("COM1"));
+        }
+        MainWindow& w = f.Create(port);
+        w.Timer1Tick();
+        EXPECT_EQ(w.State().ComPortNumber, k.expectedPort);
+        const std::string status = Status(w);
+        if (k.expectedPort > 0) {
+            EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
+            EXPECT_NE(
+                status.find(Lang(f, "usb", "virtual_port") + "  " + std::to_string(k.expectedPort)),
+                std::string::npos);
+            EXPECT_EQ(TextOf(w, "TXT_TIME1"), "12:30:45");
+            EXPECT_EQ(TextOf(w, "TXT_DATE1"), "07.09.2012");
+            EXPECT_FALSE(port.IsOpen());
+            EXPECT_EQ(port.opened.back(), QStringLiteral("COM%1").arg(k.expectedPort));
+        } else {
+            EXPECT_EQ(StatusColour(w), QColor(255, 0, 0));
+            EXPECT_NE(status.find(Lang(f, "usb", "no_connect")), std::string::npos);
+            EXPECT_TRUE(TextOf(w, "TXT_TIME1").empty());
+        }
+        if (!k.portOpens) {
+            EXPECT_NE(status.find("Permission denied"), std::string::npos);
+        }
+        EXPECT_TRUE(f.dialogs.shown.empty());
+    }
+}
+
+TEST(Supervisor, StatusPanelWithoutDriverReadsAsDesigned) {
+    WindowFixture f({false, {}});
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    w.Timer1Tick();
+    EXPECT_EQ(Status(w),
+              "\nLibary-Version 'D2XX.DLL' - 0.00.00\nDriver-Version 'D2XX.DLL' - 0.00.00\n\n" +
+                  Lang(f, "usb", "virtual_port") + " -\n" + Lang(f, "usb", "no_connect") + "\n");
+    EXPECT_EQ(TextOf(w, "TXT_TIME"), "07:05:09");
+    EXPECT_EQ(TextOf(w, "TXT_DATE"), "03.03.2012");
+    EXPECT_TRUE(w.Timer1().isActive());
+}
+
+TEST(Supervisor, ConnectedPanelNamesTheAdapterAndTheVersions) {
+    WindowFixture f({true, {Adapter(4)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    MainWindow& w = f.Create(port);
+    w.Timer1Tick();
+    const std::string status = Status(w);
+    EXPECT_EQ(
+        status.rfind("\nLibary-Version 'D2XX.DLL' - 1.00.00\nDriver-Version 'D2XX.DLL' - ", 0), 0U)
+        << status;
+    EXPECT_NE(
+        status.find(Lang(f, "usb", "device") + " Hydrix Handmessgeraet\n" +
+                    Lang(f, "usb", "virtual_port") + "  5\n\n" + Lang(f, "usb", "connect") + "\n"),
+        std::string::npos)
+        << status;
+    // Registers 5 and 6 were polled, each once.
+    ASSERT_EQ(port.requests.size(), 2U);
+    EXPECT_EQ(port.requests[0].reg, 5);
+    EXPECT_EQ(port.requests[1].reg, 6);
+}
+
+TEST(Supervisor, PortOfAnEarlierTickIsTriedWhenOnlyAnotherDeviceIsListed) {
+    WindowFixture f({true, {Adapter(0)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    MainWindow& w = f.Create(port);
+    w.Timer1Tick();
+    ASSERT_EQ(w.State().ComPortNumber, 1);
+
+    ASSERT_TRUE(f.sysfs.RemoveDevice(0));
+    ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0, "USB-Serial Controller")));
+    w.Timer1Tick();
+    EXPECT_EQ(w.State().ComPortNumber, 1);
+    EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
+
+    port.silent = {5};
+    w.Timer1Tick();
+    EXPECT_EQ(w.State().ComPortNumber, 0);
+    port.silent.clear();
+    w.Timer1Tick();
+    EXPECT_EQ(w.State().ComPortNumber, 0);
+}
+
+TEST(Supervisor, TimeAnsweredButDateNotCountsAsNotConnected) {
+    WindowFixture f({true, {Adapter(0)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    port.silent = {6};
+    MainWindow& w = f.Create(port);
+    w.Timer1Tick();
+    EXPECT_EQ(w.State().ComPortNumber, 0);
+    EXPECT_TRUE(TextOf(w, "TXT_TIME1").empty());
+    EXPECT_TRUE(TextOf(w, "TXT_DATE1").empty());
+    EXPECT_EQ(StatusColour(w), QColor(255, 0, 0));
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
+    WindowFixture f({true, {}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    for (std::uint16_t r = 16; r <= 20; ++r) {
+        port.registers[r] = 0xFFFFFFFF;
+    }
+    MainWindow& w = f.Create(port);
+    w.Controls().CMD_Config_Read->click();
+    w.Controls().CMD_SET_TIME->click();
+    w.Timer1Tick();
+    EXPECT_TRUE(port.requests.empty());
+    EXPECT_TRUE(w.State().ReadRequested);
+    EXPECT_TRUE(w.State().SetTimeRequested);
+
+    ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0)));
+    w.Timer1Tick();
+    EXPECT_FALSE(w.State().ReadRequested);
+    EXPECT_FALSE(w.State().SetTimeRequested);
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> order;
+    for (const auto& r : port.requests) {
+        order.emplace_back(r.command, r.reg);
+    }
+    const std::vector<std::pair<std::uint8_t, std::uint16_t>> expected = {
+        {'P', 5},  {'P', 6},  {'p', 5},  {'p', 6}, {'P', 16},
+        {'P', 17}, {'P', 18}, {'P', 19}, {'P', 20}};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(w.State().DataPresent);
+    EXPECT_TRUE(w.State().UnsavedData);
+    ASSERT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "read_ok"));
+    EXPECT_TRUE(w.Controls().CMD_SAVE_CSV->isEnabled());
+}
+
+TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
+    WindowFixture f({true, {Adapter(0)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    MainWindow& w = f.Create(port);
+    w.State().SetTimeRequested = true;
+    w.Timer1Tick();
+
+    std::vector<std::vector<std::uint8_t>> writes;
+    for (const auto& r : port.requests) {
+        if (r.command == 'p') {
+            writes.emplace_back(r.bytes.begin() + 4, r.bytes.begin() + 10);
+        }
+    }
+    const std::vector<std::vector<std::uint8_t>> expected = {{0x00, 0x05, 0x00, 0x07, 0x05, 0x09},
+                                                             {0x00, 0x06, 0x00, 0x03, 0x03, 0x0C}};
+    EXPECT_EQ(writes, expected);
+    EXPECT_EQ(TextOf(w, "TXT_TIME1"), "07:05:09");
+    EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
+    EXPECT_FALSE(w.Controls().ProgressBar1->isVisibleTo(&w));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
+TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
+    WindowFixture f({true, {Adapter(0)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    port.writeAckErrors[5] = 5;
+    MainWindow& w = f.Create(port);
+    w.State().SetTimeRequested = true;
+    w.Timer1Tick();
+
+    int timeWrites = 0;
+    for (const auto& r : port.requests) {
+        EXPECT_FALSE(r.command == 'p' && r.reg == 6);
+        timeWrites += (r.command == 'p' && r.reg == 5) ? 1 : 0;
+    }
+    EXPECT_EQ(timeWrites, 5);
+    ASSERT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "con_error"));
+    EXPECT_EQ(f.dialogs.shown[0].title, Lang(f, "dialog", "con_error_header"));
+    EXPECT_EQ(f.dialogs.shown[0].icon, UserDialogs::Icon::Critical);
+    EXPECT_FALSE(w.State().SetTimeRequested);
+    EXPECT_TRUE(port.IsOpen());  // left for the next tick to close
+}
+
+TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
+    WindowFixture f({true, {Adapter(0)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    for (std::uint16_t r = 16; r < 25; ++r) {
+        port.registers[r] = 0x11223344;
+    }
+    port.silent = {25};  // the tenth register
+    MainWindow& w = f.Create(port);
+    w.State().DeviceImage.fill(7);
+    w.State().DataPresent = true;
+    w.State().ReadRequested = true;
+    w.Timer1Tick();
+
+    ASSERT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "con_error"));
+    EXPECT_TRUE(w.State().DataPresent);
+    EXPECT_FALSE(w.State().UnsavedData);
+    EXPECT_TRUE(std::all_of(w.State().DeviceImage.begin(), w.State().DeviceImage.end() - 1,
+                            [](std::uint8_t b) { return b == 7; }));
+    EXPECT_FALSE(w.State().ReadRequested);
+    EXPECT_FALSE(w.Controls().ProgressBar2->isVisibleTo(&w));
+}
+
+TEST(Supervisor, ServiceModeDumpsTheReadIntoText1) {
+    WindowFixture f({true, {Adapter(0)}});
+    f.SetSetting("SYSTEM", "service_mode", "1");
+    FakeInstrumentPort port = AnsweringInstrument();
+    port.registers[16] = 0x00434241;  // "ABC" and a zero byte
+    for (std::uint16_t r = 17; r <= 21; ++r) {
+        port.registers[r] = 0xFFFFFFFF;
+    }
+    MainWindow& w = f.Create(port);
+    w.State().ReadRequested = true;
+    w.Timer1Tick();
+    EXPECT_EQ(
+        w.Controls().Text1->toPlainText().toStdString(),
+        QStringLiteral("0000: 41 42 43 00 FF FF FF FF FF FF FF FF FF FF FF FF  ABC "
+                       "\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\n"
+                       // The read ended inside the next line: no characters, no line end.
+                       "0010: FF FF FF FF ")
+            .toStdString());
+}
+
+}  // namespace
+}  // namespace quellon::test
