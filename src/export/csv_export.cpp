@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "device/measurement_block.h"
 #include "export/flow_model.h"
@@ -44,8 +46,9 @@ public:
     std::string Run(const ExportProgress& progress);
 
 private:
-    std::string Csv(std::string_view key) const { return texts_.Text("csv", key); }
-    std::string System(std::string_view key) const { return texts_.Text("system", key); }
+    std::string Csv(std::string_view key) { return Text("csv", key); }
+    std::string System(std::string_view key) { return Text("system", key); }
+    std::string Text(std::string_view section, std::string_view key);
 
     // A quoted cell; `separated` appends the ";" that follows it.
     void Cell(std::string_view text, bool separated = true) {
@@ -76,10 +79,26 @@ private:
     const DeviceImageArray& image_;
     const CsvExportOptions& options_;
     const LanguageTexts& texts_;
+    // Texts found in this export. The export runs without a break, so the file
+    // cannot change language in between; a missing text is looked up (and
+    // reported) again every time, as the lookup does it.
+    std::map<std::pair<std::string, std::string>, std::string, std::less<>> found_;
     std::string dateSeparator_;
     long long blockNumber_ = 0;
     std::string out_;
 };
+
+std::string CsvWriter::Text(std::string_view section, std::string_view key) {
+    std::pair<std::string, std::string> id{section, key};
+    if (const auto it = found_.find(id); it != found_.end()) {
+        return it->second;
+    }
+    std::string text = texts_.Text(section, key);
+    if (!text.empty()) {
+        found_.emplace(std::move(id), text);
+    }
+    return text;
+}
 
 std::string CsvWriter::Run(const ExportProgress& progress) {
     dateSeparator_ = System("date_sep");

@@ -34,9 +34,9 @@ using ExportProgress = std::function<void(std::size_t position)>;
 
 // The whole CSV file for the image, as Windows-1252 bytes: one section per block
 // that the block walker finds, every line ended by CR LF, empty for an image
-// without blocks. Texts come from the language file at the moment they are
-// written (the date separator once per export); a missing text is reported by the
-// lookup and its cell stays empty.
+// without blocks. Texts come from the language file when they are first written
+// in this export (the date separator once, at the start); a missing text is
+// reported by the lookup at every use and its cell stays empty.
 //
 // Outcomes for data the instrument never writes:
 // - a block whose records run past the image ends the file after its last whole

@@ -196,8 +196,7 @@ struct FixtureCase {
     std::vector<std::string> missingKeys;  // reported in this order
 };
 
-void PrintTo(const FixtureCase& c, std::ostream* os)
-{
+void PrintTo(const FixtureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -280,26 +279,29 @@ TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(CsvExportTest, DateSeparatorIsLookedUpOncePerExport) {
+TEST_F(CsvExportTest, MissingTextsAreReportedAtEveryUseTheDateSeparatorOnce) {
     test::ScriptedDialogs quiet;
     IniAccess otherIni{quiet};
     QTemporaryDir dir;
-    const QString path = dir.filePath("no_date_sep.lng");
+    const QString path = dir.filePath("partial.lng");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     QFile source(FixturePath("export_texts.lng"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    f.write(source.readAll().replace("date_sep=.", "x=y"));
+    f.write(source.readAll().replace("date_sep=.", "x=y").replace("header=", "x-header="));
     f.close();
-    LanguageTexts withoutSeparator(otherIni, path);
+    LanguageTexts partial(otherIni, path);
 
-    const std::string csv = BuildCsv(TwoBlocksImage(), {}, withoutSeparator);
+    const std::string csv = BuildCsv(TwoBlocksImage(), {}, partial);
     EXPECT_NE(csv.find(R"("0002";"0002";"02022012";"03:05:05";)"), std::string::npos);
-    ASSERT_EQ(quiet.Texts(), std::vector<std::string>{"Error reading INI-File >date_sep<"});
+    EXPECT_NE(csv.find("\r\n\"0002\";"), std::string::npos);
+    EXPECT_EQ(quiet.Texts(), (std::vector<std::string>{"Error reading INI-File >date_sep<",
+                                                       "Error reading INI-File >header<",
+                                                       "Error reading INI-File >header<"}));
 
-    // Also when the image holds no block.
+    // The separator also when the image holds no block.
     quiet.shown.clear();
-    EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, withoutSeparator), "");
+    EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, partial), "");
     EXPECT_EQ(quiet.Texts(), std::vector<std::string>{"Error reading INI-File >date_sep<"});
 }
 
