@@ -1,0 +1,218 @@
+// quellon read: the instrument's data memory into a data file, as the window's
+// read and save would produce it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "cli/commands.h"
+#include "cli/instrument_port.h"
+#include "device/device_image.h"
+#include "device/device_reader.h"
+#include "export/data_file.h"
+#include "protocol/instrument_channel.h"
+#include "protocol/qt_serial_port_control.h"
+#include "settings/ini_access.h"
+
+namespace quellon::cli {
+
+namespace {
+
+void PrintHelp() {
+    std::printf(
+        "usage: quellon read [--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE\n"
+        "\n"
+        "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
+        "as the program's read and save do. The file is written only after a complete\n"
+        "read, and atomically: an existing FILE stays as it was when anything fails.\n"
+        "\n"
+        "options:\n"
+        "  -o FILE      the data file to write (--output FILE)\n"
+        "%s"
+        "\n"
+        "Progress is shown on stderr when it is a terminal. Exit status: 0 when the\n"
+        "file was written; 1 when the instrument was not found or did not answer, the\n"
+        "read broke off, or the file could not be written; 2 for wrong arguments.\n",
+        kPortSearchHelp);
+}
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "quellon read: %s\n", text.toLocal8Bit().constData());
+}
+
+int UsageError(const QString& text) {
+    PrintError(text);
+    std::fprintf(stderr, "(see 'quellon read --help')\n");
+    return 2;
+}
+
+struct Arguments {
+    PortSearchOptions search;
+    QString output;
+    bool help = false;
+};
+
+std::optional<QString> Parse(const QStringList& arguments, Arguments& parsed) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            parsed.help = true;
+            return std::nullopt;
+        }
+        switch (TakePortSearchOption(arguments, i, parsed.search)) {
+            case OptionTaken::Yes:
+                continue;
+            case OptionTaken::MissingValue:
+                return QStringLiteral("option %1 needs a value").arg(argument);
+            case OptionTaken::No:
+                break;
+        }
+        if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                return QStringLiteral("option %1 needs a file name").arg(argument);
+            }
+            parsed.output = arguments[++i];
+        } else if (argument.startsWith(QLatin1String("--output="))) {
+            parsed.output = argument.mid(9);
+        } else if (argument.startsWith(u'-')) {
+            return QStringLiteral("unknown option %1").arg(argument);
+        } else {
+            return QStringLiteral("unexpected argument %1").arg(argument);
+        }
+    }
+    if (parsed.output.isEmpty()) {
+        return QStringLiteral("no output file given (-o FILE)");
+    }
+    return std::nullopt;
+}
+
+// Why the output cannot be written, found before a read of half a minute is
+// spent on it; empty when nothing speaks against it.
+QString OutputProblem(const QString& output) {
+    const QFileInfo info(output);
+    if (info.isDir()) {
+        return QStringLiteral("%1 is a folder").arg(output);
+    }
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists()) {
+        return QStringLiteral("the folder %1 does not exist").arg(folder.path());
+    }
+    return {};
+}
+
+// The read's progress as one line on a terminal, rewritten in place.
+class TerminalProgress final : public ReadProgress {
+public:
+    void FineProgress(int) override {}
+    void CoarseProgress(int value) override { Show(value); }
+    void ServiceText(std::string_view) override {}
+
+    void Show(int registers) {
+        std::fprintf(stderr, "\rreading register %5d of %d (%3d %%)", registers, kDataRegisterCount,
+                     registers * 100 / kDataRegisterCount);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    // Ends the line with the final count.
+    void Finish(int registers) {
+        if (shown_ || registers > 0) {
+            Show(registers);
+            std::fputc('\n', stderr);
+        }
+    }
+
+private:
+    bool shown_ = false;
+};
+
+// Progress is for a person watching; a pipe or a log gets none.
+class SilentProgress final : public ReadProgress {
+public:
+    void FineProgress(int) override {}
+    void CoarseProgress(int) override {}
+    void ServiceText(std::string_view) override {}
+};
+
+}  // namespace
+
+int RunRead(const QStringList& arguments) {
+    Arguments a;
+    if (const auto error = Parse(arguments, a)) {
+        return UsageError(*error);
+    }
+    if (a.help) {
+        PrintHelp();
+        return 0;
+    }
+    if (const QString problem = OutputProblem(a.output); !problem.isEmpty()) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, problem));
+        return 1;
+    }
+
+    a.search.settingsFile = SettingsFilePath(QCoreApplication::applicationDirPath());
+    const PortSearchResult found = FindInstrumentPort(a.search);
+    if (!found.port) {
+        PrintError(QStringLiteral("instrument not found: ") + found.problem);
+        return 1;
+    }
+    const InstrumentPort& port = *found.port;
+    QtSerialPortControl control(a.search.deviceDir);
+    if (const auto error = OpenInstrumentPort(control, port)) {
+        PrintError(QStringLiteral("cannot open the instrument's port %1 (%2): %3")
+                       .arg(port.name, port.origin, *error));
+        return 1;
+    }
+
+    // Nothing here needs the event loop: the waits block on the port itself.
+    InstrumentChannel channel(control, {});
+    channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
+    if (channel.TransferOk) {
+        channel.PollRegister(kInstrumentPrefix, kClockDateRegister);
+    }
+    if (!channel.TransferOk) {
+        PrintError(QStringLiteral("the instrument on %1 (%2) does not answer: %3")
+                       .arg(port.name, port.origin, TransactionFailure(channel, control)));
+        return 1;
+    }
+
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    TerminalProgress terminalProgress;
+    SilentProgress silentProgress;
+    ReadProgress& progress =
+        terminal ? static_cast<ReadProgress&>(terminalProgress) : silentProgress;
+    DeviceImageArray image{};
+    const DeviceReadResult result = ReadDeviceMemory(channel, image, false, progress);
+    if (terminal) {
+        terminalProgress.Finish(result.registersStored);
+    }
+    if (!result.complete) {
+        PrintError(QStringLiteral("the read broke off at register %1 after %2 registers: %3. "
+                                  "%4 was not written.")
+                       .arg(kFirstDataRegister + result.registersStored)
+                       .arg(result.registersStored)
+                       .arg(TransactionFailure(channel, control), a.output));
+        return 1;
+    }
+    control.Close();
+
+    const FileWriteResult written = SaveDataFile(a.output, image);
+    if (!written.Ok) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, written.Reason));
+        return 1;
+    }
+    std::printf("%s\n", QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
+                            .arg(result.registersStored)
+                            .arg(port.name)
+                            .arg(kDeviceDataBytes)
+                            .arg(a.output)
+                            .toLocal8Bit()
+                            .constData());
+    return 0;
+}
+
+}  // namespace quellon::cli
