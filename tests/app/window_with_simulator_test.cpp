@@ -1,0 +1,160 @@
+// The whole window against the simulated instrument on a real pseudo-terminal:
+// connecting, setting the clock, and reading, saving, loading and exporting data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/window_fixture.h"
+#include "protocol/qt_serial_port_control.h"
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+#include "sim/demo_memory.h"
+#include "support/sim_process.h"
+
+namespace quellon::test {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray DemoMemory() {
+    const std::vector<std::uint8_t> m = BuildDemoMemory();
+    return {reinterpret_cast<const char*>(m.data()), static_cast<qsizetype>(m.size())};
+}
+
+QByteArray ImageBytes(const MainWindow& w) {
+    auto& image = const_cast<MainWindow&>(w).State().DeviceImage;
+    return {reinterpret_cast<const char*>(image.data()), 65536};
+}
+
+std::string Lang(const WindowFixture& f, const char* key) {
+    return ReadIniStringQuietly(f.ProgramFolder() + "/language/deutsch.lng", "dialog", key)
+        .value_or("?");
+}
+
+// A window whose "port" setting names the simulator's pseudo-terminal.
+class WindowWithSimulator : public ::testing::Test {
+protected:
+    void StartWith(const QStringList& simArguments) {
+        ASSERT_TRUE(sim.Start(simArguments)) << sim.Error().toStdString();
+        f.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim.DevicePath()));
+        f.Create(port);
+    }
+
+    WindowFixture f;
+    QtSerialPortControl port;
+    SimProcess sim;
+};
+
+TEST_F(WindowWithSimulator, ConnectsShowsTheClockAndSetsIt) {
+    StartWith({});
+    MainWindow& w = f.Window();
+    w.Timer1Tick();
+    EXPECT_EQ(w.State().ComPortNumber, 1);
+    EXPECT_EQ(TextOf(w, "TXT_TIME1").size(), 8U);
+    EXPECT_EQ(TextOf(w, "TXT_DATE1").size(), 10U);
+    EXPECT_NE(TextOf(w, "LAB_USB_INFO").find(UnicodeToAnsi(sim.DevicePath())), std::string::npos);
+    EXPECT_FALSE(port.IsOpen());
+
+    w.Controls().CMD_SET_TIME->click();
+    w.Timer1Tick();
+    w.Timer1Tick();
+    // The simulator's clock runs on from what was written.
+    const std::string time = TextOf(w, "TXT_TIME1");
+    EXPECT_TRUE(time == "07:05:09" || time == "07:05:10" || time == "07:05:11") << time;
+    EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
+    EXPECT_TRUE(f.dialogs.shown.empty());
+}
+
+TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    StartWith({QStringLiteral("--bad-crc"), QStringLiteral("7"), memoryFile});
+    MainWindow& w = f.Window();
+
+    w.Controls().CMD_Config_Read->click();
+    w.Timer1Tick();
+    ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    EXPECT_TRUE(w.State().UnsavedData);
+
+    const QString saved = files.filePath(QStringLiteral("saved.dat"));
+    f.dialogs.paths = {saved};
+    w.Controls().CMD_Config_Save->click();
+    EXPECT_EQ(ReadAll(saved), DemoMemory());
+    EXPECT_FALSE(w.State().UnsavedData);
+    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "save_ok"));
+
+    WindowFixture other;
+    QtSerialPortControl otherPort;
+    MainWindow& second = other.Create(otherPort);
+    other.dialogs.paths = {saved};
+    second.Controls().CMD_Config_Load->click();
+    EXPECT_EQ(ImageBytes(second), DemoMemory());
+    EXPECT_TRUE(second.State().DataPresent);
+    EXPECT_FALSE(second.State().UnsavedData);
+
+    const QString csv = files.filePath(QStringLiteral("export.csv"));
+    other.dialogs.paths = {csv};
+    second.Controls().mnu_csv_export->trigger();
+    EXPECT_EQ(other.dialogs.Texts().back(), Lang(other, "csv_ok"));
+    const QByteArray exported = ReadAll(csv);
+    EXPECT_TRUE(exported.startsWith("\" \";\" \";\" \";\"")) << exported.left(40).toStdString();
+    EXPECT_GT(exported.count("\r\n"), 20);
+}
+
+TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
+    WindowFixture f;
+    QtSerialPortControl port;
+    MainWindow& w = f.Create(port);
+    w.State().DeviceImage.fill(0x5A);
+    w.State().DataPresent = true;
+    w.State().UnsavedData = true;
+    w.EnableDataCommands();
+    QTemporaryDir files;
+
+    const QString existing = files.filePath(QStringLiteral("old.dat"));
+    ASSERT_TRUE(WriteAll(existing, "old contents"));
+    f.dialogs.paths = {existing};
+    f.dialogs.answers = {UserDialogs::Answer::No};
+    w.Controls().CMD_Config_Save->click();
+    ASSERT_FALSE(f.dialogs.shown.empty());
+    EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
+    EXPECT_EQ(f.dialogs.shown.back().text, Lang(f, "file_exist"));
+    EXPECT_TRUE(w.State().UnsavedData);
+
+    f.dialogs.paths = {files.filePath(QStringLiteral("no/such/folder/new.dat"))};
+    w.Controls().CMD_Config_Save->click();
+    EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_TRUE(w.State().UnsavedData);
+    EXPECT_TRUE(w.Controls().CMD_Config_Save->isEnabled());
+
+    const QString shortFile = files.filePath(QStringLiteral("short.dat"));
+    ASSERT_TRUE(WriteAll(shortFile, QByteArray(65535, '\0')));
+    f.dialogs.paths = {shortFile};
+    f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
+    w.Controls().CMD_Config_Load->click();
+    EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "short_file"), 0), 0U);
+    EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
+    EXPECT_TRUE(w.State().UnsavedData);
+
+    // A cancelled dialog leaves everything as it was and the commands enabled.
+    f.dialogs.paths = {std::nullopt};
+    w.Controls().CMD_Config_Load->click();
+    EXPECT_TRUE(w.Controls().CMD_Config_Load->isEnabled());
+    EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
+}
+
+}  // namespace
+}  // namespace quellon::test
