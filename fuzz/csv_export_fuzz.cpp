@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "app/user_dialogs.h"
 #include "export/csv_export.h"
 #include "fuzz_image.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
+#include "settings/numbered_key.h"
 
 using namespace quellon;
 
@@ -28,6 +32,37 @@ public:
     int messages = 0;
 };
 
+// A language file with every key the export can ask for, so that lookups come
+// from the export's own store of found texts and runs stay fast.
+QString WriteLanguageFile() {
+    std::string text = "[system]\r\ndate_sep=.\r\n";
+    for (const char* prefix : {"flows", "speeds", "temps", "pressures"}) {
+        for (int i = -1; i <= 8; ++i) {
+            text += NumberedKey(prefix, i) + "=" + prefix + "\r\n";
+        }
+    }
+    text += "[csv]\r\n";
+    for (const char* key :
+         {"header",   "messstelle", "sensor",   "bereich", "durchmesser", "dm_unit",
+          "glykol",   "gly_unit",   "messung",  "index",   "datum",       "zeit",
+          "frequenz", "fluss",      "speed",    "pt1000",  "pt100",       "mA020",
+          "ma420",    "V010",       "pressure", "unit_f",  "glykoltyp 0", "glykoltyp 1"}) {
+        text += std::string(key) + "=\"" + key + "\"\r\n";
+    }
+    for (int code = 0; code < 256; ++code) {
+        text += NumberedKey("sensor", code) + "=s\r\n" + NumberedKey("bereich", code) + "=b\r\n";
+    }
+    static const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texts.lng"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+        std::abort();
+    }
+    return path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SilentDialogs dialogs;
     const IniAccess ini(dialogs);
-    const LanguageTexts texts(ini, QStringLiteral(QUELLON_FUZZ_LANGUAGE_FILE));
+    static const QString language = WriteLanguageFile();
+    const LanguageTexts texts(ini, language);
     std::size_t lastPosition = 0;
     const std::string csv = BuildCsv(image, options, texts, [&](std::size_t p) {
         if (p <= lastPosition || p > kDeviceDataBytes) {
@@ -51,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         lastPosition = p;
     });
-    if (!csv.empty() && !csv.ends_with("\r\n\r\n")) {
+    if (dialogs.messages != 0 || (!csv.empty() && !csv.ends_with("\r\n\r\n"))) {
         std::abort();
     }
     return 0;
