@@ -191,11 +191,11 @@ int RunRead(const QStringList& arguments) {
         terminalProgress.Finish(result.registersStored);
     }
     if (!result.complete) {
-        PrintError(QStringLiteral("the read broke off at register %1 after %2 registers: %3. "
-                                  "%4 was not written.")
+        PrintError(QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
+                                  "was not written: %4")
                        .arg(kFirstDataRegister + result.registersStored)
                        .arg(result.registersStored)
-                       .arg(TransactionFailure(channel, control), a.output));
+                       .arg(a.output, TransactionFailure(channel, control)));
         return 1;
     }
     control.Close();

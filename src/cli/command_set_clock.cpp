@@ -98,14 +98,14 @@ int RunSetClock(const QStringList& arguments) {
                                     .constData());
             return 0;
         case ClockWriteResult::TimeFailed:
-            PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3: %4. "
-                                      "Neither time nor date was set.")
+            PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3, so "
+                                      "neither time nor date was set: %4")
                            .arg(port.name, port.origin, timeCaption,
                                 TransactionFailure(channel, control)));
             return 1;
         case ClockWriteResult::DateFailed:
             PrintError(QStringLiteral("the instrument on %1 (%2) took the time %3 but not the "
-                                      "date %4: %5. Its date was not set.")
+                                      "date %4, so its date was not set: %5")
                            .arg(port.name, port.origin, timeCaption, dateCaption,
                                 TransactionFailure(channel, control)));
             return 1;

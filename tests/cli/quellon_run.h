@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace quellon::test {
+
+struct QuellonRun {
+    int exitCode = -1;  // -1: did not end normally
+    QByteArray out;
+    QByteArray err;
+};
+
+// The built command-line tool (from QUELLON_BIN_DIR).
+inline QString QuellonProgram() {
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QUELLON_BIN_DIR"),
+                                                          QStringLiteral(".")) +
+           QStringLiteral("/quellon");
+}
+
+// Runs a program to its end; its output goes to pipes, never to a terminal.
+inline QuellonRun RunProgram(const QString& program, const QStringList& arguments,
+                             int timeoutMs = 60000) {
+    QProcess p;
+    p.start(program, arguments);
+    const bool ended = p.waitForFinished(timeoutMs);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = 60000) {
+    return RunProgram(QuellonProgram(), arguments, timeoutMs);
+}
+
+}  // namespace quellon::test

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "cli/quellon_run.h"
+#include "sim/demo_memory.h"
+#include "support/fake_sysfs.h"
+#include "support/sim_process.h"
+
+namespace quellon {
+namespace {
+
+using test::RunQuellon;
+
+QByteArray DemoMemory() {
+    const std::vector<std::uint8_t> demo = BuildDemoMemory();
+    return QByteArray(reinterpret_cast<const char*>(demo.data()),
+                      static_cast<qsizetype>(demo.size()));
+}
+
+// No register is all ones, so the read goes through all 16383 registers; the
+// four bytes beyond the last register are 0xFF as a read leaves them.
+QByteArray MemoryWithoutEndMark() {
+    QByteArray memory(static_cast<qsizetype>(kSimMemoryBytes), '\xFF');
+    for (qsizetype i = 0; i < 65532; ++i) {
+        memory[i] = static_cast<char>((i * 13 + i / 509) % 255);
+    }
+    return memory;
+}
+
+// quellon read against the simulator; files live in a temporary folder.
+class ReadCommandTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    static QByteArray Contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    void WriteFile(const QString& path, const QByteArray& bytes) const {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    // Starts the simulator serving the memory from a data file.
+    void StartSim(const QByteArray& memory, QStringList arguments = {}) {
+        ASSERT_TRUE(dir.isValid());
+        WriteFile(Path(QStringLiteral("memory.bin")), memory);
+        ASSERT_TRUE(sim.Start(arguments << Path(QStringLiteral("memory.bin"))))
+            << sim.Error().toStdString();
+    }
+
+    // The names in the folder besides the simulator's memory file.
+    QStringList OtherFiles() const {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("memory.bin"));
+        return names;
+    }
+
+    QTemporaryDir dir;
+    test::SimProcess sim;
+};
+
+// Registers a read takes from the memory: up to the fifth all-ones register in
+// a row after the last one holding data, or all of them.
+int RegistersRead(const QByteArray& memory) {
+    int last = -1;
+    for (int j = 0; j < 16383; ++j) {
+        if (memory.mid(4 * j, 4) != QByteArray(4, '\xFF')) {
+            last = j;
+        }
+    }
+    return std::min(last + 1 + 4, 16383);
+}
+
+struct MemoryCase {
+    const char* name;
+    std::function<QByteArray()> memory;
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadCommandMemories : public ReadCommandTest,
+                            public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
+    const QByteArray memory = GetParam().memory();
+    StartSim(memory);
+    const QString out = Path(QStringLiteral("read.bin"));
+
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(Contents(out) == memory) << "the data file differs from the memory";
+    EXPECT_TRUE(
+        run.out.contains("read " + QByteArray::number(RegistersRead(memory)) + " registers"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << "no progress into a pipe: " << run.err.toStdString();
+    EXPECT_EQ(OtherFiles(), QStringList{QStringLiteral("read.bin")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Memories, ReadCommandMemories,
+                         ::testing::Values(MemoryCase{"DemoSeries", DemoMemory},
+                                           MemoryCase{"NoEndMark", MemoryWithoutEndMark}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct BreakOffCase {
+    const char* name;
+    bool fileExists;
+};
+
+void PrintTo(const BreakOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadCommandBreakOff : public ReadCommandTest,
+                            public ::testing::WithParamInterface<BreakOffCase> {};
+
+TEST_P(ReadCommandBreakOff, LeavesNoFileAndAnExistingOneUntouched) {
+    // Two clock polls and 40 registers, then the line closes.
+    StartSim(DemoMemory(), {QStringLiteral("--close-after"), QStringLiteral("42")});
+    const QString out = Path(QStringLiteral("read.bin"));
+    const QByteArray old("an older data file");
+    if (GetParam().fileExists) {
+        WriteFile(out, old);
+    }
+
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("broke off at register 56 after 40 registers and " +
+                                 out.toLocal8Bit() + " was not written"))
+        << run.err.toStdString();
+    if (GetParam().fileExists) {
+        EXPECT_EQ(Contents(out), old);
+        EXPECT_EQ(OtherFiles(), QStringList{QStringLiteral("read.bin")});
+    } else {
+        EXPECT_TRUE(OtherFiles().isEmpty()) << OtherFiles().join(u' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ReadCommandBreakOff,
+                         ::testing::Values(BreakOffCase{"NoFileBefore", false},
+                                           BreakOffCase{"ExistingFile", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ReadCommandTest, SilentInstrumentIsReportedBeforeAnyRead) {
+    StartSim(DemoMemory(), {QStringLiteral("--no-answer"), QStringLiteral("1")});
+    const QString out = Path(QStringLiteral("read.bin"));
+
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("does not answer")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(sim.DevicePath().toLocal8Bit())) << run.err.toStdString();
+    EXPECT_TRUE(OtherFiles().isEmpty());
+}
+
+TEST_F(ReadCommandTest, OutputThatCannotBeWrittenIsReportedBeforeTheInstrument) {
+    const QString out = Path(QStringLiteral("no such folder/read.bin"));
+    const test::QuellonRun run = RunQuellon({"read", "--port", Path("no-tty"), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("no such folder does not exist")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("no-tty")) << run.err.toStdString();
+}
+
+// The port from settings.ini beside the program, and the adapter found through
+// sysfs, each used when nothing comes before it.
+TEST_F(ReadCommandTest, PortComesFromTheSettingsBesideTheProgram) {
+    StartSim(DemoMemory());
+    const QString program = Path(QStringLiteral("quellon"));
+    ASSERT_TRUE(QFile::copy(test::QuellonProgram(), program));
+    WriteFile(Path(QStringLiteral("settings.ini")),
+              "[SYSTEM]\r\nlanguage=0\r\nport=" + sim.DevicePath().toLocal8Bit() + "\r\n");
+    const QString out = Path(QStringLiteral("read.bin"));
+
+    const test::QuellonRun run = test::RunProgram(program, {"read", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(Contents(out) == DemoMemory());
+}
+
+TEST_F(ReadCommandTest, AdapterIsFoundByItsDescription) {
+    StartSim(DemoMemory());
+    test::FakeSysfs sysfs(
+        {.devices = {{.ttyNumber = 0, .product = "USB2.0-Serial"},
+                     {.ttyNumber = 3, .product = "Hydrix Handmessgeraet", .deviceNode = false}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    std::filesystem::create_symlink(sim.DevicePath().toStdString(),
+                                    (sysfs.DeviceDir() + QStringLiteral("/ttyUSB3")).toStdString());
+    const QString out = Path(QStringLiteral("read.bin"));
+
+    const test::QuellonRun run =
+        RunQuellon({"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("from COM4")) << run.out.toStdString();
+    EXPECT_TRUE(Contents(out) == DemoMemory());
+}
+
+TEST_F(ReadCommandTest, NoAdapterWithTheInstrumentsDescription) {
+    test::FakeSysfs sysfs({.devices = {{.ttyNumber = 0, .product = "USB2.0-Serial"}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    const QString out = Path(QStringLiteral("read.bin"));
+
+    const test::QuellonRun run =
+        RunQuellon({"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("instrument not found")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Hydrix Handmessgeraet")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadCommandUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(ReadCommandUsage, WrongArgumentsGiveStatusTwo) {
+    const test::QuellonRun run = RunQuellon(QStringList{"read"} + GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("quellon read --help")) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ReadCommandUsage,
+    ::testing::Values(UsageCase{"NoOutput", {"--port", "/dev/null"}},
+                      UsageCase{"OutputWithoutName", {"-o"}},
+                      UsageCase{"PortWithoutDevice", {"-o", "x.bin", "--port"}},
+                      UsageCase{"UnknownOption", {"-o", "x.bin", "--baud", "9600"}},
+                      UsageCase{"StrayArgument", {"-o", "x.bin", "extra"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace quellon

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "cli/quellon_run.h"
+#include "protocol/instrument_channel.h"
+#include "protocol/qt_serial_port_control.h"
+#include "support/sim_process.h"
+
+namespace quellon {
+namespace {
+
+using test::RunQuellon;
+
+// quellon set-clock against the simulator, whose clock the test reads and
+// writes through the protocol between the runs.
+class SetClockCommandTest : public ::testing::Test {
+protected:
+    void StartSim(const QStringList& arguments = {}) {
+        ASSERT_TRUE(sim.Start(arguments)) << sim.Error().toStdString();
+    }
+
+    // A conversation with the simulator; the port is closed again at the end
+    // so that the command can open it.
+    template <typename Talk>
+    void WithInstrument(Talk talk) {
+        QtSerialPortControl port;
+        ASSERT_TRUE(port.SetSettings(QStringLiteral("115200,n,8,1")));
+        ASSERT_TRUE(port.Open(sim.DevicePath())) << port.LastError().toStdString();
+        InstrumentChannel channel(port, {});
+        talk(channel);
+        port.Close();
+    }
+
+    // The instrument's clock as a local date and time.
+    std::optional<QDateTime> InstrumentClock() {
+        std::optional<QDateTime> clock;
+        WithInstrument([&](InstrumentChannel& channel) {
+            const std::uint32_t time = channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
+            ASSERT_TRUE(channel.TransferOk);
+            const std::uint32_t date = channel.PollRegister(kInstrumentPrefix, kClockDateRegister);
+            ASSERT_TRUE(channel.TransferOk);
+            clock =
+                QDateTime(QDate(2000 + static_cast<int>(date & 0xFF),
+                                static_cast<int>((date >> 8) & 0xFF), static_cast<int>(date >> 16)),
+                          QTime(static_cast<int>(time >> 16), static_cast<int>((time >> 8) & 0xFF),
+                                static_cast<int>(time & 0xFF)));
+        });
+        return clock;
+    }
+
+    test::SimProcess sim;
+};
+
+TEST_F(SetClockCommandTest, InstrumentClockFollowsThePcClock) {
+    StartSim();
+    // A clock far from the PC's first, so that only the command can bring it back.
+    WithInstrument([](InstrumentChannel& channel) {
+        channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, 1 * 65536 + 2 * 256 + 3);
+        ASSERT_TRUE(channel.TransferOk);
+        channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, 4 * 65536 + 5 * 256 + 6);
+        ASSERT_TRUE(channel.TransferOk);
+    });
+    const std::optional<QDateTime> before = InstrumentClock();
+    ASSERT_TRUE(before && before->date() == QDate(2006, 5, 4));
+
+    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim.DevicePath()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("set the instrument's clock on")) << run.out.toStdString();
+
+    const std::optional<QDateTime> after = InstrumentClock();
+    ASSERT_TRUE(after && after->isValid());
+    const qint64 off = after->secsTo(QDateTime::currentDateTime());
+    EXPECT_LE(std::llabs(off), 2) << after->toString(Qt::ISODate).toStdString();
+}
+
+struct RefusalCase {
+    const char* name;
+    QStringList simArguments;
+    const char* says;  // what the message must tell
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SetClockRefused : public SetClockCommandTest,
+                        public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SetClockRefused, MessageTellsWhatWasNotSet) {
+    StartSim(GetParam().simArguments);
+    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim.DevicePath()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instruments, SetClockRefused,
+    ::testing::Values(
+        // Every request is answered "A" "K": the time is refused, the date never sent.
+        RefusalCase{"TimeRefused", {"--ack-error", "1"}, "did not take the time"},
+        // The time is taken, then the line closes at the date.
+        RefusalCase{"DateNotAnswered", {"--close-after", "1"}, "took the time"},
+        RefusalCase{"Silent", {"--no-answer", "1"}, "no answer after 3 tries"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class NoInstrument : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoInstrument, PortThatDoesNotExistIsNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString port = dir.filePath(QStringLiteral("ttyGone"));
+    const QString out = dir.filePath(QStringLiteral("read.bin"));
+    QStringList arguments{QString::fromLatin1(GetParam()), QStringLiteral("--port"), port};
+    if (arguments.first() == QLatin1String("read")) {
+        arguments << QStringLiteral("-o") << out;
+    }
+    const test::QuellonRun run = RunQuellon(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(port.toLocal8Bit())) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("does not exist")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NoInstrument, ::testing::Values("read", "set-clock"));
+
+}  // namespace
+}  // namespace quellon
