@@ -41,9 +41,11 @@ double CpuSeconds() {
 struct Result {
     double wallSeconds = 0;
     double cpuSeconds = 0;
-    int failed = 0;   // transactions without TransferOk
-    int wrong = 0;    // values that differ from the simulator's memory
-    int retries = 0;  // attempts beyond the first
+    int failed = 0;       // transactions without TransferOk
+    int wrong = 0;        // values that differ from the simulator's memory
+    int retries = 0;      // attempts beyond the first
+    double medianUs = 0;  // of one transaction
+    double p99Us = 0;
     bool ran = false;
 };
 
@@ -67,8 +69,11 @@ Result ReadAll(const QStringList& simArguments, int count,
     }
     quellon::InstrumentChannel channel(port, [] { QCoreApplication::processEvents(); });
 
+    std::vector<double> transactionUs;
+    transactionUs.reserve(static_cast<std::size_t>(count));
     const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
+    Clock::time_point previous = start;
     for (int j = 0; j < count; ++j) {
         const std::uint32_t value =
             channel.ReadRegister(quellon::kInstrumentPrefix,
@@ -80,9 +85,15 @@ Result ReadAll(const QStringList& simArguments, int count,
         result.failed += channel.TransferOk ? 0 : 1;
         result.wrong += channel.TransferOk && value != expected ? 1 : 0;
         result.retries += channel.NoAnswerCount + channel.CrcErrorCount + channel.AckErrorCount;
+        const Clock::time_point now = Clock::now();
+        transactionUs.push_back(std::chrono::duration<double, std::micro>(now - previous).count());
+        previous = now;
     }
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.cpuSeconds = CpuSeconds() - cpuStart;
+    std::sort(transactionUs.begin(), transactionUs.end());
+    result.medianUs = transactionUs[transactionUs.size() / 2];
+    result.p99Us = transactionUs[transactionUs.size() * 99 / 100];
     result.ran = true;
 
     port.Close();
@@ -117,11 +128,15 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.2f s\n", "    wall time", line.wallSeconds);
     std::printf("%-34s %10.2f %%  (target <= 5 %%)\n", "    above the floor",
                 (line.wallSeconds / floor - 1.0) * 100.0);
+    std::printf("%-34s %10.1f us  (floor %.1f us)\n", "    median transaction", line.medianUs,
+                floor / count * 1e6);
+    std::printf("%-34s %10.1f us\n", "    99th percentile transaction", line.p99Us);
     std::printf("%-34s %10.2f s\n", "    CPU time of this process", line.cpuSeconds);
     std::printf("%-34s %10.2f %%  (target < 15 %%)\n", "    CPU / wall",
                 line.cpuSeconds / line.wallSeconds * 100.0);
     std::printf("(b) no line emulation\n");
     std::printf("%-34s %10.1f us\n", "    wall per transaction", direct.wallSeconds / count * 1e6);
+    std::printf("%-34s %10.1f us\n", "    median transaction", direct.medianUs);
     std::printf("%-34s %10.1f us\n", "    CPU per transaction (ours)",
                 direct.cpuSeconds / count * 1e6);
     std::printf("\nfailed transactions %d / %d, wrong values %d / %d, retries %d / %d\n",

@@ -1,6 +1,7 @@
 // quellon-sim: the instrument simulator on a pseudo-terminal (see --help).
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -54,6 +55,16 @@ void SendAnswer(int fd, const quellon::SimFrame& answer) {
             return;
         }
     }
+}
+
+// A real instrument answers on time however busy the PC is. With line-time
+// emulation the simulator asks for real-time scheduling where it may (root or
+// CAP_SYS_NICE), so the answer times do not depend on the machine's load; it
+// sleeps between requests and so never takes a core. Elsewhere it runs as is.
+void RequestRealTimeScheduling() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
 }
 
 int Fail(const std::string& message) {
@@ -153,6 +164,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs);
+    if (options.LineBaud > 0) {
+        RequestRealTimeScheduling();
+    }
 
     quellon::PseudoTerminal pty;
     if (!pty.Open()) {

@@ -118,7 +118,9 @@ Timing:
   --line-baud B     delay each answer by the time request and answer take on
                     a real line at B baud (26 bytes of 10 bits: 115200 gives
                     about 2.26 ms), counted from the arrival of the request.
-                    Without it answers go out at once.
+                    Without it answers go out at once. With it the
+                    simulator asks for real-time scheduling where allowed,
+                    so its timing does not suffer from a busy machine.
 
   -h, --help        show this text
 Options also take the form --option=VALUE.
