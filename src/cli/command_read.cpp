@@ -109,20 +109,19 @@ QString OutputProblem(const QString& output) {
 class TerminalProgress final : public ReadProgress {
 public:
     void FineProgress(int) override {}
-    void CoarseProgress(int value) override { Show(value); }
-    void ServiceText(std::string_view) override {}
-
-    void Show(int registers) {
+    void CoarseProgress(int registers) override {
         std::fprintf(stderr, "\rreading register %5d of %d (%3d %%)", registers, kDataRegisterCount,
                      registers * 100 / kDataRegisterCount);
         std::fflush(stderr);
         shown_ = true;
     }
-    // Ends the line with the final count.
-    void Finish(int registers) {
-        if (shown_ || registers > 0) {
-            Show(registers);
-            std::fputc('\n', stderr);
+    void ServiceText(std::string_view) override {}
+
+    // Clears the progress line; the outcome is reported after it.
+    void Finish() {
+        if (shown_) {
+            std::fprintf(stderr, "\r%*s\r", 40, "");
+            std::fflush(stderr);
         }
     }
 
@@ -188,7 +187,7 @@ int RunRead(const QStringList& arguments) {
     DeviceImageArray image{};
     const DeviceReadResult result = ReadDeviceMemory(channel, image, false, progress);
     if (terminal) {
-        terminalProgress.Finish(result.registersStored);
+        terminalProgress.Finish();
     }
     if (!result.complete) {
         PrintError(QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
