@@ -19,10 +19,13 @@ std::vector<std::uint8_t> AnswerFrame(std::uint32_t value, std::uint8_t first, s
                                          static_cast<std::uint8_t>(value)};
     std::copy(body.begin(), body.end(), buffer.begin() + 1);
     const auto crc = static_cast<std::uint16_t>(Crc16(buffer, 10, 0));
-    std::vector<std::uint8_t> frame = body;
-    frame.push_back(HighByte(crc));
-    frame.push_back(LowByte(crc));
-    frame.push_back(0x0D);
+    // Built in one piece: growing a copy of the body trips a false array-bounds
+    // warning of GCC 12 at -O2.
+    std::vector<std::uint8_t> frame(13);
+    std::copy(body.begin(), body.end(), frame.begin());
+    frame[10] = HighByte(crc);
+    frame[11] = LowByte(crc);
+    frame[12] = 0x0D;
     return frame;
 }
 
