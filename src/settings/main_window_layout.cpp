@@ -223,6 +223,11 @@ void BuildMenus(QMainWindow& window, MainWindowControls& c) {
 }  // namespace
 
 MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch) {
+    // The design's sizes are made for an 8.25-point interface font.
+    QFont font = window.font();
+    font.setPointSizeF(8.25);
+    window.setFont(font);
+
     const Placer p(dotsPerInch);
     MainWindowControls c;
     c.client = new QWidget(&window);
