@@ -175,6 +175,19 @@ TEST_F(ReadCommandTest, OutputThatCannotBeWrittenIsReportedBeforeTheInstrument) 
     EXPECT_FALSE(run.err.contains("no-tty")) << run.err.toStdString();
 }
 
+TEST_F(ReadCommandTest, FileThatCannotBeCreatedAfterTheReadIsReportedWithTheReason) {
+    StartSim(DemoMemory());
+    // The folder exists, but nothing can be created in it, whoever runs the test.
+    const QString out = QStringLiteral("/proc/quellon-read-test.bin");
+
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("cannot write /proc/quellon-read-test.bin: "))
+        << run.err.toStdString();
+    EXPECT_GT(run.err.size(), 45) << "the reason follows";
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+}
+
 // The port from settings.ini beside the program, and the adapter found through
 // sysfs, each used when nothing comes before it.
 TEST_F(ReadCommandTest, PortComesFromTheSettingsBesideTheProgram) {
