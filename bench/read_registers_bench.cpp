@@ -5,9 +5,11 @@
 //       of this process as a share of the wall time;
 //   (b) with answers at once: what one transaction costs on our side.
 //
-// Run (from the source folder, after configuring build/):
+// Run (from the source folder; scripts/setup configures build/ as an optimised
+// RelWithDebInfo build, which is what the figures are meant for):
 //   cmake --build build --target bench_read_registers quellon-sim && build/bin/bench_read_registers
-// An optional argument reads fewer registers for a quick look.
+// An optional argument reads fewer registers for a quick look. Other load on
+// the machine shows up directly in (a): compare the median with the floor.
 
 #include <sys/resource.h>
 
