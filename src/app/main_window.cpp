@@ -192,17 +192,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    programEnded_ = true;
-    timer1_.stop();
-    timer2_.stop();
+    StopRunning();
     event->accept();
     programEndAction_();
 }
 
-void MainWindow::EndProgram() {
+void MainWindow::StopRunning() {
     programEnded_ = true;
     timer1_.stop();
     timer2_.stop();
+}
+
+void MainWindow::EndProgram() {
+    StopRunning();
     close();
     programEndAction_();
 }

@@ -104,6 +104,7 @@ private:
     void Startup();
     void ConnectHandlers();
     void StoreUnitSelection(const char* key, int index);
+    void StopRunning();
     void EndProgram();
     std::string Text(std::string_view section, std::string_view key) const;
     QString SettingsFile() const;

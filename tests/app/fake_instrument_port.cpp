@@ -2,35 +2,9 @@
 
 #include <thread>
 
-#include "protocol/instrument_channel.h"
+#include "protocol/frame_builders.h"
 
 namespace quellon::test {
-
-namespace {
-
-std::vector<std::uint8_t> Answer(std::uint8_t b2, std::uint8_t b3, std::uint16_t reg,
-                                 std::uint32_t value) {
-    FrameBuffer frame{};
-    const std::array<std::uint8_t, 10> head = {0x30,
-                                               0x31,
-                                               b2,
-                                               b3,
-                                               HighByte(reg),
-                                               LowByte(reg),
-                                               static_cast<std::uint8_t>(value >> 24),
-                                               static_cast<std::uint8_t>(value >> 16),
-                                               static_cast<std::uint8_t>(value >> 8),
-                                               static_cast<std::uint8_t>(value)};
-    std::copy(head.begin(), head.end(), frame.begin() + 1);
-    const auto crc = static_cast<std::uint16_t>(Crc16(frame, 10, 0) & 0xFFFF);
-    std::vector<std::uint8_t> answer(head.begin(), head.end());
-    answer.push_back(HighByte(crc));
-    answer.push_back(LowByte(crc));
-    answer.push_back(0x0D);
-    return answer;
-}
-
-}  // namespace
 
 bool FakeInstrumentPort::SetSettings(const QString& s) {
     settings = s;
@@ -66,12 +40,12 @@ bool FakeInstrumentPort::Write(const std::uint8_t* data, int count) {
     if (auto ack = writeAckErrors.find(r.reg);
         r.command == 'p' && ack != writeAckErrors.end() && ack->second > 0) {
         --ack->second;
-        answer = Answer('A', 'K', r.reg, 0);
+        answer = AckErrorFrame();
     } else {
         if (r.command == 'p') {
             registers[r.reg] = r.value;
         }
-        answer = Answer(r.command, 'L', r.reg, registers[r.reg]);
+        answer = AnswerFrame(registers[r.reg], r.command, 'L', r.reg);
     }
     input_.insert(input_.end(), answer.begin(), answer.end());
     return true;
