@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFlushSize = 64 * 1024;
+    static constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
     ReadProgress& progress_;
     std::string line_;
 };
@@ -87,7 +87,7 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
         if (!channel.TransferOk) {
             break;
         }
-        const auto at = static_cast<std::size_t>(4 * j);
+        const auto at = std::size_t{4} * static_cast<std::size_t>(j);
         image[at] = static_cast<std::uint8_t>(v & 0xFFu);
         image[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
         image[at + 2] = static_cast<std::uint8_t>((v >> 16) & 0xFFu);

@@ -6,8 +6,8 @@
 
 namespace quellon {
 
-PictureBox::PictureBox(const QString& resource, QWidget* parent)
-    : QWidget(parent), resource_(resource) {}
+PictureBox::PictureBox(QString resource, QWidget* parent)
+    : QWidget(parent), resource_(std::move(resource)) {}
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     QSvgRenderer renderer(resource_);

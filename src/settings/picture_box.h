@@ -10,7 +10,7 @@ namespace quellon {
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    PictureBox(const QString& resource, QWidget* parent);
+    PictureBox(QString resource, QWidget* parent);
     const QString& Resource() const { return resource_; }
 
 protected:
