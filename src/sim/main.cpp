@@ -30,15 +30,22 @@ using Steady = std::chrono::steady_clock;
 // wake-ups accurate to a few microseconds, not the default 50.
 constexpr unsigned long kTimerSlackNs = 1000;
 
+// A timer wake-up after a sleep of milliseconds can come 50..100 us late on
+// average (an idle virtual CPU is slow to wake), which a real line never adds.
+// The sleep ends this much early and the rest is waited out on the clock.
+constexpr std::chrono::microseconds kSpinBeforeDeadline{300};
+
 void SleepUntil(Steady::time_point deadline) {
     // steady_clock is CLOCK_MONOTONIC; an absolute deadline does not drift
     // with the time spent before the call.
-    const auto since = deadline.time_since_epoch();
+    const auto since = (deadline - kSpinBeforeDeadline).time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
     timespec at{};
     at.tv_sec = static_cast<time_t>(secs.count());
     at.tv_nsec = static_cast<long>(std::chrono::nanoseconds(since - secs).count());
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+    while (Steady::now() < deadline) {
     }
 }
 
