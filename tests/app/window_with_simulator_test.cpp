@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/window_fixture.h"
+#include "export/unprivileged.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
@@ -139,6 +140,18 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
     EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_TRUE(w.Controls().CMD_Config_Save->isEnabled());
+
+    // A disk that fills up while saving keeps the old file as it was.
+    {
+        const FileSizeLimit fullDisk(1000);
+        f.dialogs.paths = {existing};
+        f.dialogs.answers = {UserDialogs::Answer::Yes};
+        w.Controls().CMD_Config_Save->click();
+    }
+    EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.dat")});
+    EXPECT_TRUE(w.State().UnsavedData);
 
     const QString shortFile = files.filePath(QStringLiteral("short.dat"));
     ASSERT_TRUE(WriteAll(shortFile, QByteArray(65535, '\0')));
