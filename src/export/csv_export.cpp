@@ -79,9 +79,8 @@ private:
     const DeviceImageArray& image_;
     const CsvExportOptions& options_;
     const LanguageTexts& texts_;
-    // Texts found in this export. The export runs without a break, so the file
-    // cannot change language in between; a missing text is looked up (and
-    // reported) again every time, as the lookup does it.
+    // Texts looked up in this export, missing ones included. The export runs
+    // without a break, so the language cannot change in between.
     std::map<std::pair<std::string, std::string>, std::string, std::less<>> found_;
     std::string dateSeparator_;
     long long blockNumber_ = 0;
@@ -93,10 +92,10 @@ std::string CsvWriter::Text(std::string_view section, std::string_view key) {
     if (const auto it = found_.find(id); it != found_.end()) {
         return it->second;
     }
+    // A missing text is reported once per export, not once per block: a damaged
+    // image can hold thousands of blocks.
     std::string text = texts_.Text(section, key);
-    if (!text.empty()) {
-        found_.emplace(std::move(id), text);
-    }
+    found_.emplace(std::move(id), text);
     return text;
 }
 

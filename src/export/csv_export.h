@@ -36,7 +36,7 @@ using ExportProgress = std::function<void(std::size_t position)>;
 // that the block walker finds, every line ended by CR LF, empty for an image
 // without blocks. Texts come from the language file when they are first written
 // in this export (the date separator once, at the start); a missing text is
-// reported by the lookup at every use and its cell stays empty.
+// reported by the lookup once per export and its cells stay empty.
 //
 // Outcomes for data the instrument never writes:
 // - a block whose records run past the image ends the file after its last whole

@@ -279,7 +279,7 @@ TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(CsvExportTest, MissingTextsAreReportedAtEveryUseTheDateSeparatorOnce) {
+TEST_F(CsvExportTest, MissingTextsAreReportedOncePerExport) {
     test::ScriptedDialogs quiet;
     IniAccess otherIni{quiet};
     QTemporaryDir dir;
@@ -296,7 +296,6 @@ TEST_F(CsvExportTest, MissingTextsAreReportedAtEveryUseTheDateSeparatorOnce) {
     EXPECT_NE(csv.find(R"("0002";"0002";"02022012";"03:05:05";)"), std::string::npos);
     EXPECT_NE(csv.find("\r\n\"0002\";"), std::string::npos);
     EXPECT_EQ(quiet.Texts(), (std::vector<std::string>{"Error reading INI-File >date_sep<",
-                                                       "Error reading INI-File >header<",
                                                        "Error reading INI-File >header<"}));
 
     // The separator also when the image holds no block.
