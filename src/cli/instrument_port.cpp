@@ -6,6 +6,7 @@
 #include "settings/ini_access.h"
 #include "usb/adapter_layer.h"
 #include "usb/instrument_adapter.h"
+#include "usb/port_names.h"
 
 namespace quellon::cli {
 
@@ -56,10 +57,9 @@ PortSearchResult DiscoverAdapter(const PortSearchOptions& options) {
                         .arg(shown, options.deviceDir)};
         }
         const QString name = QStringLiteral("COM%1").arg(number);
-        return {
-            InstrumentPort{
-                name, QStringLiteral("adapter \"%1\" on %2").arg(shown, usb.PortDevicePath(name))},
-            {}};
+        return {InstrumentPort{name, QStringLiteral("adapter \"%1\" on %2")
+                                         .arg(shown, ResolvePortName(name, usb.DeviceDir()))},
+                {}};
     }
     return {std::nullopt, QStringLiteral("None of the attached USB-serial adapters is the "
                                          "instrument's (description %1); see 'quellon ports'.")

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 
 #include "protocol/low_latency.h"
-#include "protocol/port_names.h"
+#include "usb/port_names.h"
 
 namespace quellon {
 

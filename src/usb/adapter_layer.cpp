@@ -179,19 +179,6 @@ bool UsbAdapterLayer::DriverPresent() const {
     return QFileInfo::exists(GetSystemDir() + QString::fromLatin1(kDriverPresenceFile));
 }
 
-QString UsbAdapterLayer::PortDevicePath(const QString& portName) const {
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,4})$"));
-    const QRegularExpressionMatch match = com.match(portName);
-    if (!match.hasMatch()) {
-        return portName;
-    }
-    const int number = match.captured(1).toInt();
-    if (number - 1 > kMaxTtyNumber) {
-        return portName;
-    }
-    return QDir::cleanPath(deviceDir_) + u'/' + TtyName(number - 1);
-}
-
 bool UsbAdapterLayer::IsOpenHandle(std::int32_t handle) const {
     return open_ && open_->handle == handle;
 }

@@ -79,9 +79,6 @@ public:
 
     // Whether kDriverPresenceFile exists in GetSystemDir().
     bool DriverPresent() const;
-    // The device behind a port name: "COM<n>" (n >= 1) is <dev>/ttyUSB<n-1>;
-    // any other name is already a device path and comes back unchanged.
-    QString PortDevicePath(const QString& portName) const;
 
     const QString& SysfsRoot() const { return sysfsRoot_; }
     const QString& DeviceDir() const { return deviceDir_; }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "usb/adapter_layer.h"
+#include "usb/port_names.h"
 #include "usb/usb_serial_tree.h"
 
 namespace quellon {
@@ -17,7 +18,8 @@ std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdap
     for (const UsbSerialEntry& entry : *entries) {
         UsbSerialAdapter adapter;
         adapter.ttyNumber = entry.number;
-        adapter.devicePath = layer.PortDevicePath(QStringLiteral("COM%1").arg(entry.number + 1));
+        adapter.devicePath =
+            ResolvePortName(QStringLiteral("COM%1").arg(entry.number + 1), layer.DeviceDir());
         adapter.comPortNumber = entry.number + 1;
         adapter.deviceNodePresent = QFileInfo::exists(adapter.devicePath);
         adapter.driver = BoundDriverName(entry);

@@ -172,31 +172,5 @@ TEST_F(UsbDiscoveryTest, UnreadableKernelReleaseLeavesTheDriverVersion) {
     EXPECT_EQ(driver, 42);
 }
 
-struct PortNameCase {
-    const char* name;
-    const char* path;  // below the device folder; nullptr: the name comes back unchanged
-};
-
-void PrintTo(const PortNameCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class UsbPortDevicePath : public ::testing::TestWithParam<PortNameCase> {};
-
-TEST_P(UsbPortDevicePath, ComNamesResolveToTheirTty) {
-    const UsbAdapterLayer layer(QStringLiteral("/sys"), QStringLiteral("/dev/"));
-    const QString name = QString::fromLatin1(GetParam().name);
-    const QString expected =
-        GetParam().path ? QStringLiteral("/dev/") + QString::fromLatin1(GetParam().path) : name;
-    EXPECT_EQ(layer.PortDevicePath(name), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, UsbPortDevicePath,
-    ::testing::Values(PortNameCase{"COM1", "ttyUSB0"}, PortNameCase{"COM11", "ttyUSB10"},
-                      PortNameCase{"COM32767", "ttyUSB32766"}, PortNameCase{"COM32768", nullptr},
-                      PortNameCase{"COM0", nullptr}, PortNameCase{"COM05", nullptr},
-                      PortNameCase{"COM", nullptr}, PortNameCase{"/dev/pts/3", nullptr}));
-
 }  // namespace
 }  // namespace quellon

@@ -1,4 +1,4 @@
-#include "protocol/port_names.h"
+#include "usb/port_names.h"
 
 #include <algorithm>
 
