@@ -15,10 +15,10 @@ const std::vector<CliCommand> kCommands = {
 #include "cli/command_table.inc"
 };
 
-void PrintOverview()
-{
-    std::printf("usage: quellon <command> [options]\n\n"
-                "Reads out the handheld measuring instrument from a shell.\n\ncommands:\n");
+void PrintOverview() {
+    std::printf(
+        "usage: quellon <command> [options]\n\n"
+        "Reads out the handheld measuring instrument from a shell.\n\ncommands:\n");
     for (const CliCommand& c : kCommands) {
         std::printf("  %-10s %s\n", c.name, c.summary);
     }
@@ -27,8 +27,7 @@ void PrintOverview()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -7,8 +7,7 @@
 namespace quellon::cli {
 
 UserDialogs::Answer StderrDialogs::ShowMessage(const std::string& text, const std::string& title,
-                                               Icon /*icon*/, Buttons buttons)
-{
+                                               Icon /*icon*/, Buttons buttons) {
     ++messages_;
     QString line = AnsiToUnicode(text);
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -19,13 +18,11 @@ UserDialogs::Answer StderrDialogs::ShowMessage(const std::string& text, const st
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
-std::optional<QString> StderrDialogs::OpenFileDialog(const std::string& /*filter*/)
-{
+std::optional<QString> StderrDialogs::OpenFileDialog(const std::string& /*filter*/) {
     return std::nullopt;
 }
 
-std::optional<QString> StderrDialogs::SaveFileDialog(const std::string& /*filter*/)
-{
+std::optional<QString> StderrDialogs::SaveFileDialog(const std::string& /*filter*/) {
     return std::nullopt;
 }
 

@@ -3,8 +3,7 @@
 #include <QApplication>
 
 // Window tests need a QApplication (offscreen platform under ctest).
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -3,8 +3,7 @@
 namespace quellon::test {
 
 UserDialogs::Answer ScriptedDialogs::ShowMessage(const std::string& text, const std::string& title,
-                                                 Icon icon, Buttons buttons)
-{
+                                                 Icon icon, Buttons buttons) {
     shown.push_back({text, title, icon, buttons});
     if (!answers.empty()) {
         const Answer a = answers.front();
@@ -14,8 +13,7 @@ UserDialogs::Answer ScriptedDialogs::ShowMessage(const std::string& text, const 
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
-std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter)
-{
+std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter) {
     dialogFilters.push_back(filter);
     if (paths.empty()) {
         return std::nullopt;
@@ -29,13 +27,11 @@ std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter
     return path;
 }
 
-std::optional<QString> ScriptedDialogs::SaveFileDialog(const std::string& filter)
-{
+std::optional<QString> ScriptedDialogs::SaveFileDialog(const std::string& filter) {
     return OpenFileDialog(filter);
 }
 
-std::vector<std::string> ScriptedDialogs::Texts() const
-{
+std::vector<std::string> ScriptedDialogs::Texts() const {
     std::vector<std::string> t;
     t.reserve(shown.size());
     for (const auto& s : shown) {
