@@ -34,6 +34,7 @@ constexpr unsigned long kTimerSlackNs = 1000;
 // average (an idle virtual CPU is slow to wake), which a real line never adds.
 // The sleep ends this much early and the rest is waited out on the clock.
 constexpr std::chrono::microseconds kSpinBeforeDeadline{300};
+constexpr std::chrono::milliseconds kWatchAfterAnswer{3};
 
 void SleepUntil(Steady::time_point deadline) {
     // steady_clock is CLOCK_MONOTONIC; an absolute deadline does not drift
@@ -89,7 +90,11 @@ int Serve(quellon::PseudoTerminal& pty, quellon::SimulatedInstrument& instrument
     fds[1] = {signalFd, POLLIN, 0};
 
     for (;;) {
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        // Right after an answer the next request is due: watching for it without
+        // sleeping keeps the wake-up delay of this machine off the emulated line.
+        const bool requestDue =
+            lineTime.count() > 0 && Steady::now() - lineFreeAt < kWatchAfterAnswer;
+        if (::poll(fds.data(), fds.size(), requestDue ? 0 : -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }

@@ -77,24 +77,24 @@ BlockSpec TwoValueBlock(std::size_t records) {
 }
 
 TEST(BlockWalkerTest, ReadsEveryHeaderFieldByteForByte) {
-    BlockSpec spec;
-    spec.MeasuringPoint = std::string("Pump\0 A  \xE4\xF6 end", 16);
-    spec.CurrentUnitText = std::string("l/s\0 \xB0", 6);
-    spec.VoltageUnitText = "m3/h  ";
-    spec.PipeDiameter = 0x0105;  // 261 tenths
-    spec.GlycolByte = 0x9E;
-    spec.ValueCount = 3;
-    spec.ChannelMask = 0x86;
-    spec.SensorCode = 11;
-    spec.Records.assign(2, RecordSpec{{}, {1, 2, 3}});
-    const auto blocks = Walk(ImageBuilder().Add(spec).Image());
+    BlockSpec blockLayout;
+    blockLayout.MeasuringPoint = std::string("Pump\0 A  \xE4\xF6 end", 16);
+    blockLayout.CurrentUnitText = std::string("l/s\0 \xB0", 6);
+    blockLayout.VoltageUnitText = "m3/h  ";
+    blockLayout.PipeDiameter = 0x0105;  // 261 tenths
+    blockLayout.GlycolByte = 0x9E;
+    blockLayout.ValueCount = 3;
+    blockLayout.ChannelMask = 0x86;
+    blockLayout.SensorCode = 11;
+    blockLayout.Records.assign(2, RecordSpec{{}, {1, 2, 3}});
+    const auto blocks = Walk(ImageBuilder().Add(blockLayout).Image());
 
     ASSERT_EQ(blocks.size(), 1u);
     const MeasurementBlock& b = blocks[0];
     EXPECT_EQ(b.Position, 0u);
-    EXPECT_EQ(b.MeasuringPoint, spec.MeasuringPoint);
-    EXPECT_EQ(b.CurrentUnitText, spec.CurrentUnitText);
-    EXPECT_EQ(b.VoltageUnitText, spec.VoltageUnitText);
+    EXPECT_EQ(b.MeasuringPoint, blockLayout.MeasuringPoint);
+    EXPECT_EQ(b.CurrentUnitText, blockLayout.CurrentUnitText);
+    EXPECT_EQ(b.VoltageUnitText, blockLayout.VoltageUnitText);
     EXPECT_EQ(b.PipeDiameterRaw, 261);
     EXPECT_DOUBLE_EQ(b.PipeDiameter, 26.1);
     EXPECT_EQ(b.RecordCountRaw, 2);
