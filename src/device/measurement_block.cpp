@@ -19,7 +19,7 @@ RecordTimeStamp UnpackTimeStamp(std::uint8_t b0, std::uint8_t b1, std::uint8_t b
 namespace {
 
 std::string Bytes(const DeviceImageArray& image, std::size_t from, std::size_t count) {
-    return std::string(reinterpret_cast<const char*>(image.data() + from), count);
+    return {reinterpret_cast<const char*>(image.data() + from), count};
 }
 
 std::uint16_t Word(const DeviceImageArray& image, std::size_t from) {

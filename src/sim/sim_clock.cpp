@@ -25,7 +25,7 @@ SimClock SimClock::FromPcTime(Steady now) {
                       std::chrono::day{static_cast<unsigned>(local.tm_mday)};
     const local_seconds start = local_days{date} + std::chrono::hours{local.tm_hour} +
                                 std::chrono::minutes{local.tm_min} + seconds{local.tm_sec};
-    return SimClock(start, now);
+    return {start, now};
 }
 
 local_seconds SimClock::Now(Steady now) const {

@@ -121,7 +121,7 @@ std::uint32_t SimulatedInstrument::RegisterValue(std::uint16_t reg, SimClock::St
     if (reg < kFirstDataRegister || reg > kLastDataRegister) {
         return 0;
     }
-    const std::size_t at = 4u * (reg - kFirstDataRegister);
+    const std::size_t at = std::size_t{4} * (reg - kFirstDataRegister);
     return std::uint32_t{memory_[at]} | std::uint32_t{memory_[at + 1]} << 8 |
            std::uint32_t{memory_[at + 2]} << 16 | std::uint32_t{memory_[at + 3]} << 24;
 }

@@ -5,7 +5,7 @@
 namespace quellon {
 
 QString ResolvePortName(const QString& name, const QString& deviceFolder) {
-    const QString trimmed = name.trimmed();
+    QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
         return {};
     }
