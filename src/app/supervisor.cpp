@@ -36,7 +36,10 @@ void MainWindow::Timer1Tick() {
     ShowConnectionStatus(status, portProblem);
     ServeRequests();
     EnableDataCommands();
-    timer1_.start();
+    // The user may have confirmed closing while a read let events through.
+    if (!programEnded_) {
+        timer1_.start();
+    }
 }
 
 void MainWindow::ShowPcClock() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/fake_instrument_port.h"
@@ -267,6 +268,24 @@ TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
                             [](std::uint8_t b) { return b == 7; }));
     EXPECT_FALSE(w.State().ReadRequested);
     EXPECT_FALSE(w.Controls().ProgressBar2->isVisibleTo(&w));
+}
+
+TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
+    WindowFixture f({true, {Adapter(0)}});
+    FakeInstrumentPort port = AnsweringInstrument();
+    for (std::uint16_t r = 16; r <= 20; ++r) {
+        port.registers[r] = 0xFFFFFFFF;
+    }
+    MainWindow& w = f.Create(port);
+    w.show();
+    w.State().UnsavedData = true;
+    w.State().ReadRequested = true;
+    f.dialogs.answers = {UserDialogs::Answer::Ok};  // leave despite the unsaved data
+    // Delivered while the read waits for its first answer.
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+    w.Timer1Tick();
+    EXPECT_TRUE(w.ProgramEnded());
+    EXPECT_FALSE(w.Timer1().isActive());
 }
 
 TEST(Supervisor, ServiceModeDumpsTheReadIntoText1) {
