@@ -1,6 +1,7 @@
 #include <ostream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -92,46 +93,78 @@ TEST(IniWrite, CreatesMissingFile) {
 }
 
 // Every failure shows the write message once and leaves the file as it was.
+// A write that must fail: exactly the write message, the file unchanged.
+// When the tests run as root, whom permissions do not bind, the write runs in a
+// child process as the user "nobody" that owns the folder.
 class IniWriteFailure : public ::testing::Test {
 protected:
-    void ExpectFailure(const QString& path, const char* section, const char* key,
-                       const char* value) {
-        const std::string before = IniTestFolder::Read(path);
+    static bool WriteFails(const QString& path, const char* section, const char* key,
+                           const char* value) {
         ScriptedDialogs dialogs;
         const IniAccess ini(dialogs);
         ini.WriteIniString(path, section, key, value);
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].text, "Error writing INI-File");
-        EXPECT_EQ(dialogs.shown[0].title, "Information");
-        EXPECT_EQ(dialogs.shown[0].icon, UserDialogs::Icon::Exclamation);
-        EXPECT_EQ(dialogs.shown[0].buttons, UserDialogs::Buttons::Ok);
+        return dialogs.shown.size() == 1 && dialogs.shown[0].text == "Error writing INI-File" &&
+               dialogs.shown[0].title == "Information" &&
+               dialogs.shown[0].icon == UserDialogs::Icon::Exclamation &&
+               dialogs.shown[0].buttons == UserDialogs::Buttons::Ok;
+    }
+
+    void ExpectFailure(const QString& path, const char* section, const char* key,
+                       const char* value) {
+        const std::string before = IniTestFolder::Read(path);
+        EXPECT_TRUE(WriteFails(path, section, key, value));
         EXPECT_EQ(IniTestFolder::Read(path), before);
     }
 
+    // Hands the folder and its files to "nobody" and runs the failing write as
+    // that user; without root it runs here.
+    void ExpectFailureUnprivileged(const QString& path, const char* section, const char* key,
+                                   const char* value) {
+        if (geteuid() != 0) {
+            ExpectFailure(path, section, key, value);
+            return;
+        }
+        const std::string before = IniTestFolder::Read(path);
+        const pid_t child = fork();
+        if (child == 0) {
+            const bool dropped = setgid(kNobody) == 0 && setuid(kNobody) == 0;
+            _exit(dropped && WriteFails(path, section, key, value) ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(IniTestFolder::Read(path), before);
+    }
+
+    void GiveToNobody(const QString& path) const {
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        }
+    }
+
+    static constexpr uid_t kNobody = 65534;
     IniTestFolder folder_;
     const std::string content_ = "[UNITS]\nflow=1\n";
 };
 
 TEST_F(IniWriteFailure, ReadOnlyFolder) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "folder permissions do not bind root";
-    }
     const QString path = folder_.Write(QStringLiteral("settings.ini"), content_);
+    GiveToNobody(folder_.Folder());
+    GiveToNobody(path);
     const QFile::Permissions writable = QFile::permissions(folder_.Folder());
     ASSERT_TRUE(QFile::setPermissions(folder_.Folder(), QFile::ReadOwner | QFile::ExeOwner));
-    ExpectFailure(path, "UNITS", "temp", "2");
-    ExpectFailure(folder_.Path(QStringLiteral("other.ini")), "UNITS", "temp", "2");
+    ExpectFailureUnprivileged(path, "UNITS", "temp", "2");
+    ExpectFailureUnprivileged(folder_.Path(QStringLiteral("other.ini")), "UNITS", "temp", "2");
     QFile::setPermissions(folder_.Folder(), writable);
     EXPECT_EQ(folder_.Entries(), QStringList{QStringLiteral("settings.ini")});
 }
 
 TEST_F(IniWriteFailure, ReadOnlyFile) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind root";
-    }
     const QString path = folder_.Write(QStringLiteral("settings.ini"), content_);
+    GiveToNobody(folder_.Folder());
+    GiveToNobody(path);
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
-    ExpectFailure(path, "UNITS", "flow", "2");
+    ExpectFailureUnprivileged(path, "UNITS", "flow", "2");
 }
 
 TEST_F(IniWriteFailure, FolderIsAFile) {
