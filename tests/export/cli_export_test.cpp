@@ -8,13 +8,12 @@
 
 #include "device/image_builder.h"
 #include "export/data_file.h"
+#include "export/fixture_blocks.h"
 
 namespace quellon {
 namespace {
 
-using test::BlockSpec;
 using test::ImageBuilder;
-using test::PackTimeStamp;
 
 // Runs the built command-line tool.
 class CliExportTest : public ::testing::Test {
@@ -51,17 +50,8 @@ protected:
 
     // The image of the flow_pt1000 fixture, saved as a data file.
     QString SaveFlowImage(const QString& name) {
-        BlockSpec b;
-        b.MeasuringPoint = "Heizraum K\xE4lte  ";
-        b.PipeDiameter = 250;
-        b.ValueCount = 2;
-        b.ChannelMask = 0x06;
-        b.SensorCode = 3;
-        b.Records = {{PackTimeStamp(15, 6, 2012, 12, 30, 45), {50.0f, 20.0f}},
-                     {PackTimeStamp(1, 1, 2013, 0, 0, 5), {35.5f, 18.5f}},
-                     {PackTimeStamp(28, 2, 2020, 23, 59, 59), {10.0f, 20.0f}}};
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(SaveDataFile(path, ImageBuilder().Add(b).Image()).Ok);
+        EXPECT_TRUE(SaveDataFile(path, ImageBuilder().Add(test::FlowPt1000Block()).Image()).Ok);
         return path;
     }
 

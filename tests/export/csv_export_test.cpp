@@ -10,6 +10,7 @@
 
 #include "device/image_builder.h"
 #include "export/csv_export.h"
+#include "export/fixture_blocks.h"
 #include "export/unprivileged.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
@@ -19,6 +20,7 @@ namespace quellon {
 namespace {
 
 using test::BlockSpec;
+using test::FlowPt1000Block;
 using test::ImageBuilder;
 using test::PackTimeStamp;
 using test::RecordSpec;
@@ -51,19 +53,6 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
 }
 
 // The images of the fixtures, built as the instrument writes its memory.
-
-BlockSpec FlowPt1000Block() {
-    BlockSpec b;
-    b.MeasuringPoint = "Heizraum K\xE4lte  ";
-    b.PipeDiameter = 250;
-    b.ValueCount = 2;
-    b.ChannelMask = 0x06;
-    b.SensorCode = 3;
-    b.Records = {{PackTimeStamp(15, 6, 2012, 12, 30, 45), {50.0f, 20.0f}},
-                 {PackTimeStamp(1, 1, 2013, 0, 0, 5), {35.5f, 18.5f}},
-                 {PackTimeStamp(28, 2, 2020, 23, 59, 59), {10.0f, 20.0f}}};
-    return b;
-}
 
 DeviceImageArray FlowPt1000Image() {
     return ImageBuilder().Add(FlowPt1000Block()).Image();
