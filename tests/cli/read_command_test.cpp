@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cli/quellon_run.h"
 #include "sim/demo_memory.h"
 #include "support/fake_sysfs.h"
+#include "support/quellon_run.h"
 #include "support/sim_process.h"
 
 namespace quellon {

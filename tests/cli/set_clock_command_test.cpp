@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cli/quellon_run.h"
 #include "protocol/instrument_channel.h"
 #include "protocol/qt_serial_port_control.h"
+#include "support/quellon_run.h"
 #include "support/sim_process.h"
 
 namespace quellon {

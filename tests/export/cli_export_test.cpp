@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include "support/quellon_run.h"
 
 #include "device/image_builder.h"
 #include "export/data_file.h"
@@ -18,20 +18,8 @@ using test::ImageBuilder;
 // Runs the built command-line tool.
 class CliExportTest : public ::testing::Test {
 protected:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-
-    Run Export(const QStringList& arguments) {
-        QProcess p;
-        p.setProgram(QString::fromLocal8Bit(qgetenv("QUELLON_BIN_DIR")) + "/quellon");
-        p.setArguments(QStringList{"export"} + arguments);
-        p.start();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput(), p.readAllStandardError()};
+    static test::QuellonRun Export(const QStringList& arguments) {
+        return test::RunQuellon(QStringList{"export"} + arguments);
     }
 
     static QString Fixture(const QString& name) {
@@ -75,14 +63,14 @@ protected:
 
 TEST_F(CliExportTest, WritesTheSameBytesAsTheExport) {
     const QString data = SaveFlowImage("memory.dat");
-    const Run run = Export(QStringList{data} + FixtureSettings());
+    const test::QuellonRun run = Export(QStringList{data} + FixtureSettings());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     EXPECT_EQ(Read(dir.filePath("memory.csv")), Read(Fixture("flow_pt1000.csv")));
 
-    const Run comma = Export(QStringList{data, "-o", dir.filePath("comma.csv"), "--language",
-                                         Fixture("export_texts.lng"), "--flow=4", "--temp=1",
-                                         "--speed=0", "--pressure=0", "--decimal-separator=,"});
+    const test::QuellonRun comma = Export(QStringList{
+        data, "-o", dir.filePath("comma.csv"), "--language", Fixture("export_texts.lng"),
+        "--flow=4", "--temp=1", "--speed=0", "--pressure=0", "--decimal-separator=,"});
     EXPECT_EQ(comma.exitCode, 0) << comma.err.toStdString();
     EXPECT_EQ(Read(dir.filePath("comma.csv")), Read(Fixture("flow_pt1000_comma.csv")));
 }
@@ -97,7 +85,7 @@ TEST_F(CliExportTest, SeveralFilesInOneCallAndBadOnesReported) {
     Write(dir.filePath("out/short.csv"), "keep me");
     const QString missing = dir.filePath("missing.dat");
 
-    const Run run =
+    const test::QuellonRun run =
         Export(QStringList{good, shortFile, missing, erased, "--out-dir", dir.filePath("out")} +
                FixtureSettings());
     EXPECT_EQ(run.exitCode, 1);
@@ -110,7 +98,7 @@ TEST_F(CliExportTest, SeveralFilesInOneCallAndBadOnesReported) {
     EXPECT_EQ(Read(dir.filePath("out/short.csv")), QByteArray("keep me"));
     EXPECT_FALSE(QFile::exists(dir.filePath("out/missing.csv")));
 
-    const Run unwritable =
+    const test::QuellonRun unwritable =
         Export(QStringList{good, "--out-dir", dir.filePath("no/such/folder")} + FixtureSettings());
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.err.contains("cannot write")) << unwritable.err.toStdString();
@@ -118,7 +106,7 @@ TEST_F(CliExportTest, SeveralFilesInOneCallAndBadOnesReported) {
 
 TEST_F(CliExportTest, DefaultsComeFromTheSettingsBesideTheProgram) {
     const QString data = SaveFlowImage("memory.dat");
-    const Run run = Export({data, "--decimal-separator", "."});
+    const test::QuellonRun run = Export({data, "--decimal-separator", "."});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     // The installed settings and language files hold every key the export needs.
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
@@ -133,8 +121,9 @@ TEST_F(CliExportTest, MissingLanguageKeysAreReportedOnStderr) {
     QByteArray texts = Read(Fixture("export_texts.lng"));
     texts.replace("header=", "x-header=");
     Write(language, texts);
-    const Run run = Export(QStringList{data, "--language", language, "--flow", "1", "--temp", "0",
-                                       "--speed", "1", "--pressure", "0"});
+    const test::QuellonRun run =
+        Export(QStringList{data, "--language", language, "--flow", "1", "--temp", "0", "--speed",
+                           "1", "--pressure", "0"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "Informatin: Error reading INI-File >header<\n");
     EXPECT_TRUE(Read(dir.filePath("memory.csv")).startsWith("\" \";\" \";\" \";\"\"\r\n"));
@@ -149,14 +138,14 @@ TEST_F(CliExportTest, WrongArgumentsExitWithUsageStatus) {
           QStringList{data, "-o", "a.csv", "--out-dir", dir.path()},
           QStringList{data, "--decimal-separator", ",,"}, QStringList{data, "--bogus", "1"},
           QStringList{data, "--speed"}}) {
-        const Run run = Export(args);
+        const test::QuellonRun run = Export(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty()) << args.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("memory.csv")));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.csv")));
 
-    const Run help = Export({"--help"});
+    const test::QuellonRun help = Export({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("usage: quellon export DATAFILE..."));
 }

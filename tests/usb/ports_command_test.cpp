@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
+#include "support/quellon_run.h"
 
 #include "support/fake_sysfs.h"
 
@@ -23,13 +23,8 @@ struct RunResult {
 };
 
 RunResult RunQuellon(const QStringList& arguments) {
-    QProcess process;
-    process.start(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/quellon"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        return {};
-    }
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    const test::QuellonRun run = test::RunQuellon(arguments);
+    return {run.exitCode, QString::fromLocal8Bit(run.out), QString::fromLocal8Bit(run.err)};
 }
 
 RunResult RunPorts(const FakeSysfs& sysfs) {
