@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/quellon_run.h"
 
 #include "device/image_builder.h"
 #include "export/data_file.h"
 #include "export/fixture_blocks.h"
+#include "support/quellon_run.h"
 
 namespace quellon {
 namespace {

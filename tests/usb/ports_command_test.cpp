@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QStringList>
-#include "support/quellon_run.h"
 
 #include "support/fake_sysfs.h"
+#include "support/quellon_run.h"
 
 namespace quellon {
 namespace {
