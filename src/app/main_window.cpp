@@ -9,7 +9,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "app/series_browser_link.h"
 #include "app/user_dialogs.h"
+#include "export/csv_export.h"
 #include "protocol/serial_port_control.h"
 #include "settings/picture_box.h"
 #include "settings/twips.h"
@@ -51,6 +53,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Tick);
 
     Startup();
+    AttachSeriesBrowser(*this, ini_, *services_.dialogs,
+                        [this] { return AnsiDecimalSeparator(decimalPoint_()); });
 
     timer1_.start();
     timer2_.start();

@@ -6,11 +6,13 @@ namespace quellon::cli {
 
 // One subcommand of the command-line tool: its name, a one-line summary for the
 // overview, and the function that runs it with the arguments after its name.
-// The result is the process's exit status.
+// The result is the process's exit status. A graphical command draws with the
+// widget classes and runs with a widget application on the offscreen platform.
 struct CliCommand {
     const char* name;
     const char* summary;
     int (*run)(const QStringList& arguments);
+    bool graphical = false;
 };
 
 }  // namespace quellon::cli

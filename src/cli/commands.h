@@ -9,5 +9,7 @@ int RunPorts(const QStringList& arguments);
 int RunRead(const QStringList& arguments);
 int RunSetClock(const QStringList& arguments);
 int RunExport(const QStringList& arguments);
+int RunSeries(const QStringList& arguments);
+int RunPlot(const QStringList& arguments);
 
 }  // namespace quellon::cli

@@ -1,6 +1,9 @@
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -25,10 +28,31 @@ void PrintOverview() {
     std::printf("\n'quellon <command> --help' describes a command.\n");
 }
 
+const CliCommand* FindCommand(const char* name) {
+    for (const CliCommand& c : kCommands) {
+        if (std::strcmp(name, c.name) == 0) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// A graphical command draws without a display unless another platform is asked for.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+    const CliCommand* command = argc > 1 ? FindCommand(argv[1]) : nullptr;
+    if (command == nullptr || !command->graphical) {
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
@@ -37,10 +61,8 @@ int main(int argc, char** argv) {
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
-    for (const CliCommand& c : kCommands) {
-        if (name == QLatin1String(c.name)) {
-            return c.run(args);
-        }
+    if (const CliCommand* c = FindCommand(name.toLocal8Bit().constData())) {
+        return c->run(args);
     }
     std::fprintf(stderr, "quellon: unknown command '%s' (see 'quellon --help')\n",
                  name.toLocal8Bit().constData());

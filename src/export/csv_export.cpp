@@ -1,17 +1,13 @@
 #include "export/csv_export.h"
 
-#include <array>
-#include <cmath>
-#include <map>
+#include <optional>
 #include <utility>
 
 #include "device/measurement_block.h"
-#include "export/flow_model.h"
+#include "export/cached_texts.h"
 #include "export/number_forms.h"
-#include "export/unit_conversions.h"
-#include "export/value_decoding.h"
+#include "export/record_cells.h"
 #include "settings/ansi_text.h"
-#include "settings/language_texts.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {
@@ -22,20 +18,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kBelowRange = "\xAB\xAB\xAB";  // «««
 constexpr std::string_view kAboveRange = "\xBB\xBB\xBB";  // »»»
 
-enum Channel : std::uint8_t {
-    kFrequency = 0x01,
-    kFlow = 0x02,
-    kPt1000 = 0x04,
-    kPt100 = 0x08,
-    kCurrent020 = 0x10,
-    kCurrent420 = 0x20,
-    kVoltage = 0x40,
-    kPressure = 0x80,
-};
-
-// Position k (from 1) holds the channel of the k-th value of a record.
-using ColumnTypes = std::array<std::uint8_t, 9>;
-
 // Writes one CSV file into a byte string.
 class CsvWriter {
 public:
@@ -43,12 +25,12 @@ public:
               const LanguageTexts& texts)
         : image_(image), options_(options), texts_(texts) {}
 
-    std::string Run(const ExportProgress& progress);
+    // Every block's section, or only the one of series `onlySeries` (from 1).
+    std::string Run(const ExportProgress& progress, std::optional<long long> onlySeries = {});
 
 private:
-    std::string Csv(std::string_view key) { return Text("csv", key); }
-    std::string System(std::string_view key) { return Text("system", key); }
-    std::string Text(std::string_view section, std::string_view key);
+    const std::string& Csv(std::string_view key) { return texts_.Csv(key); }
+    const std::string& System(std::string_view key) { return texts_.System(key); }
 
     // A quoted cell; `separated` appends the ";" that follows it.
     void Cell(std::string_view text, bool separated = true) {
@@ -63,59 +45,47 @@ private:
     std::string Fixed(double value) const {
         return FixedThreeDecimals(value, options_.DecimalSeparator);
     }
-    double ValueAt(std::size_t p) const {
-        return DecodeSingle(image_[p], image_[p + 1], image_[p + 2], image_[p + 3]);
-    }
 
+    void WriteSection(const MeasurementBlock& block, const ExportProgress& progress);
     void WriteHeaderLines(const MeasurementBlock& block);
-    ColumnTypes WriteTitleRow(std::uint8_t channelMask);
+    void WriteTitleRow(const ColumnTypes& columns);
     void WriteUnitRow(const MeasurementBlock& block, const ColumnTypes& columns);
+    void WriteUnitCell(ValueColumn column, const MeasurementBlock& block);
     void WriteRecordRow(const MeasurementBlock& block, const ColumnTypes& columns,
                         std::size_t index);
-    void WriteValueCells(const MeasurementBlock& block, std::uint8_t channel, std::size_t p,
-                         bool lastOfRecord);
-    void WriteFlowCells(const MeasurementBlock& block, std::size_t p, bool lastOfRecord);
 
     const DeviceImageArray& image_;
     const CsvExportOptions& options_;
-    const LanguageTexts& texts_;
-    // Texts looked up in this export, missing ones included. The export runs
-    // without a break, so the language cannot change in between.
-    std::map<std::pair<std::string, std::string>, std::string, std::less<>> found_;
+    CachedTexts texts_;
     std::string dateSeparator_;
     long long blockNumber_ = 0;
     std::string out_;
 };
 
-std::string CsvWriter::Text(std::string_view section, std::string_view key) {
-    std::pair<std::string, std::string> id{section, key};
-    if (const auto it = found_.find(id); it != found_.end()) {
-        return it->second;
-    }
-    // A missing text is reported once per export, not once per block: a damaged
-    // image can hold thousands of blocks.
-    std::string text = texts_.Text(section, key);
-    found_.emplace(std::move(id), text);
-    return text;
-}
-
-std::string CsvWriter::Run(const ExportProgress& progress) {
+std::string CsvWriter::Run(const ExportProgress& progress, std::optional<long long> onlySeries) {
     dateSeparator_ = System("date_sep");
     BlockWalker walker(image_);
     while (const auto block = walker.Next()) {
         ++blockNumber_;
-        WriteHeaderLines(*block);
-        const ColumnTypes columns = WriteTitleRow(block->ChannelMask);
-        WriteUnitRow(*block, columns);
-        for (std::size_t r = 0; r < block->RecordCount; ++r) {
-            WriteRecordRow(*block, columns, r);
-            if (progress) {
-                progress(block->RecordPosition(r + 1));
-            }
+        if (!onlySeries || *onlySeries == blockNumber_) {
+            WriteSection(*block, progress);
         }
-        EndLine();
     }
     return std::move(out_);
+}
+
+void CsvWriter::WriteSection(const MeasurementBlock& block, const ExportProgress& progress) {
+    WriteHeaderLines(block);
+    const ColumnTypes columns = BlockColumns(block.ChannelMask);
+    WriteTitleRow(columns);
+    WriteUnitRow(block, columns);
+    for (std::size_t r = 0; r < block.RecordCount; ++r) {
+        WriteRecordRow(block, columns, r);
+        if (progress) {
+            progress(block.RecordPosition(r + 1));
+        }
+    }
+    EndLine();
 }
 
 void CsvWriter::WriteHeaderLines(const MeasurementBlock& block) {
@@ -131,7 +101,7 @@ void CsvWriter::WriteHeaderLines(const MeasurementBlock& block) {
     Cell("'" + block.MeasuringPoint, false);
     EndLine();
 
-    if ((block.ChannelMask & kFlow) != 0) {
+    if ((block.ChannelMask & kFlowChannel) != 0) {
         Cell(Csv("sensor"));
         out_ += ';';
         Cell(Csv(NumberedKey("sensor", block.SensorCode)), false);
@@ -161,164 +131,71 @@ void CsvWriter::WriteHeaderLines(const MeasurementBlock& block) {
     EndLine();
 }
 
-ColumnTypes CsvWriter::WriteTitleRow(std::uint8_t channelMask) {
+void CsvWriter::WriteTitleRow(const ColumnTypes& columns) {
     Cell(Csv("messung"));
     Cell(Csv("index"));
     Cell(Csv("datum"));
     Cell(Csv("zeit"));
-    ColumnTypes columns{};
-    std::size_t position = 1;
-    for (int bit = 0; bit < 8; ++bit) {
-        const auto channel = static_cast<std::uint8_t>(1u << bit);
-        if ((channelMask & channel) == 0) {
-            continue;
-        }
-        columns[position++] = channel;
-        switch (channel) {
-            case kFrequency:
-                Cell(Csv("frequenz"));
-                break;
-            case kFlow:
-                Cell(Csv("fluss"));
-                Cell(Csv("speed"));
-                break;
-            case kPt1000:
-                Cell(Csv("pt1000"));
-                break;
-            case kPt100:
-                Cell(Csv("pt100"));
-                break;
-            case kCurrent020:
-                Cell(Csv("mA020"));
-                break;
-            case kCurrent420:
-                Cell(Csv("ma420"));
-                break;
-            case kVoltage:
-                Cell(Csv("V010"));
-                break;
-            default:
-                Cell(Csv("pressure"));
-                break;
+    for (std::size_t position = 1; position < columns.size() && columns[position] != 0;
+         ++position) {
+        Cell(Csv(ColumnTitleKey({columns[position], false})));
+        if (columns[position] == kFlowChannel) {
+            Cell(Csv(ColumnTitleKey({kFlowChannel, true})));
         }
     }
     EndLine();
-    return columns;
 }
 
 void CsvWriter::WriteUnitRow(const MeasurementBlock& block, const ColumnTypes& columns) {
     out_ += R"("";"";"";"";)";
     // Always five unit groups, whatever the number of channels.
     for (std::size_t position = 1; position <= 5; ++position) {
-        switch (columns[position]) {
-            case 0:
-                Cell("");
-                break;
-            case kFrequency:
-                Cell(Csv("unit_f"));
-                break;
-            case kFlow:
-                Cell(System(NumberedKey("flows", options_.Units.Flow)));
-                Cell(System(NumberedKey("speeds", options_.Units.Speed)));
-                break;
-            case kPt1000:
-            case kPt100:
-                Cell(System(NumberedKey("temps", options_.Units.Temperature)));
-                break;
-            case kCurrent020:
-            case kCurrent420:
-                Cell("'" + block.CurrentUnitText);
-                break;
-            case kVoltage:
-                Cell("'" + block.VoltageUnitText);
-                break;
-            default:
-                Cell(System(NumberedKey("pressures", options_.Units.Pressure)));
-                break;
+        const std::uint8_t channel = columns[position];
+        if (channel == 0) {
+            Cell("");
+            continue;
+        }
+        WriteUnitCell({channel, false}, block);
+        if (channel == kFlowChannel) {
+            WriteUnitCell({kFlowChannel, true}, block);
         }
     }
     EndLine();
+}
+
+void CsvWriter::WriteUnitCell(ValueColumn column, const MeasurementBlock& block) {
+    const ColumnUnit unit = ColumnUnitOf(column, block, options_.Units);
+    if (unit.Section.empty()) {
+        Cell("'" + unit.BlockText);
+    } else {
+        Cell(texts_.Text(unit.Section, unit.Key));
+    }
 }
 
 void CsvWriter::WriteRecordRow(const MeasurementBlock& block, const ColumnTypes& columns,
                                std::size_t index) {
-    std::size_t p = block.RecordPosition(index);
-    const RecordTimeStamp t =
-        UnpackTimeStamp(image_[p], image_[p + 1], image_[p + 2], image_[p + 3]);
-    p += kTimeStampBytes;
-
+    const RecordCells row =
+        DecodeRecord(image_, block, columns, index, options_.Units, options_.Tables);
     Cell(PaddedNumber(blockNumber_, 4));
     Cell(PaddedNumber(static_cast<long long>(index) + 1, 4));
-    Cell(PaddedNumber(t.Day, 2) + dateSeparator_ + PaddedNumber(t.Month, 2) + dateSeparator_ +
-         "20" + PaddedNumber(t.Year - 2000, 2));
-    Cell(PaddedNumber(t.Hour, 2) + ":" + PaddedNumber(t.Minute, 2) + ":" +
-         PaddedNumber(t.Second, 2));
-    for (std::size_t position = 1; position <= block.ValueCount; ++position, p += kValueBytes) {
-        // Values beyond the eighth belong to no channel.
-        const std::uint8_t channel = position < columns.size() ? columns[position] : 0;
-        WriteValueCells(block, channel, p, position == block.ValueCount);
-    }
-    EndLine();
-}
-
-void CsvWriter::WriteValueCells(const MeasurementBlock& block, std::uint8_t channel, std::size_t p,
-                                bool lastOfRecord) {
-    if (channel == 0) {
-        return;
-    }
-    const double v = ValueAt(p);
-    switch (channel) {
-        case kFlow:
-            WriteFlowCells(block, p, lastOfRecord);
-            break;
-        case kPressure:
-            if (v < 4) {
+    Cell(RecordDateText(row.Time, dateSeparator_));
+    Cell(RecordTimeText(row.Time));
+    for (std::size_t i = 0; i < row.Count; ++i) {
+        const ValueCell& cell = row.Cells[i];
+        switch (cell.State) {
+            case CellState::BelowRange:
                 Cell(kBelowRange);
-            } else if (v > 20) {
+                break;
+            case CellState::AboveRange:
                 Cell(kAboveRange);
-            } else {
-                Cell(Fixed(ConvertPressureUnit(v, options_.Units.Pressure)));
-            }
-            break;
-        case kPt1000:
-        case kPt100:
-            if (v < 0) {
-                Cell(kBelowRange);
-            } else if (v > 100) {
-                Cell(kAboveRange);
-            } else {
-                Cell(Fixed(RoundToTenths(ConvertTemperatureUnit(v, options_.Units.Temperature))));
-            }
-            break;
-        default:
-            Cell(Fixed(RoundToHundredths(v)));
-            break;
-    }
-}
-
-void CsvWriter::WriteFlowCells(const MeasurementBlock& block, std::size_t p, bool lastOfRecord) {
-    // The medium temperature is the value stored right after the flow value; it is
-    // read again as the next column's own value.
-    if (!lastOfRecord) {
-        const std::size_t code = block.SensorCode;
-        const int row =
-            code < options_.Tables.SensorRow.size() ? options_.Tables.SensorRow[code] : -1;
-        const FlowResult flow = ComputeFlow(ValueAt(p), ValueAt(p + kValueBytes), block.GlycolByte,
-                                            row, options_.Tables);
-        if (flow.VolumeFlow != kInvalidFlow) {
-            const double r = RoundToHundredths(
-                ConvertFlowUnit(flow.VolumeFlow, flow.MassFlow, options_.Units.Flow));
-            const double s = RoundToHundredths(
-                ComputeFlowSpeed(flow.VolumeFlow, block.PipeDiameter, options_.Units.Speed));
-            if (std::isfinite(r) && std::isfinite(s)) {
-                Cell(Fixed(r));
-                Cell(Fixed(s));
-                return;
-            }
+                break;
+            case CellState::Valid:
+            case CellState::WithoutFlow:
+                Cell(Fixed(cell.Number));
+                break;
         }
     }
-    Cell(kBelowRange);
-    Cell(Fixed(0));
+    EndLine();
 }
 
 }  // namespace
@@ -326,6 +203,11 @@ void CsvWriter::WriteFlowCells(const MeasurementBlock& block, std::size_t p, boo
 std::string BuildCsv(const DeviceImageArray& image, const CsvExportOptions& options,
                      const LanguageTexts& texts, const ExportProgress& progress) {
     return CsvWriter(image, options, texts).Run(progress);
+}
+
+std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber,
+                           const CsvExportOptions& options, const LanguageTexts& texts) {
+    return CsvWriter(image, options, texts).Run({}, seriesNumber);
 }
 
 FileWriteResult WriteCsvFile(const QString& path, std::string_view csv) {

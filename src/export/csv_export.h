@@ -10,18 +10,11 @@
 #include "device/device_image.h"
 #include "export/atomic_file.h"
 #include "export/flow_sensor_tables.h"
+#include "export/unit_conversions.h"
 
 namespace quellon {
 
 class LanguageTexts;
-
-// The selections of the four unit lists (indices as the lists hold them).
-struct UnitChoice {
-    int Flow = 0;
-    int Temperature = 0;
-    int Speed = 0;
-    int Pressure = 0;
-};
 
 struct CsvExportOptions {
     UnitChoice Units;
@@ -38,17 +31,17 @@ using ExportProgress = std::function<void(std::size_t position)>;
 // in this export (the date separator once, at the start); a missing text is
 // reported by the lookup once per export and its cells stay empty.
 //
-// Outcomes for data the instrument never writes:
-// - a block whose records run past the image ends the file after its last whole
-//   record;
-// - values beyond the eighth of a record are read past and get no column;
-// - a flow value that is the last value of its record has no medium temperature
-//   inside the record: it is written as below range ("«««") with speed 0.000;
-// - a sensor code without a row of the flow tables (0, or above 11) and a flow
-//   the model cannot compute make the flow invalid in the same way;
-// - a pipe diameter of 0 gives the speed 0.000.
+// A block whose records run past the image ends the file after its last whole
+// record; DecodeRecord (record_cells.h) tells what the values of data the
+// instrument never writes become.
 std::string BuildCsv(const DeviceImageArray& image, const CsvExportOptions& options,
                      const LanguageTexts& texts, const ExportProgress& progress = {});
+
+// The section of series `seriesNumber` (from 1) of that file, byte for byte as
+// BuildCsv writes it, from its first header line to the empty line that ends it;
+// empty when the image has no such series.
+std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber,
+                           const CsvExportOptions& options, const LanguageTexts& texts);
 
 // Writes the file atomically: an existing file is replaced only when the new one
 // is complete, and is left as it was on any failure.

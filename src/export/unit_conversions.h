@@ -2,6 +2,14 @@
 
 namespace quellon {
 
+// The selections of the four unit lists (indices as the lists hold them).
+struct UnitChoice {
+    int Flow = 0;
+    int Temperature = 0;
+    int Speed = 0;
+    int Pressure = 0;
+};
+
 // The meaning of the four unit lists' indices. Indices outside a list keep the
 // base unit, except for pressure where every index below 5 is a pressure unit.
 

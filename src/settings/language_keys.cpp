@@ -8,19 +8,23 @@ namespace quellon {
 
 namespace {
 
-constexpr std::array kSystemPlainKeys = {"frm_com",   "frm_time",     "but_read",    "cmd_save_csv",
-                                         "frm_unit",  "frm_progress", "lab_pc_time", "lab_pc_date",
-                                         "lab_pc",    "lab_device",   "chk_summer",  "but_time",
-                                         "but_load",  "but_save",     "lab_flow",    "lab_temp",
-                                         "lab_speed", "lab_pressure", "date_sep"};
+constexpr std::array kSystemPlainKeys = {
+    "frm_com", "frm_time", "but_read", "cmd_save_csv", "frm_unit", "frm_progress", "lab_pc_time",
+    "lab_pc_date", "lab_pc", "lab_device", "chk_summer", "but_time", "but_load", "but_save",
+    "lab_flow", "lab_temp", "lab_speed", "lab_pressure", "date_sep",
+    // the series browser
+    "series_title", "ser_number", "ser_point", "ser_sensor", "ser_diameter", "ser_glycol",
+    "ser_channels", "ser_first", "ser_last", "ser_count", "ser_remark", "ser_bad_date",
+    "ser_export", "ser_save_plot", "ser_reset", "axis_time", "axis_frequency", "axis_flow",
+    "axis_speed", "axis_temp", "axis_signal", "axis_pressure"};
 
 constexpr std::array kMenuKeys = {"file", "read",    "load", "save",       "csv_export", "end",
-                                  "help", "history", "ftdi", "ftdi_clean", "info"};
+                                  "help", "history", "ftdi", "ftdi_clean", "info",       "series"};
 
 constexpr std::array kDialogPlainKeys = {
-    "msg_info",   "read_ok",     "con_error",  "con_error_header", "cfg_filter",
-    "load_ok",    "save_ok",     "file_exist", "csv_filter",       "csv_ok",
-    "open_error", "write_error", "read_error", "short_file"};
+    "msg_info",   "read_ok",    "con_error",   "con_error_header", "cfg_filter", "load_ok",
+    "save_ok",    "file_exist", "csv_filter",  "csv_ok",           "open_error", "write_error",
+    "read_error", "short_file", "plot_filter", "plot_ok"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",

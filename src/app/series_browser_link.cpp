@@ -1,0 +1,98 @@
+#include "app/series_browser_link.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "app/series_browser_window.h"
+#include "settings/ansi_text.h"
+
+namespace quellon {
+
+namespace {
+
+class SeriesBrowserLink : public QObject {
+public:
+    SeriesBrowserLink(MainWindow& window, SeriesBrowserServices services)
+        : QObject(&window), window_(window), services_(std::move(services)) {
+        const MainWindowControls& c = window.Controls();
+        entry_ = new QAction(c.mnu_file);
+        entry_->setObjectName(QStringLiteral("mnu_series"));
+        const QList<QAction*> entries = c.mnu_file->actions();
+        const qsizetype csv = entries.indexOf(c.mnu_csv_export);
+        c.mnu_file->insertAction(csv + 1 < entries.size() ? entries[csv + 1] : nullptr, entry_);
+        entry_->setEnabled(c.mnu_csv_export->isEnabled());
+        ApplyLanguage();
+
+        connect(entry_, &QAction::triggered, this, &SeriesBrowserLink::Open);
+        connect(c.mnu_csv_export, &QAction::enabledChanged, this, [this](bool enabled) {
+            entry_->setEnabled(enabled);
+            // The commands are enabled again after every read, load and export.
+            if (enabled && browser_ && shownImage_ != window_.State().DeviceImage) {
+                ShowImage();
+            }
+        });
+        for (QToolButton* button : c.CMD_LANGUAGE) {
+            connect(button, &QToolButton::clicked, this, &SeriesBrowserLink::ApplyLanguage);
+        }
+        for (QComboBox* list :
+             {c.CMB_FLOW_UNIT, c.CMB_TEMP_UNIT, c.CMB_SPEED_UNIT, c.CMB_PRESSURE_UNIT}) {
+            connect(list, &QComboBox::activated, this, [this] {
+                if (browser_) {
+                    browser_->SetUnits(Units());
+                }
+            });
+        }
+    }
+
+private:
+    UnitChoice Units() const {
+        const MainWindowControls& c = window_.Controls();
+        return {c.CMB_FLOW_UNIT->currentIndex(), c.CMB_TEMP_UNIT->currentIndex(),
+                c.CMB_SPEED_UNIT->currentIndex(), c.CMB_PRESSURE_UNIT->currentIndex()};
+    }
+
+    void ShowImage() {
+        shownImage_ = window_.State().DeviceImage;
+        browser_->SetImage(shownImage_, window_.State().FlowTables);
+    }
+
+    void ApplyLanguage() {
+        const QString& path = window_.State().LanguageFilePath;
+        entry_->setText(AnsiToUnicode(services_.ini->ReadIniString(path, "menu", "series"))
+                            .replace(QLatin1Char('&'), QStringLiteral("&&")));
+        if (browser_) {
+            browser_->SetLanguage(path);
+        }
+    }
+
+    void Open() {
+        if (!browser_) {
+            browser_ = new SeriesBrowserWindow(services_, &window_);
+            browser_->SetUnits(Units());
+            browser_->SetLanguage(window_.State().LanguageFilePath);
+            ShowImage();
+        }
+        browser_->show();
+        browser_->raise();
+        browser_->activateWindow();
+    }
+
+    MainWindow& window_;
+    SeriesBrowserServices services_;
+    QAction* entry_ = nullptr;
+    QPointer<SeriesBrowserWindow> browser_;
+    DeviceImageArray shownImage_{};
+};
+
+}  // namespace
+
+void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
+                         std::function<char()> decimalSeparator) {
+    new SeriesBrowserLink(window, {&ini, &dialogs, std::move(decimalSeparator)});
+}
+
+}  // namespace quellon

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+namespace quellon {
+
+class IniAccess;
+class MainWindow;
+class UserDialogs;
+
+// Puts the series browser on the main window: an entry in the File menu after
+// the CSV export, enabled whenever the export is (data present, no operation
+// running), that opens the browser as a second window. The open browser follows
+// the main window: a new image after a read or a load, a language button, a
+// chosen unit.
+void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
+                         std::function<char()> decimalSeparator);
+
+}  // namespace quellon

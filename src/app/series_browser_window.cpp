@@ -1,0 +1,229 @@
+#include "app/series_browser_window.h"
+
+#include <memory>
+
+#include <QChart>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/series_chart_view.h"
+#include "app/user_dialogs.h"
+#include "charts/chart_picture.h"
+#include "charts/series_chart.h"
+#include "export/cached_texts.h"
+#include "export/csv_export.h"
+#include "export/series_plot.h"
+#include "export/series_table.h"
+#include "settings/ansi_text.h"
+#include "settings/language_texts.h"
+
+namespace quellon {
+
+SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(std::move(services)) {
+    setObjectName(QStringLiteral("SeriesBrowser"));
+    image_.fill(255);
+
+    table_ = new QTableWidget(0, static_cast<int>(kSeriesTableColumns), this);
+    table_->setObjectName(QStringLiteral("SeriesTable"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    chartView_ = new SeriesChartView(this);
+    chartView_->setObjectName(QStringLiteral("SeriesChart"));
+    exportButton_ = new QPushButton(this);
+    exportButton_->setObjectName(QStringLiteral("ser_export"));
+    saveButton_ = new QPushButton(this);
+    saveButton_->setObjectName(QStringLiteral("ser_save_plot"));
+    resetButton_ = new QPushButton(this);
+    resetButton_->setObjectName(QStringLiteral("ser_reset"));
+
+    auto* plotSide = new QWidget(this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(resetButton_);
+    buttons->addStretch();
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(exportButton_);
+    auto* plotLayout = new QVBoxLayout(plotSide);
+    plotLayout->setContentsMargins(0, 0, 0, 0);
+    plotLayout->addWidget(chartView_, 1);
+    plotLayout->addLayout(buttons);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(table_);
+    splitter->addWidget(plotSide);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
+    resize(1280, 640);
+
+    connect(table_, &QTableWidget::itemSelectionChanged, this,
+            &SeriesBrowserWindow::DrawSelectedSeries);
+    connect(exportButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ExportSelectedSeries);
+    connect(saveButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::SavePlot);
+    connect(resetButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ResetZoom);
+    DrawSelectedSeries();
+}
+
+std::string SeriesBrowserWindow::Text(std::string_view section, std::string_view key) const {
+    return services_.ini->ReadIniString(languageFile_, section, key);
+}
+
+void SeriesBrowserWindow::SetImage(const DeviceImageArray& image, const FlowSensorTables& tables) {
+    image_ = image;
+    tables_ = tables;
+    ListSeries();
+}
+
+void SeriesBrowserWindow::SetLanguage(const QString& languageFilePath) {
+    languageFile_ = languageFilePath;
+    ApplyTexts();
+    ListSeries();
+}
+
+void SeriesBrowserWindow::SetUnits(const UnitChoice& units) {
+    units_ = units;
+    DrawSelectedSeries();
+}
+
+void SeriesBrowserWindow::ApplyTexts() {
+    const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
+    setWindowTitle(text("series_title"));
+    exportButton_->setText(text("ser_export"));
+    saveButton_->setText(text("ser_save_plot"));
+    resetButton_->setText(text("ser_reset"));
+}
+
+void SeriesBrowserWindow::ListSeries() {
+    const std::optional<long long> selected = SelectedSeries();
+    const LanguageTexts language(*services_.ini, languageFile_);
+    CachedTexts texts(language);
+    const QSignalBlocker blocker(table_);
+    table_->clearContents();
+    QStringList headings;
+    for (const std::string& heading : SeriesTableHeadings(texts)) {
+        headings << AnsiToUnicode(heading);
+    }
+    table_->setHorizontalHeaderLabels(headings);
+    const std::vector<SeriesRow> rows = quellon::ListSeries(image_);
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::string> cells = SeriesTableCells(rows[r], texts);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
+            if (c == 0 || c == 8) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    const int row = selected && *selected <= static_cast<long long>(rows.size())
+                        ? static_cast<int>(*selected - 1)
+                        : (rows.empty() ? -1 : 0);
+    if (row >= 0) {
+        table_->selectRow(row);
+    }
+    exportButton_->setEnabled(row >= 0);
+    saveButton_->setEnabled(row >= 0);
+    DrawSelectedSeries();
+}
+
+void SeriesBrowserWindow::SelectSeries(long long number) {
+    if (number >= 1 && number <= table_->rowCount()) {
+        table_->selectRow(static_cast<int>(number - 1));
+    }
+}
+
+std::optional<long long> SeriesBrowserWindow::SelectedSeries() const {
+    const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
+    if (ranges.isEmpty()) {
+        return std::nullopt;
+    }
+    return ranges.first().topRow() + 1;
+}
+
+void SeriesBrowserWindow::DrawSelectedSeries() {
+    const LanguageTexts language(*services_.ini, languageFile_);
+    CachedTexts texts(language);
+    std::optional<SeriesPlot> plot;
+    if (const auto number = SelectedSeries()) {
+        plot = BuildSeriesPlot(image_, *number, units_, tables_, texts);
+    }
+    std::unique_ptr<QChart> chart =
+        plot ? BuildSeriesChart(*plot, LoadSeriesChartTexts(texts)) : std::make_unique<QChart>();
+    // The view owns the chart it shows, never the one it showed before.
+    const std::unique_ptr<QChart> previous(chartView_->chart());
+    chartView_->setChart(chart.release());
+}
+
+void SeriesBrowserWindow::ResetZoom() {
+    chartView_->chart()->zoomReset();
+}
+
+bool SeriesBrowserWindow::ConfirmOverwrite(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    return services_.dialogs->ShowMessage(Text("dialog", "file_exist"), Text("dialog", "msg_info"),
+                                          UserDialogs::Icon::Question,
+                                          UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
+}
+
+void SeriesBrowserWindow::ShowWriteResult(bool ok, const char* okKey, const QString& path,
+                                          const QString& reason) {
+    const std::string text =
+        ok ? Text("dialog", okKey)
+           : Text("dialog", "write_error") + "\r\n" +
+                 UnicodeToAnsi(QDir::toNativeSeparators(path)) +
+                 (reason.isEmpty() ? std::string() : "\r\n" + UnicodeToAnsi(reason));
+    services_.dialogs->ShowMessage(
+        text, Text("dialog", "msg_info"),
+        ok ? UserDialogs::Icon::Information : UserDialogs::Icon::Exclamation,
+        UserDialogs::Buttons::Ok);
+}
+
+void SeriesBrowserWindow::ExportSelectedSeries() {
+    const std::optional<long long> number = SelectedSeries();
+    if (!number) {
+        return;
+    }
+    const std::optional<QString> path =
+        services_.dialogs->SaveFileDialog(Text("dialog", "csv_filter"));
+    if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
+        return;
+    }
+    CsvExportOptions options;
+    options.Units = units_;
+    options.DecimalSeparator = services_.decimalSeparator();
+    options.Tables = tables_;
+    const LanguageTexts texts(*services_.ini, languageFile_);
+    const FileWriteResult written =
+        WriteCsvFile(*path, BuildSeriesCsv(image_, *number, options, texts));
+    ShowWriteResult(written.Ok, "csv_ok", *path, written.Reason);
+}
+
+void SeriesBrowserWindow::SavePlot() {
+    if (!SelectedSeries()) {
+        return;
+    }
+    const std::optional<QString> path =
+        services_.dialogs->SaveFileDialog(Text("dialog", "plot_filter"));
+    if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
+        return;
+    }
+    const FileWriteResult written =
+        SaveChartPicture(*chartView_->chart(), chartView_->size(), *path);
+    ShowWriteResult(written.Ok, "plot_ok", *path, written.Reason);
+}
+
+}  // namespace quellon

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "device/device_image.h"
+#include "export/flow_sensor_tables.h"
+#include "export/unit_conversions.h"
+#include "settings/ini_access.h"
+
+class QChartView;
+class QPushButton;
+class QTableWidget;
+
+namespace quellon {
+
+class UserDialogs;
+
+// What the series browser works with; none of it is owned by the browser.
+struct SeriesBrowserServices {
+    const IniAccess* ini = nullptr;
+    UserDialogs* dialogs = nullptr;
+    std::function<char()> decimalSeparator;  // of the CSV export, as the main window's
+};
+
+// The second window: the measurement series of an image in a table, and the
+// selected one plotted against its records' date and time. Every number comes
+// from the export's record decoding, in the units of the main window.
+class SeriesBrowserWindow : public QWidget {
+    Q_OBJECT
+public:
+    SeriesBrowserWindow(SeriesBrowserServices services, QWidget* parent);
+
+    // A new image (after a read or a load): the table is listed anew and the
+    // series of the same number stays selected when there is one.
+    void SetImage(const DeviceImageArray& image, const FlowSensorTables& tables);
+    // Texts of the window, the table and the chart from this language file.
+    void SetLanguage(const QString& languageFilePath);
+    void SetUnits(const UnitChoice& units);
+
+    void SelectSeries(long long number);
+    std::optional<long long> SelectedSeries() const;
+
+    // The browser's commands, public so tests reach them as a click would.
+    void ExportSelectedSeries();
+    void SavePlot();
+    void ResetZoom();
+
+    QTableWidget* Table() const { return table_; }
+    QChartView* ChartView() const { return chartView_; }
+
+private:
+    void ListSeries();
+    void DrawSelectedSeries();
+    void ApplyTexts();
+    std::string Text(std::string_view section, std::string_view key) const;
+    bool ConfirmOverwrite(const QString& path);
+    void ShowWriteResult(bool ok, const char* okKey, const QString& path, const QString& reason);
+
+    SeriesBrowserServices services_;
+    DeviceImageArray image_{};
+    FlowSensorTables tables_;
+    QString languageFile_;
+    UnitChoice units_;
+
+    QTableWidget* table_ = nullptr;
+    QChartView* chartView_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* resetButton_ = nullptr;
+};
+
+}  // namespace quellon

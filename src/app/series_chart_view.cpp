@@ -1,0 +1,22 @@
+#include "app/series_chart_view.h"
+
+#include <QWheelEvent>
+
+namespace quellon {
+
+SeriesChartView::SeriesChartView(QWidget* parent) : QChartView(parent) {
+    setRubberBand(QChartView::RectangleRubberBand);
+    setRenderHint(QPainter::Antialiasing);
+}
+
+void SeriesChartView::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y();
+    if (steps == 0) {
+        QChartView::wheelEvent(event);
+        return;
+    }
+    chart()->zoom(steps > 0 ? 1.25 : 0.8);
+    event->accept();
+}
+
+}  // namespace quellon

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QChartView>
+
+namespace quellon {
+
+// A chart view that zooms with the mouse wheel around the chart's centre and
+// with a rubber band drawn over the plot area.
+class SeriesChartView : public QChartView {
+    Q_OBJECT
+public:
+    explicit SeriesChartView(QWidget* parent);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+}  // namespace quellon

@@ -1,0 +1,180 @@
+#include "export/record_cells.h"
+
+#include <cmath>
+
+#include "export/flow_model.h"
+#include "export/number_forms.h"
+#include "export/value_decoding.h"
+#include "settings/numbered_key.h"
+
+namespace quellon {
+
+namespace {
+
+double ValueAt(const DeviceImageArray& image, std::size_t p) {
+    return DecodeSingle(image[p], image[p + 1], image[p + 2], image[p + 3]);
+}
+
+// A reading with a valid range: outside it the cell only says on which side.
+ValueCell RangeCell(ValueColumn column, double v, double low, double high, double converted) {
+    if (v < low) {
+        return {column, CellState::BelowRange, 0};
+    }
+    if (v > high) {
+        return {column, CellState::AboveRange, 0};
+    }
+    return {column, CellState::Valid, converted};
+}
+
+class RecordDecoder {
+public:
+    RecordDecoder(const DeviceImageArray& image, const MeasurementBlock& block,
+                  const UnitChoice& units, const FlowSensorTables& tables)
+        : image_(image), block_(block), units_(units), tables_(tables) {}
+
+    void AddCells(RecordCells& row, std::uint8_t channel, std::size_t p, bool lastOfRecord) const {
+        const double v = ValueAt(image_, p);
+        const ValueColumn column{channel, false};
+        switch (channel) {
+            case kFlowChannel:
+                AddFlowCells(row, p, lastOfRecord);
+                return;
+            case kPressureChannel:
+                Add(row, RangeCell(column, v, 4, 20, ConvertPressureUnit(v, units_.Pressure)));
+                return;
+            case kPt1000Channel:
+            case kPt100Channel:
+                Add(row, RangeCell(column, v, 0, 100,
+                                   RoundToTenths(ConvertTemperatureUnit(v, units_.Temperature))));
+                return;
+            default:
+                Add(row, {column, CellState::Valid, RoundToHundredths(v)});
+                return;
+        }
+    }
+
+private:
+    static void Add(RecordCells& row, const ValueCell& cell) { row.Cells[row.Count++] = cell; }
+
+    void AddFlowCells(RecordCells& row, std::size_t p, bool lastOfRecord) const {
+        const ValueColumn flowColumn{kFlowChannel, false};
+        const ValueColumn speedColumn{kFlowChannel, true};
+        // The medium temperature is the value stored right after the flow value; it
+        // is read again as the next column's own value.
+        if (!lastOfRecord) {
+            const std::size_t code = block_.SensorCode;
+            const int sensorRow = code < tables_.SensorRow.size() ? tables_.SensorRow[code] : -1;
+            const FlowResult flow =
+                ComputeFlow(ValueAt(image_, p), ValueAt(image_, p + kValueBytes), block_.GlycolByte,
+                            sensorRow, tables_);
+            if (flow.VolumeFlow != kInvalidFlow) {
+                const double r =
+                    RoundToHundredths(ConvertFlowUnit(flow.VolumeFlow, flow.MassFlow, units_.Flow));
+                const double s = RoundToHundredths(
+                    ComputeFlowSpeed(flow.VolumeFlow, block_.PipeDiameter, units_.Speed));
+                if (std::isfinite(r) && std::isfinite(s)) {
+                    Add(row, {flowColumn, CellState::Valid, r});
+                    Add(row, {speedColumn, CellState::Valid, s});
+                    return;
+                }
+            }
+        }
+        Add(row, {flowColumn, CellState::BelowRange, 0});
+        Add(row, {speedColumn, CellState::WithoutFlow, 0});
+    }
+
+    const DeviceImageArray& image_;
+    const MeasurementBlock& block_;
+    const UnitChoice& units_;
+    const FlowSensorTables& tables_;
+};
+
+}  // namespace
+
+ColumnTypes BlockColumns(std::uint8_t channelMask) {
+    ColumnTypes columns{};
+    std::size_t position = 1;
+    for (int bit = 0; bit < 8; ++bit) {
+        const auto channel = static_cast<std::uint8_t>(1u << bit);
+        if ((channelMask & channel) != 0) {
+            columns[position++] = channel;
+        }
+    }
+    return columns;
+}
+
+std::string_view ColumnTitleKey(ValueColumn column) {
+    switch (column.Channel) {
+        case kFrequencyChannel:
+            return "frequenz";
+        case kFlowChannel:
+            return column.Speed ? "speed" : "fluss";
+        case kPt1000Channel:
+            return "pt1000";
+        case kPt100Channel:
+            return "pt100";
+        case kCurrent020Channel:
+            return "mA020";
+        case kCurrent420Channel:
+            return "ma420";
+        case kVoltageChannel:
+            return "V010";
+        default:
+            return "pressure";
+    }
+}
+
+ColumnUnit ColumnUnitOf(ValueColumn column, const MeasurementBlock& block,
+                        const UnitChoice& units) {
+    switch (column.Channel) {
+        case kFrequencyChannel:
+            return {"csv", "unit_f", {}};
+        case kFlowChannel:
+            return column.Speed ? ColumnUnit{"system", NumberedKey("speeds", units.Speed), {}}
+                                : ColumnUnit{"system", NumberedKey("flows", units.Flow), {}};
+        case kPt1000Channel:
+        case kPt100Channel:
+            return {"system", NumberedKey("temps", units.Temperature), {}};
+        case kCurrent020Channel:
+        case kCurrent420Channel:
+            return {{}, {}, block.CurrentUnitText};
+        case kVoltageChannel:
+            return {{}, {}, block.VoltageUnitText};
+        default:
+            return {"system", NumberedKey("pressures", units.Pressure), {}};
+    }
+}
+
+RecordCells DecodeRecord(const DeviceImageArray& image, const MeasurementBlock& block,
+                         const ColumnTypes& columns, std::size_t index, const UnitChoice& units,
+                         const FlowSensorTables& tables) {
+    std::size_t p = block.RecordPosition(index);
+    RecordCells row;
+    row.Time = UnpackTimeStamp(image[p], image[p + 1], image[p + 2], image[p + 3]);
+    p += kTimeStampBytes;
+    const RecordDecoder decoder(image, block, units, tables);
+    for (std::size_t position = 1; position <= block.ValueCount; ++position, p += kValueBytes) {
+        // Values beyond the eighth belong to no channel.
+        const std::uint8_t channel = position < columns.size() ? columns[position] : 0;
+        if (channel != 0) {
+            decoder.AddCells(row, channel, p, position == block.ValueCount);
+        }
+    }
+    return row;
+}
+
+std::string RecordDateText(const RecordTimeStamp& t, std::string_view separator) {
+    std::string text = PaddedNumber(t.Day, 2);
+    text += separator;
+    text += PaddedNumber(t.Month, 2);
+    text += separator;
+    text += "20" + PaddedNumber(t.Year - 2000, 2);
+    return text;
+}
+
+std::string RecordTimeText(const RecordTimeStamp& t) {
+    return PaddedNumber(t.Hour, 2) + ":" + PaddedNumber(t.Minute, 2) + ":" +
+           PaddedNumber(t.Second, 2);
+}
+
+}  // namespace quellon

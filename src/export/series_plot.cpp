@@ -1,0 +1,83 @@
+#include "export/series_plot.h"
+
+#include "device/measurement_block.h"
+#include "export/record_moment.h"
+#include "export/series_table.h"
+
+namespace quellon {
+
+Quantity QuantityOf(ValueColumn column) {
+    switch (column.Channel) {
+        case kFlowChannel:
+            return column.Speed ? Quantity::Speed : Quantity::Flow;
+        case kPt1000Channel:
+        case kPt100Channel:
+            return Quantity::Temperature;
+        case kCurrent020Channel:
+        case kCurrent420Channel:
+        case kVoltageChannel:
+            return Quantity::Signal;
+        case kPressureChannel:
+            return Quantity::Pressure;
+        default:
+            return Quantity::Frequency;
+    }
+}
+
+namespace {
+
+std::optional<MeasurementBlock> FindBlock(const DeviceImageArray& image, long long number) {
+    BlockWalker walker(image);
+    for (long long n = 1; auto block = walker.Next(); ++n) {
+        if (n == number) {
+            return block;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SeriesPlot> BuildSeriesPlot(const DeviceImageArray& image, long long number,
+                                          const UnitChoice& units, const FlowSensorTables& tables,
+                                          CachedTexts& texts) {
+    const std::optional<MeasurementBlock> block = FindBlock(image, number);
+    if (!block) {
+        return std::nullopt;
+    }
+    SeriesPlot plot;
+    plot.Number = number;
+    plot.MeasuringPoint = TrimmedFieldText(block->MeasuringPoint);
+    const ColumnTypes columns = BlockColumns(block->ChannelMask);
+    std::vector<std::optional<long long>> moments;
+    moments.reserve(block->RecordCount);
+    for (std::size_t r = 0; r < block->RecordCount; ++r) {
+        const RecordCells row = DecodeRecord(image, *block, columns, r, units, tables);
+        moments.push_back(RecordMoment(row.Time));
+        if (r == 0) {
+            // Every record of a block has the same columns.
+            for (std::size_t i = 0; i < row.Count; ++i) {
+                PlotLine line;
+                line.Column = row.Cells[i].Column;
+                line.Kind = QuantityOf(line.Column);
+                line.Title = texts.Csv(ColumnTitleKey(line.Column));
+                const ColumnUnit unit = ColumnUnitOf(line.Column, *block, units);
+                line.Unit = unit.Section.empty() ? TrimmedFieldText(unit.BlockText)
+                                                 : texts.Text(unit.Section, unit.Key);
+                line.Values.reserve(block->RecordCount);
+                plot.Lines.push_back(std::move(line));
+            }
+        }
+        for (std::size_t i = 0; i < row.Count; ++i) {
+            const ValueCell& cell = row.Cells[i];
+            plot.Lines[i].Values.push_back(
+                cell.State == CellState::Valid ? std::optional<double>(cell.Number) : std::nullopt);
+        }
+    }
+    PlacedMoments placed = PlaceMoments(moments);
+    plot.Seconds = std::move(placed.Seconds);
+    plot.Placed = std::move(placed.Placed);
+    return plot;
+}
+
+}  // namespace quellon

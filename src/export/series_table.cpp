@@ -1,0 +1,108 @@
+#include "export/series_table.h"
+
+#include "export/number_forms.h"
+#include "export/record_moment.h"
+#include "settings/numbered_key.h"
+
+namespace quellon {
+
+namespace {
+
+RecordTimeStamp StampAt(const DeviceImageArray& image, std::size_t p) {
+    return UnpackTimeStamp(image[p], image[p + 1], image[p + 2], image[p + 3]);
+}
+
+// SignedNumberForm without its sign blank.
+std::string PlainNumber(double value) {
+    std::string text = SignedNumberForm(value);
+    if (!text.empty() && text.front() == ' ') {
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text.front() == '.') {
+        text.insert(0, "0");
+    }
+    return text;
+}
+
+std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts) {
+    return t ? RecordDateText(*t, texts.System("date_sep")) + " " + RecordTimeText(*t)
+             : std::string();
+}
+
+}  // namespace
+
+std::vector<SeriesRow> ListSeries(const DeviceImageArray& image) {
+    std::vector<SeriesRow> rows;
+    BlockWalker walker(image);
+    while (const auto block = walker.Next()) {
+        SeriesRow row;
+        row.Number = static_cast<long long>(rows.size()) + 1;
+        row.MeasuringPoint = block->MeasuringPoint;
+        row.FlowSensor = (block->ChannelMask & kFlowChannel) != 0;
+        row.SensorCode = block->SensorCode;
+        row.PipeDiameter = block->PipeDiameter;
+        row.GlycolConcentration = block->GlycolByte % 128;
+        row.GlycolType = block->GlycolByte > 127 ? 1 : 0;
+        const ColumnTypes columns = BlockColumns(block->ChannelMask);
+        for (std::size_t k = 1; k < columns.size() && columns[k] != 0; ++k) {
+            row.Columns.push_back({columns[k], false});
+            if (columns[k] == kFlowChannel) {
+                row.Columns.push_back({kFlowChannel, true});
+            }
+        }
+        row.RecordCount = block->RecordCount;
+        for (std::size_t r = 0; r < block->RecordCount; ++r) {
+            const RecordTimeStamp t = StampAt(image, block->RecordPosition(r));
+            row.BadDate = row.BadDate || !RecordMoment(t);
+            if (r == 0) {
+                row.First = t;
+            }
+            row.Last = t;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::string> SeriesTableHeadings(CachedTexts& texts) {
+    std::vector<std::string> headings;
+    for (const char* key : {"ser_number", "ser_point", "ser_sensor", "ser_diameter", "ser_glycol",
+                            "ser_channels", "ser_first", "ser_last", "ser_count", "ser_remark"}) {
+        headings.push_back(texts.System(key));
+    }
+    return headings;
+}
+
+std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& texts) {
+    std::string sensor, diameter, glycol;
+    if (row.FlowSensor) {
+        sensor =
+            std::to_string(row.SensorCode) + " " + texts.Csv(NumberedKey("sensor", row.SensorCode));
+        diameter = PlainNumber(row.PipeDiameter) + " " + texts.Csv("dm_unit");
+        glycol = std::to_string(row.GlycolConcentration) + " " + texts.Csv("gly_unit");
+        if (row.GlycolConcentration != 0) {
+            glycol += " " + texts.Csv(NumberedKey("glykoltyp", row.GlycolType));
+        }
+    }
+    std::string channels;
+    for (const ValueColumn& column : row.Columns) {
+        channels += (channels.empty() ? "" : ", ") + texts.Csv(ColumnTitleKey(column));
+    }
+    return {std::to_string(row.Number),
+            TrimmedFieldText(row.MeasuringPoint),
+            sensor,
+            diameter,
+            glycol,
+            channels,
+            MomentText(row.First, texts),
+            MomentText(row.Last, texts),
+            std::to_string(row.RecordCount),
+            row.BadDate ? texts.System("ser_bad_date") : std::string()};
+}
+
+std::string TrimmedFieldText(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace quellon

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/device_image.h"
+#include "device/measurement_block.h"
+#include "export/cached_texts.h"
+#include "export/record_cells.h"
+
+namespace quellon {
+
+// One measurement series of the image as the series table lists it.
+struct SeriesRow {
+    long long Number = 0;        // counted from 1, as the CSV export numbers the blocks
+    std::string MeasuringPoint;  // all 16 bytes, Windows-1252
+    bool FlowSensor = false;     // sensor, diameter and glycol only mean something with it
+    int SensorCode = 0;
+    double PipeDiameter = 0;  // millimetres
+    int GlycolConcentration = 0;
+    int GlycolType = 0;
+    std::vector<ValueColumn> Columns;  // in the order of the CSV's title row
+    std::size_t RecordCount = 0;
+    std::optional<RecordTimeStamp> First;
+    std::optional<RecordTimeStamp> Last;
+    bool BadDate = false;  // some record's date or time is no calendar moment
+};
+
+std::vector<SeriesRow> ListSeries(const DeviceImageArray& image);
+
+// The table's columns: number, measuring point, sensor, diameter, glycol,
+// channels, first record, last record, record count, remark.
+inline constexpr std::size_t kSeriesTableColumns = 10;
+
+// Headings and cells as the window and the command line show them, in
+// Windows-1252. Dates and times are written as in the CSV's record rows.
+std::vector<std::string> SeriesTableHeadings(CachedTexts& texts);
+std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& texts);
+
+// A block text without the blanks and zero bytes that fill its field.
+std::string TrimmedFieldText(const std::string& text);
+
+}  // namespace quellon
