@@ -24,12 +24,12 @@ public:
         const QList<QAction*> entries = c.mnu_file->actions();
         const qsizetype csv = entries.indexOf(c.mnu_csv_export);
         c.mnu_file->insertAction(csv + 1 < entries.size() ? entries[csv + 1] : nullptr, entry_);
-        entry_->setEnabled(c.mnu_csv_export->isEnabled());
+        entry_->setEnabled(c.mnu_csv_export->isEnabled() && window.State().DataPresent);
         ApplyLanguage();
 
         connect(entry_, &QAction::triggered, this, &SeriesBrowserLink::Open);
         connect(c.mnu_csv_export, &QAction::enabledChanged, this, [this](bool enabled) {
-            entry_->setEnabled(enabled);
+            entry_->setEnabled(enabled && window_.State().DataPresent);
             // The commands are enabled again after every read, load and export.
             if (enabled && browser_ && shownImage_ != window_.State().DeviceImage) {
                 ShowImage();

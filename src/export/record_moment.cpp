@@ -21,19 +21,24 @@ namespace {
 
 long long TypicalInterval(const std::vector<std::optional<long long>>& moments) {
     std::vector<long long> steps;
-    std::optional<long long> previous;
-    for (const auto& m : moments) {
-        if (m && previous && *m > *previous) {
-            steps.push_back(*m - *previous);
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 0; i < moments.size(); ++i) {
+        if (!moments[i]) {
+            continue;
         }
-        previous = m;
+        if (previous && *moments[i] > *moments[*previous]) {
+            // Records without a moment in between count as positions of the step.
+            steps.push_back((*moments[i] - *moments[*previous]) /
+                            static_cast<long long>(i - *previous));
+        }
+        previous = i;
     }
     if (steps.empty()) {
         return 1;
     }
     const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
     std::nth_element(steps.begin(), middle, steps.end());
-    return *middle;
+    return std::max(*middle, 1LL);
 }
 
 }  // namespace

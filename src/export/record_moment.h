@@ -16,7 +16,8 @@ std::optional<long long> RecordMoment(const RecordTimeStamp& t);
 // time axis: a record without a calendar moment is placed by its position after
 // the last valid one (before the first valid one when none precedes it), one
 // typical record interval per position. The typical interval is the median of
-// the positive steps between neighbouring valid records, one second without any.
+// the positive steps between neighbouring valid records, each divided by the
+// positions it spans; one second without any.
 struct PlacedMoments {
     std::vector<long long> Seconds;
     std::vector<bool> Placed;  // true where the record had no calendar moment

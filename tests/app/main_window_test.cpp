@@ -98,7 +98,9 @@ TEST(MainWindowStartup, MissingLanguageFileReportsEachTextInOrderAndTheWindowRun
     EXPECT_EQ(texts[1], "Error reading INI-File >lang 0<");
     EXPECT_EQ(texts[6], "Error reading INI-File >lang 5<");
     EXPECT_EQ(texts[7], "Error reading INI-File >frm_com<");
-    EXPECT_EQ(texts.back(), "Error reading INI-File >csv_export<");
+    // The menu entries' texts come last, the series browser's after the others.
+    EXPECT_EQ(texts[texts.size() - 2], "Error reading INI-File >csv_export<");
+    EXPECT_EQ(texts.back(), "Error reading INI-File >series<");
     EXPECT_EQ(f.dialogs.shown[0].title, "Informatin");
     EXPECT_TRUE(w.Controls().CMD_Config_Read->text().isEmpty());
     EXPECT_EQ(w.Controls().CMB_FLOW_UNIT->count(), 7);

@@ -1,0 +1,368 @@
+// The series browser: its table and plot against the CSV export, and its place
+// beside the main window (menu entry, new data, language, units, files).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineSeries>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QValueAxis>
+
+#include "app/fake_instrument_port.h"
+#include "app/series_browser_window.h"
+#include "app/window_fixture.h"
+#include "export/csv_export.h"
+#include "export/csv_sections.h"
+#include "export/data_file.h"
+#include "export/number_forms.h"
+#include "export/series_image.h"
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+#include "settings/language_texts.h"
+#include "support/scripted_dialogs.h"
+
+namespace quellon::test {
+namespace {
+
+const std::string kBelow = "\xAB\xAB\xAB";
+const std::string kAbove = "\xBB\xBB\xBB";
+
+QString ShippedLanguage(const char* file) {
+    return qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/language/") +
+           QLatin1String(file);
+}
+
+std::string Cell(const QTableWidget& table, int row, int column) {
+    const QTableWidgetItem* item = table.item(row, column);
+    return item != nullptr ? UnicodeToAnsi(item->text()) : "<none>";
+}
+
+// The moment a record row names, as the axis counts it; nothing for a date or
+// time no calendar has.
+std::optional<qreal> AxisMoment(const std::string& date, const std::string& time) {
+    const QDate d(std::stoi(date.substr(6, 4)), std::stoi(date.substr(3, 2)),
+                  std::stoi(date.substr(0, 2)));
+    const QTime t(std::stoi(time.substr(0, 2)), std::stoi(time.substr(3, 2)),
+                  std::stoi(time.substr(6, 2)));
+    if (!d.isValid() || !t.isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<qreal>(QDateTime(d, t).toMSecsSinceEpoch());
+}
+
+// The points of each plotted line, its segments joined in order, and how many
+// segments it was drawn in.
+struct DrawnLine {
+    QList<QPointF> points;
+    int segments = 0;
+};
+
+std::map<int, DrawnLine> DrawnLines(const QChart& chart) {
+    std::map<int, DrawnLine> lines;
+    for (QAbstractSeries* s : chart.series()) {
+        auto* segment = qobject_cast<QLineSeries*>(s);
+        DrawnLine& line = lines[segment->property("plotLine").toInt()];
+        line.points += segment->points();
+        ++line.segments;
+    }
+    return lines;
+}
+
+void ExpectRowShowsSection(const QTableWidget& table, int row, const std::string& section) {
+    const auto lines = CsvLines(section);
+    const bool flow = lines[3][0] != " ";  // the flow sensor's header lines follow
+    std::size_t title = 4;
+    EXPECT_EQ(Cell(table, row, 0), std::to_string(row + 1));
+    // The table leaves off the blanks and zero bytes that fill the field.
+    const std::string point = lines[2][2].substr(1);
+    EXPECT_EQ(point.rfind(Cell(table, row, 1), 0), 0u) << point;
+    EXPECT_EQ(point.find_first_not_of(std::string(" \0", 2), Cell(table, row, 1).size()),
+              std::string::npos);
+    if (flow) {
+        const std::string sensor = Cell(table, row, 2);
+        EXPECT_EQ(sensor.substr(sensor.find(' ') + 1), lines[3][2]);
+        EXPECT_EQ(" " + Cell(table, row, 3), lines[5][2].substr(1) + " " + lines[5][3]);
+        std::string glycol = lines[6][2].substr(1) + " " + lines[6][3];
+        if (lines[6].size() > 4) {
+            glycol += " " + lines[6][4];
+        }
+        EXPECT_EQ(Cell(table, row, 4), glycol);
+        title = 8;
+    } else {
+        EXPECT_EQ(Cell(table, row, 2) + Cell(table, row, 3) + Cell(table, row, 4), "");
+    }
+    std::string channels;
+    for (std::size_t c = 4; c < lines[title].size(); ++c) {
+        channels += (c > 4 ? ", " : "") + lines[title][c];
+    }
+    EXPECT_EQ(Cell(table, row, 5), channels);
+    const auto& first = lines[title + 2];
+    const auto& last = lines.back();
+    EXPECT_EQ(Cell(table, row, 6), first[2] + " " + first[3]);
+    EXPECT_EQ(Cell(table, row, 7), last[2] + " " + last[3]);
+    EXPECT_EQ(Cell(table, row, 8), std::to_string(lines.size() - title - 2));
+    bool badDate = false;
+    for (std::size_t r = title + 2; r < lines.size(); ++r) {
+        badDate = badDate || !AxisMoment(lines[r][2], lines[r][3]);
+    }
+    EXPECT_EQ(Cell(table, row, 9).empty(), !badDate);
+}
+
+// Every record row's value cells against the plotted points: a number where the
+// CSV has one, written with the same three decimals, and a gap where it marks the
+// value as out of range or the flow as invalid (the speed's 0 then measures
+// nothing). The records of the image lie one minute apart, so a record without
+// a calendar moment is expected one minute after the one before it.
+void ExpectPlotShowsSection(const QChart& chart, const std::string& section, char separator,
+                            const std::string& speedTitle) {
+    const auto lines = CsvLines(section);
+    const std::size_t title = lines[3][0] != " " ? 8 : 4;
+    const std::vector<std::string>& titles = lines[title];
+    const std::size_t columns = titles.size() - 4;
+    struct Expected {
+        std::vector<std::pair<qreal, std::string>> points;  // moment and cell
+        int segments = 0;
+        bool inGap = true;
+    };
+    std::vector<Expected> expected(columns);
+    qreal x = 0;
+    for (std::size_t r = title + 2; r < lines.size(); ++r) {
+        const auto& cells = lines[r];
+        ASSERT_EQ(cells.size(), titles.size());
+        x = AxisMoment(cells[2], cells[3]).value_or(x + 60000);
+        for (std::size_t c = 0; c < columns; ++c) {
+            Expected& e = expected[c];
+            const std::string& cell = cells[4 + c];
+            const bool invalidFlow = titles[4 + c] == speedTitle && cells[3 + c] == kBelow;
+            if (cell == kBelow || cell == kAbove || invalidFlow) {
+                e.inGap = true;
+                continue;
+            }
+            e.points.emplace_back(x, cell);
+            e.segments += e.inGap ? 1 : 0;
+            e.inGap = false;
+        }
+    }
+    const std::map<int, DrawnLine> drawn = DrawnLines(chart);
+    ASSERT_EQ(drawn.size(), columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        SCOPED_TRACE("column " + titles[4 + c]);
+        const DrawnLine& line = drawn.at(static_cast<int>(c));
+        const Expected& e = expected[c];
+        ASSERT_EQ(static_cast<std::size_t>(line.points.size()), e.points.size());
+        EXPECT_EQ(line.segments, std::max(e.segments, 1));
+        for (std::size_t i = 0; i < e.points.size(); ++i) {
+            const QPointF& p = line.points[static_cast<qsizetype>(i)];
+            EXPECT_EQ(p.x(), e.points[i].first) << "point " << i;
+            EXPECT_EQ(FixedThreeDecimals(p.y(), separator), e.points[i].second) << "point " << i;
+        }
+    }
+}
+
+struct UnitCase {
+    const char* name;
+    UnitChoice units;
+    char separator;
+};
+
+void PrintTo(const UnitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SeriesBrowserNumbers : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(SeriesBrowserNumbers, TableAndPlotShowWhatTheCsvExportWritesForEachSeries) {
+    const UnitCase& u = GetParam();
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    const QString language = ShippedLanguage("english.lng");
+    SeriesBrowserWindow browser({&ini, &dialogs, [&u] { return u.separator; }}, nullptr);
+    browser.SetUnits(u.units);
+    browser.SetLanguage(language);
+    const DeviceImageArray image = SeriesImage();
+    browser.SetImage(image, StandardFlowSensorTables());
+
+    CsvExportOptions options;
+    options.Units = u.units;
+    options.DecimalSeparator = u.separator;
+    const LanguageTexts texts(ini, language);
+    const std::vector<std::string> sections = CsvSections(BuildCsv(image, options, texts));
+    ASSERT_EQ(static_cast<int>(sections.size()), kSeriesImageSeries);
+    ASSERT_EQ(browser.Table()->rowCount(), kSeriesImageSeries);
+    const std::string speedTitle = texts.Text("csv", "speed");
+    for (int n = 1; n <= kSeriesImageSeries; ++n) {
+        SCOPED_TRACE("series " + std::to_string(n));
+        const std::string& section = sections[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(BuildSeriesCsv(image, n, options, texts), section);
+        ExpectRowShowsSection(*browser.Table(), n - 1, section);
+        browser.SelectSeries(n);
+        EXPECT_EQ(browser.SelectedSeries(), n);
+        ExpectPlotShowsSection(*browser.ChartView()->chart(), section, u.separator, speedTitle);
+    }
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnitChoices, SeriesBrowserNumbers,
+    ::testing::Values(UnitCase{"litres per minute, Celsius, m/min, bar", {1, 0, 1, 0}, '.'},
+                      UnitCase{"kg per hour, Fahrenheit, m/s, mmHg", {4, 1, 0, 3}, ','}),
+    [](const auto& param) { return std::to_string(param.index); });
+
+// The main window with the browser entry, after a data file was loaded.
+class SeriesBrowserInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = &f.Create(port);
+        entry = window->findChild<QAction*>(QStringLiteral("mnu_series"));
+        ASSERT_NE(entry, nullptr);
+    }
+
+    void Load(const DeviceImageArray& image) {
+        const QString path = dir.filePath(QStringLiteral("memory.dat"));
+        ASSERT_TRUE(SaveDataFile(path, image).Ok);
+        f.dialogs.paths.push_back(path);
+        window->CMD_Config_Load_Click();
+    }
+
+    SeriesBrowserWindow* Open() {
+        entry->trigger();
+        return window->findChild<SeriesBrowserWindow*>();
+    }
+
+    WindowFixture f;
+    FakeInstrumentPort port;
+    QTemporaryDir dir;
+    MainWindow* window = nullptr;
+    QAction* entry = nullptr;
+};
+
+TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewData) {
+    const MainWindowControls& c = window->Controls();
+    const QList<QAction*> fileMenu = c.mnu_file->actions();
+    EXPECT_EQ(fileMenu.indexOf(entry), fileMenu.indexOf(c.mnu_csv_export) + 1);
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_EQ(UnicodeToAnsi(entry->text()),
+              ReadIniStringQuietly(f.ProgramFolder() + "/language/deutsch.lng", "menu", "series"));
+
+    Load(SeriesImage());
+    EXPECT_TRUE(entry->isEnabled());
+    SeriesBrowserWindow* browser = Open();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->isWindow());
+    EXPECT_EQ(browser->Table()->rowCount(), kSeriesImageSeries);
+    EXPECT_EQ(browser->SelectedSeries(), 1);
+
+    browser->SelectSeries(3);
+    window->DisableDataCommands();
+    EXPECT_FALSE(entry->isEnabled());
+    Load(ImageBuilder().Add(FlowPt1000Block()).Image());
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(browser->Table()->rowCount(), 1);
+    EXPECT_EQ(browser->SelectedSeries(), 1);
+    EXPECT_EQ(Open(), browser);
+    const std::string loaded =
+        ReadIniStringQuietly(window->State().LanguageFilePath, "dialog", "load_ok").value_or("?");
+    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>(2, loaded));
+}
+
+TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
+    const MainWindowControls& c = window->Controls();
+    Load(SeriesImage());
+    SeriesBrowserWindow* browser = Open();
+    ASSERT_NE(browser, nullptr);
+    const auto english = [](const char* section, const char* key) {
+        return AnsiToUnicode(
+            ReadIniStringQuietly(ShippedLanguage("english.lng"), section, key).value_or("?"));
+    };
+    EXPECT_NE(browser->windowTitle(), english("system", "series_title"));
+
+    c.CMD_LANGUAGE[1]->click();
+    EXPECT_EQ(browser->windowTitle(), english("system", "series_title"));
+    EXPECT_EQ(browser->Table()->horizontalHeaderItem(1)->text(), english("system", "ser_point"));
+    EXPECT_EQ(entry->text(), english("menu", "series"));
+    EXPECT_TRUE(browser->Table()->item(0, 5)->text().startsWith(english("csv", "fluss")));
+
+    // A unit chosen in the main window redraws the plot in it.
+    const auto valueAxisTitles = [browser] {
+        QStringList titles;
+        for (QAbstractAxis* axis : browser->ChartView()->chart()->axes(Qt::Vertical)) {
+            titles << axis->titleText();
+        }
+        return titles.join(QLatin1Char('|'));
+    };
+    EXPECT_TRUE(valueAxisTitles().contains(english("system", "temps 0")));
+    c.CMB_TEMP_UNIT->setCurrentIndex(1);
+    emit c.CMB_TEMP_UNIT->activated(1);
+    EXPECT_TRUE(valueAxisTitles().contains(english("system", "temps 1")));
+    EXPECT_FALSE(valueAxisTitles().contains(english("system", "temps 0")));
+}
+
+TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
+    Load(SeriesImage());
+    SeriesBrowserWindow* browser = Open();
+    ASSERT_NE(browser, nullptr);
+    browser->resize(1000, 600);
+    browser->SelectSeries(4);
+    const std::size_t before = f.dialogs.shown.size();
+
+    const QString csv = dir.filePath(QStringLiteral("series4.csv"));
+    f.dialogs.paths.push_back(csv);
+    browser->ExportSelectedSeries();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    CsvExportOptions options;
+    options.Units = {window->Controls().CMB_FLOW_UNIT->currentIndex(),
+                     window->Controls().CMB_TEMP_UNIT->currentIndex(),
+                     window->Controls().CMB_SPEED_UNIT->currentIndex(),
+                     window->Controls().CMB_PRESSURE_UNIT->currentIndex()};
+    options.DecimalSeparator = AnsiDecimalSeparator(QLocale::system().decimalPoint());
+    ScriptedDialogs quiet;
+    const IniAccess ini(quiet);
+    const LanguageTexts texts(ini, window->State().LanguageFilePath);
+    EXPECT_EQ(written.readAll().toStdString(),
+              CsvSections(BuildCsv(SeriesImage(), options, texts))[3]);
+
+    for (const char* name : {"plot.png", "plot.svg"}) {
+        f.dialogs.paths.push_back(dir.filePath(QLatin1String(name)));
+        browser->SavePlot();
+    }
+    const QImage png(dir.filePath(QStringLiteral("plot.png")));
+    EXPECT_EQ(png.size(), browser->ChartView()->size());
+    QFile svg(dir.filePath(QStringLiteral("plot.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
+
+    // An existing file is replaced only when the user says yes.
+    f.dialogs.paths.push_back(csv);
+    f.dialogs.answers.push_back(UserDialogs::Answer::No);
+    written.close();
+    ASSERT_TRUE(QFile::resize(csv, 0));
+    browser->ExportSelectedSeries();
+    EXPECT_EQ(QFileInfo(csv).size(), 0);
+
+    const std::vector<std::string> texts_shown = f.dialogs.Texts();
+    ASSERT_EQ(texts_shown.size(), before + 4);
+    const auto dialogText = [this](const char* key) {
+        return ReadIniStringQuietly(window->State().LanguageFilePath, "dialog", key).value_or("?");
+    };
+    EXPECT_EQ(texts_shown[before], dialogText("csv_ok"));
+    EXPECT_EQ(texts_shown[before + 1], dialogText("plot_ok"));
+    EXPECT_EQ(texts_shown[before + 3], dialogText("file_exist"));
+}
+
+}  // namespace
+}  // namespace quellon::test
