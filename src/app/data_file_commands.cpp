@@ -91,10 +91,9 @@ void MainWindow::CMD_Config_Load_Click() {
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.DataPresent = true;
         state_.UnsavedData = false;
-    } else if (load.Error == DataFileError::TooShort) {
-        ShowFileError("short_file", *path, {});
     } else {
-        ShowFileError("read_error", *path, load.Reason);
+        ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", *path,
+                      LoadProblem(load));
     }
     EnableDataCommands();
 }

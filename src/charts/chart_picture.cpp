@@ -65,7 +65,7 @@ FileWriteResult SaveChartPicture(QChart& chart, QSize size, const QString& path)
     if (chart.scene() == &ownScene) {
         ownScene.removeItem(&chart);
     }
-    return WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()));
+    return WriteOutput(path, std::string_view(bytes.constData(), bytes.size()));
 }
 
 }  // namespace quellon

@@ -15,8 +15,8 @@ enum class PictureFormat { Png, Svg };
 PictureFormat PictureFormatFor(const QString& path);
 
 // Writes the chart, laid out at `size` pixels, as a picture. The file is replaced
-// only when the whole picture is written. A chart shown in a view keeps its size
-// and zoom in the view; it is drawn as it is shown there.
+// only when the whole picture is written; "-" writes to standard output. A chart shown in a view
+// keeps its size and zoom in the view; it is drawn as it is shown there.
 FileWriteResult SaveChartPicture(QChart& chart, QSize size, const QString& path);
 
 }  // namespace quellon

@@ -15,6 +15,7 @@
 #include "cli/stderr_dialogs.h"
 #include "device/device_image.h"
 #include "export/csv_export.h"
+#include "export/output_target.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
     "Writes each data file (65536 bytes, as saved by the program or 'quellon read')\n"
     "as a CSV file, by default beside it with the extension .csv.\n"
     "\n"
-    "  -o OUT                   output file (one data file only)\n"
+    "  -o OUT                   output file (one data file only); - for standard output\n"
     "  --out-dir DIR            folder for the output files\n"
     "  --series N               only measurement series N (from 1, see 'quellon series'):\n"
     "                           its section of the whole file, byte for byte\n";
@@ -38,8 +39,10 @@ constexpr const char* kUsage =
 constexpr const char* kUsageEnd =
     "\n"
     "The language and the units not given come from settings.ini beside the program,\n"
-    "as the window uses them. Exit status: 0 when every file was written, 1 when one\n"
-    "could not be read or written or has no series N, 2 for wrong arguments.\n";
+    "as the window uses them. Outputs replace regular files only, never one of the\n"
+    "files the export reads. Exit status: 0 when every file was written, 1 when one\n"
+    "could not be read or written or has no series N, 2 for wrong arguments (output\n"
+    "names that collide included).\n";
 
 struct Arguments {
     QStringList dataFiles;
@@ -105,16 +108,31 @@ QString OutputPathFor(const Arguments& a, const QString& dataFile) {
                                     : QDir(a.outputFolder).filePath(name);
 }
 
-bool ExportOne(const QString& dataFile, const QString& output, std::optional<long long> series,
-               const CsvExportOptions& options, const LanguageTexts& texts) {
+// Two data files whose outputs are one file would overwrite each other's result.
+std::optional<QString> CollidingOutputs(const QStringList& dataFiles, const QStringList& outputs) {
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        for (qsizetype j = i + 1; j < outputs.size(); ++j) {
+            if (SameFile(outputs[i], outputs[j])) {
+                return QStringLiteral("%1 and %2 would both be written to %3")
+                    .arg(dataFiles[i], dataFiles[j], outputs[j]);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// `inputs`: every file the export reads; none of them is written over.
+bool ExportOne(const QString& dataFile, const QString& output, const QStringList& inputs,
+               std::optional<long long> series, const CsvExportOptions& options,
+               const LanguageTexts& texts) {
     QString error;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, error);
     if (!image) {
         PrintError(error);
         return false;
     }
-    if (QFileInfo(output).absoluteFilePath() == QFileInfo(dataFile).absoluteFilePath()) {
-        PrintError(QStringLiteral("%1 would overwrite its own data file").arg(output));
+    if (const auto problem = OutputProblem(output, inputs)) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
         return false;
     }
     const std::string csv =
@@ -148,10 +166,18 @@ int RunExport(const QStringList& arguments) {
     const CsvExportOptions options = ExportOptions(a.values);
     const LanguageTexts texts(ini, a.values.languageFile);
 
-    bool allWritten = true;
+    QStringList outputs;
     for (const QString& dataFile : a.dataFiles) {
+        outputs << OutputPathFor(a, dataFile);
+    }
+    if (const auto collision = CollidingOutputs(a.dataFiles, outputs)) {
+        return UsageError(*collision);
+    }
+    const QStringList inputs = a.dataFiles + QStringList{a.values.languageFile};
+    bool allWritten = true;
+    for (qsizetype i = 0; i < a.dataFiles.size(); ++i) {
         allWritten =
-            ExportOne(dataFile, OutputPathFor(a, dataFile), a.series, options, texts) && allWritten;
+            ExportOne(a.dataFiles[i], outputs[i], inputs, a.series, options, texts) && allWritten;
     }
     return allWritten ? 0 : 1;
 }

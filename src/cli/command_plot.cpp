@@ -13,6 +13,7 @@
 #include "cli/export_settings.h"
 #include "cli/stderr_dialogs.h"
 #include "export/cached_texts.h"
+#include "export/output_target.h"
 #include "export/series_plot.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "picture. No display is needed.\n"
     "\n"
     "  --series N               the series to draw\n"
-    "  -o FILE                  the picture to write (replaced only when complete)\n"
+    "  -o FILE                  the picture to write (replaced only when complete);\n"
+    "                           - for standard output (PNG)\n"
     "  --width W, --height H    size in pixels (default 1200 x 700)\n";
 
 constexpr const char* kUsageEnd =
@@ -124,6 +126,11 @@ int RunPlot(const QStringList& arguments) {
     StderrDialogs dialogs;
     const IniAccess ini(dialogs);
     FillFromSettings(a.values, ini);
+    if (const auto problem =
+            OutputProblem(a.output, {a.dataFiles.first(), a.values.languageFile})) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
+        return 1;
+    }
     const LanguageTexts language(ini, a.values.languageFile);
     CachedTexts texts(language);
     const CsvExportOptions options = ExportOptions(a.values);

@@ -6,15 +6,15 @@
 #include <optional>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
+#include "cli/read_progress_lines.h"
 #include "device/device_image.h"
 #include "device/device_reader.h"
 #include "export/data_file.h"
+#include "export/output_target.h"
 #include "protocol/instrument_channel.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ini_access.h"
@@ -32,12 +32,13 @@ void PrintHelp() {
         "read, and atomically: an existing FILE stays as it was when anything fails.\n"
         "\n"
         "options:\n"
-        "  -o FILE      the data file to write (--output FILE)\n"
+        "  -o FILE      the data file to write (--output FILE); - for standard output\n"
         "%s"
         "\n"
-        "Progress is shown on stderr when it is a terminal. Exit status: 0 when the\n"
-        "file was written; 1 when the instrument was not found or did not answer, the\n"
-        "read broke off, or the file could not be written; 2 for wrong arguments.\n",
+        "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
+        "line every 10 %%. Exit status: 0 when the file was written; 1 when the\n"
+        "instrument was not found or did not answer, the read broke off, or the file\n"
+        "could not be written; 2 for wrong arguments.\n",
         kPortSearchHelp);
 }
 
@@ -91,20 +92,6 @@ std::optional<QString> Parse(const QStringList& arguments, Arguments& parsed) {
     return std::nullopt;
 }
 
-// Why the output cannot be written, found before a read of half a minute is
-// spent on it; empty when nothing speaks against it.
-QString OutputProblem(const QString& output) {
-    const QFileInfo info(output);
-    if (info.isDir()) {
-        return QStringLiteral("%1 is a folder").arg(output);
-    }
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists()) {
-        return QStringLiteral("the folder %1 does not exist").arg(folder.path());
-    }
-    return {};
-}
-
 // The read's progress as one line on a terminal, rewritten in place.
 class TerminalProgress final : public ReadProgress {
 public:
@@ -129,14 +116,6 @@ private:
     bool shown_ = false;
 };
 
-// Progress is for a person watching; a pipe or a log gets none.
-class SilentProgress final : public ReadProgress {
-public:
-    void FineProgress(int) override {}
-    void CoarseProgress(int) override {}
-    void ServiceText(std::string_view) override {}
-};
-
 }  // namespace
 
 int RunRead(const QStringList& arguments) {
@@ -148,8 +127,9 @@ int RunRead(const QStringList& arguments) {
         PrintHelp();
         return 0;
     }
-    if (const QString problem = OutputProblem(a.output); !problem.isEmpty()) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, problem));
+    // Found before a read of half a minute or more is spent on it.
+    if (const auto problem = OutputCreationProblem(a.output)) {
+        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
         return 1;
     }
 
@@ -181,9 +161,9 @@ int RunRead(const QStringList& arguments) {
 
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     TerminalProgress terminalProgress;
-    SilentProgress silentProgress;
+    ReadProgressLines progressLines(stderr);
     ReadProgress& progress =
-        terminal ? static_cast<ReadProgress&>(terminalProgress) : silentProgress;
+        terminal ? static_cast<ReadProgress&>(terminalProgress) : progressLines;
     DeviceImageArray image{};
     const DeviceReadResult result = ReadDeviceMemory(channel, image, false, progress);
     if (terminal) {
@@ -204,13 +184,15 @@ int RunRead(const QStringList& arguments) {
         PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, written.Reason));
         return 1;
     }
-    std::printf("%s\n", QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
-                            .arg(result.registersStored)
-                            .arg(port.name)
-                            .arg(kDeviceDataBytes)
-                            .arg(a.output)
-                            .toLocal8Bit()
-                            .constData());
+    // With the data file on stdout, the outcome goes with the messages.
+    std::fprintf(IsStandardOutput(a.output) ? stderr : stdout, "%s\n",
+                 QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
+                     .arg(result.registersStored)
+                     .arg(port.name)
+                     .arg(kDeviceDataBytes)
+                     .arg(a.output)
+                     .toLocal8Bit()
+                     .constData());
     return 0;
 }
 

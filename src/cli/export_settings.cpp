@@ -89,9 +89,11 @@ std::optional<std::optional<QString>> ParseValueOption(const QString& name, cons
     }
     if (name == QLatin1String("--decimal-separator")) {
         const std::string ansi = UnicodeToAnsi(value);
-        if (value.size() != 1 || ansi.size() != 1 || ansi[0] == '?') {
+        if (value.size() != 1 || ansi.size() != 1 || ansi[0] == '?' ||
+            !IsUsableDecimalSeparator(ansi[0])) {
             return std::optional<QString>(
-                QStringLiteral("--decimal-separator takes one Windows-1252 character"));
+                QStringLiteral("--decimal-separator takes one Windows-1252 character other "
+                               "than the quote, ';', CR and LF"));
         }
         settings.decimalSeparator = ansi[0];
         return std::optional<QString>();

@@ -1,34 +1,170 @@
 #include "export/atomic_file.h"
 
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "export/output_target.h"
+#include "export/unique_fd.h"
 
 namespace quellon {
 
+namespace {
+
+// Writes everything or reports why not; errno holds the reason on false.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A new file beside the target that is removed again unless it was renamed
+// into place.
+class ScratchFile {
+public:
+    // The file gets the permissions of the file it replaces; a new one those
+    // that the umask leaves of 0666, as any newly created file.
+    static std::optional<ScratchFile> CreateBeside(const std::string& target,
+                                                   std::optional<mode_t> mode, int& error) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name =
+                target + '.' +
+                QString::number(QRandomGenerator::global()->generate(), 36).toStdString() + ".tmp";
+            UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!fd.IsOpen()) {
+                if (errno == EEXIST) {
+                    continue;
+                }
+                error = errno;
+                return std::nullopt;
+            }
+            if (mode && ::fchmod(fd.Get(), *mode) != 0) {
+                error = errno;
+                ::unlink(name.c_str());
+                return std::nullopt;
+            }
+            return ScratchFile(std::move(name), std::move(fd));
+        }
+        error = EEXIST;
+        return std::nullopt;
+    }
+
+    ScratchFile(ScratchFile&& other) noexcept
+        : name_(std::exchange(other.name_, {})), fd_(std::move(other.fd_)) {}
+    ScratchFile& operator=(ScratchFile&&) = delete;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile() {
+        if (!name_.empty()) {
+            ::unlink(name_.c_str());
+        }
+    }
+
+    int Fd() const { return fd_.Get(); }
+
+    // Puts the complete file in the target's place; errno holds the reason on false.
+    bool Commit(const std::string& target) {
+        if (::fsync(fd_.Get()) != 0 || !fd_.Close() ||
+            ::rename(name_.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        name_.clear();
+        return true;
+    }
+
+private:
+    ScratchFile(std::string name, UniqueFd fd) : name_(std::move(name)), fd_(std::move(fd)) {}
+
+    std::string name_;  // empty once renamed or moved from
+    UniqueFd fd_;
+};
+
+FileWriteResult Failure(int error) {
+    return {false, SystemReason(error)};
+}
+
+FileWriteResult WriteStandardOutput(std::string_view bytes) {
+    // Text printed through stdio before must come first.
+    std::fflush(stdout);
+    return WriteAll(STDOUT_FILENO, bytes) ? FileWriteResult{true, {}} : Failure(errno);
+}
+
+}  // namespace
+
 FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
                                     const WriteProgress& progress, std::size_t progressStep) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {false, file.errorString()};
+    const OutputTarget target = ResolveOutputTarget(path);
+    if (!target.Problem.isEmpty()) {
+        return {false, target.Problem};
+    }
+    int error = 0;
+    std::optional<ScratchFile> scratch =
+        ScratchFile::CreateBeside(target.FilePath, target.ExistingMode, error);
+    if (!scratch) {
+        return Failure(error);
     }
     const std::size_t step = progress && progressStep > 0 ? progressStep : bytes.size();
     std::size_t written = 0;
     while (written < bytes.size()) {
         const std::size_t piece = std::min(step, bytes.size() - written);
-        if (file.write(bytes.data() + written, static_cast<qint64>(piece)) !=
-            static_cast<qint64>(piece)) {
-            QString reason = file.errorString();
-            file.cancelWriting();
-            return {false, reason};
+        if (!WriteAll(scratch->Fd(), bytes.substr(written, piece))) {
+            return Failure(errno);
         }
         written += piece;
         if (progress && piece == step) {
             progress(written - 1);
         }
     }
-    if (!file.commit()) {
-        return {false, file.errorString()};
+    if (!scratch->Commit(target.FilePath)) {
+        return Failure(errno);
     }
     return {true, {}};
+}
+
+FileWriteResult WriteOutput(const QString& path, std::string_view bytes,
+                            const WriteProgress& progress, std::size_t progressStep) {
+    if (IsStandardOutput(path)) {
+        return WriteStandardOutput(bytes);
+    }
+    return WriteFileAtomically(path, bytes, progress, progressStep);
+}
+
+std::optional<QString> OutputCreationProblem(const QString& path) {
+    if (IsStandardOutput(path)) {
+        return std::nullopt;
+    }
+    const OutputTarget target = ResolveOutputTarget(path);
+    if (!target.Problem.isEmpty()) {
+        return target.Problem;
+    }
+    const QString folder = QFileInfo(QFile::decodeName(target.FilePath.c_str())).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
+    }
+    int error = 0;
+    if (!ScratchFile::CreateBeside(target.FilePath, target.ExistingMode, error)) {
+        return SystemReason(error);
+    }
+    return std::nullopt;
 }
 
 }  // namespace quellon

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <QString>
@@ -18,10 +19,20 @@ using WriteProgress = std::function<void(std::size_t lastIndex)>;
 
 // Writes the bytes to a temporary file in the target's folder and renames it over
 // the target only when every byte is on disk, so a failure (folder read-only, disk
-// full) leaves an existing file as it was. With a progress callback the bytes go
-// out in pieces of `progressStep` and the callback runs after each whole piece.
+// full) leaves an existing file as it was. Only a regular file or a new name is
+// written (see ResolveOutputTarget). With a progress callback the bytes go out in
+// pieces of `progressStep` and the callback runs after each whole piece.
 FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
                                     const WriteProgress& progress = {},
                                     std::size_t progressStep = 0);
+
+// As WriteFileAtomically, except that the name "-" writes to standard output.
+FileWriteResult WriteOutput(const QString& path, std::string_view bytes,
+                            const WriteProgress& progress = {}, std::size_t progressStep = 0);
+
+// Why a write to `path` could not even start: the target is refused, its folder
+// is missing, or no file can be created there (tried with a scratch file that
+// is removed again). Lets a long job find out before it begins.
+std::optional<QString> OutputCreationProblem(const QString& path);
 
 }  // namespace quellon

@@ -32,10 +32,16 @@ private:
     const std::string& Csv(std::string_view key) { return texts_.Csv(key); }
     const std::string& System(std::string_view key) { return texts_.System(key); }
 
-    // A quoted cell; `separated` appends the ";" that follows it.
+    // A quoted cell; `separated` appends the ";" that follows it. A quote inside
+    // is doubled, so any text stays in its cell.
     void Cell(std::string_view text, bool separated = true) {
         out_ += '"';
-        out_ += text;
+        for (const char c : text) {
+            if (c == '"') {
+                out_ += '"';
+            }
+            out_ += c;
+        }
         out_ += '"';
         if (separated) {
             out_ += ';';
@@ -211,12 +217,16 @@ std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber
 }
 
 FileWriteResult WriteCsvFile(const QString& path, std::string_view csv) {
-    return WriteFileAtomically(path, csv);
+    return WriteOutput(path, csv);
+}
+
+bool IsUsableDecimalSeparator(char c) {
+    return c != '"' && c != ';' && c != '\r' && c != '\n';
 }
 
 char AnsiDecimalSeparator(const QString& decimalPoint) {
     const std::string ansi = UnicodeToAnsi(decimalPoint.left(1));
-    return ansi.size() == 1 && ansi[0] != '?' ? ansi[0] : '.';
+    return ansi.size() == 1 && ansi[0] != '?' && IsUsableDecimalSeparator(ansi[0]) ? ansi[0] : '.';
 }
 
 }  // namespace quellon

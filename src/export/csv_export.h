@@ -27,8 +27,9 @@ using ExportProgress = std::function<void(std::size_t position)>;
 
 // The whole CSV file for the image, as Windows-1252 bytes: one section per block
 // that the block walker finds, every line ended by CR LF, empty for an image
-// without blocks. Texts come from the language file when they are first written
-// in this export (the date separator once, at the start); a missing text is
+// without blocks. Every cell is quoted and a quote inside it doubled, so a text
+// holding quotes, ";" or line breaks stays in its cell. Texts come from the language file when they
+// are first written in this export (the date separator once, at the start); a missing text is
 // reported by the lookup once per export and its cells stay empty.
 //
 // A block whose records run past the image ends the file after its last whole
@@ -44,11 +45,15 @@ std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber
                            const CsvExportOptions& options, const LanguageTexts& texts);
 
 // Writes the file atomically: an existing file is replaced only when the new one
-// is complete, and is left as it was on any failure.
+// is complete, and is left as it was on any failure. "-" writes to standard output.
 FileWriteResult WriteCsvFile(const QString& path, std::string_view csv);
 
+// A decimal separator must not be a character that ends a cell or a line: not
+// the quote, the cell separator ";", CR or LF.
+bool IsUsableDecimalSeparator(char c);
+
 // The Windows-1252 byte for a regional decimal separator (QLocale::decimalPoint());
-// "." when it has none.
+// "." when it has none or has an unusable one.
 char AnsiDecimalSeparator(const QString& decimalPoint);
 
 }  // namespace quellon

@@ -1,47 +1,96 @@
 #include "export/data_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include <QFile>
 
+#include "export/output_target.h"
+#include "export/unique_fd.h"
+
 namespace quellon {
+
+namespace {
+
+DataFileLoad Refused(DataFileError error, QString reason, std::uint64_t size = 0) {
+    DataFileLoad result;
+    result.Error = error;
+    result.Reason = std::move(reason);
+    result.Size = size;
+    return result;
+}
+
+// Refuses whatever is not a regular file of 65536 bytes.
+std::optional<DataFileLoad> KindOrSizeProblem(const struct stat& st) {
+    if (const QString kind = NotRegularFileReason(st.st_mode); !kind.isEmpty()) {
+        return Refused(DataFileError::NotAFile, kind);
+    }
+    if (static_cast<std::uint64_t>(st.st_size) != kDeviceDataBytes) {
+        return Refused(DataFileError::WrongSize, {}, static_cast<std::uint64_t>(st.st_size));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 FileWriteResult SaveDataFile(const QString& path, const DeviceImageArray& image,
                              const WriteProgress& progress) {
     const std::string_view bytes(reinterpret_cast<const char*>(image.data()), kDeviceDataBytes);
-    return WriteFileAtomically(path, bytes, progress, kDataFileProgressStep);
+    return WriteOutput(path, bytes, progress, kDataFileProgressStep);
 }
 
 DataFileLoad LoadDataFile(const QString& path) {
-    DataFileLoad result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.Error = DataFileError::Unreadable;
-        result.Reason = file.errorString();
-        return result;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        return Refused(DataFileError::Unreadable, SystemReason(errno));
+    }
+    if (auto problem = KindOrSizeProblem(st)) {
+        return *problem;
+    }
+    // Should the name have become a FIFO since, the open still does not wait for a writer.
+    const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        return Refused(DataFileError::Unreadable, SystemReason(errno));
+    }
+    if (::fstat(fd.Get(), &st) != 0) {
+        return Refused(DataFileError::Unreadable, SystemReason(errno));
+    }
+    if (auto problem = KindOrSizeProblem(st)) {
+        return *problem;
     }
     DataFileBytes bytes{};
-    auto* out = reinterpret_cast<char*>(bytes.data());
-    while (result.BytesRead < bytes.size()) {
-        const qint64 n =
-            file.read(out + result.BytesRead, static_cast<qint64>(bytes.size() - result.BytesRead));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n < 0) {
-            result.Error = DataFileError::Unreadable;
-            result.Reason = file.errorString();
-            return result;
+            return Refused(DataFileError::Unreadable, SystemReason(errno));
         }
         if (n == 0) {
-            break;
+            // Shortened while being read.
+            return Refused(DataFileError::WrongSize, {}, got);
         }
-        result.BytesRead += static_cast<std::size_t>(n);
+        got += static_cast<std::size_t>(n);
     }
-    if (result.BytesRead < bytes.size()) {
-        result.Error = DataFileError::TooShort;
-        return result;
-    }
+    DataFileLoad result;
     result.Bytes = bytes;
     return result;
+}
+
+QString LoadProblem(const DataFileLoad& load) {
+    if (load.Error == DataFileError::WrongSize) {
+        return QStringLiteral("%1 bytes instead of %2").arg(load.Size).arg(kDeviceDataBytes);
+    }
+    return load.Reason;
 }
 
 void ApplyDataFile(const DataFileBytes& bytes, DeviceImageArray& image) {

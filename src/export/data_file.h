@@ -18,23 +18,33 @@ using DataFileBytes = std::array<std::uint8_t, kDeviceDataBytes>;
 inline constexpr std::size_t kDataFileProgressStep = 651;
 
 // Saves elements 0..65535 of the image atomically: the old file stays as it was
-// unless every byte has been written.
+// unless every byte has been written. "-" writes to standard output.
 FileWriteResult SaveDataFile(const QString& path, const DeviceImageArray& image,
                              const WriteProgress& progress = {});
 
-enum class DataFileError { None, Unreadable, TooShort };
+enum class DataFileError {
+    None,
+    Unreadable,  // the system refused (Reason)
+    NotAFile,    // a folder, device, FIFO or socket (Reason)
+    WrongSize,   // a regular file of Size bytes, not 65536
+};
 
 struct DataFileLoad {
     DataFileError Error = DataFileError::None;
-    QString Reason;                      // the system's reason when Unreadable
-    std::size_t BytesRead = 0;           // how many bytes the file gave (at most 65536)
+    QString Reason;                      // the system's reason, or the kind of file
+    std::uint64_t Size = 0;              // the file's size when the size is wrong
     std::optional<DataFileBytes> Bytes;  // only when the load succeeded
 };
 
-// Reads the first 65536 bytes of the file before anything else happens, so the
-// caller changes its image and flags only when Bytes holds a value. A shorter file
-// is refused; bytes beyond the first 65536 are not read.
+// Reads a data file before anything else happens, so the caller changes its
+// image and flags only when Bytes holds a value. Only a regular file of exactly
+// 65536 bytes is a data file; anything else is refused without being read, so
+// a FIFO without a writer or an endless device never holds the caller up.
 DataFileLoad LoadDataFile(const QString& path);
+
+// What was wrong with a refused file, for a message: the system's reason, the
+// kind of file, or "65537 bytes instead of 65536".
+QString LoadProblem(const DataFileLoad& load);
 
 // Puts loaded bytes into elements 0..65535; element 65536 keeps its value.
 void ApplyDataFile(const DataFileBytes& bytes, DeviceImageArray& image);

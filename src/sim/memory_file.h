@@ -14,8 +14,8 @@ struct MemoryFileResult {
     std::string Error;                               // set when Bytes is empty
 };
 
-// Reads a data file to serve as the instrument's memory; it must hold exactly
-// 65536 bytes.
+// Reads a data file to serve as the instrument's memory; it must be a regular
+// file of exactly 65536 bytes.
 MemoryFileResult LoadMemoryFile(const QString& path);
 
 }  // namespace quellon

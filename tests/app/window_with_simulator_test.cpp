@@ -2,6 +2,11 @@
 // connecting, setting the clock, and reading, saving, loading and exporting data.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +19,7 @@
 #include "settings/ini_access.h"
 #include "sim/demo_memory.h"
 #include "support/sim_process.h"
+#include "support/special_files.h"
 
 namespace quellon::test {
 namespace {
@@ -168,6 +174,105 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
     EXPECT_TRUE(w.Controls().CMD_Config_Load->isEnabled());
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
 }
+
+enum class FileCommand { Load, Save, CsvExport };
+
+struct WindowFileCase {
+    const char* name;
+    FileCommand command;
+    // Makes the file in the folder; nullopt when this system cannot (root needed).
+    std::function<std::optional<QString>(const QString& folder)> make;
+    const char* key;     // of the message shown
+    const char* reason;  // the line after the file's name
+};
+
+void PrintTo(const WindowFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::optional<QString> FileOfSize(const QString& folder, qsizetype size) {
+    const QString path = folder + "/file.dat";
+    return WriteAll(path, QByteArray(size, '\xDA')) ? std::optional<QString>(path) : std::nullopt;
+}
+
+std::optional<QString> Fifo(const QString& folder) {
+    const QString path = folder + "/fifo";
+    return MakeFifo(path) ? std::optional<QString>(path) : std::nullopt;
+}
+
+class WindowRefusedFiles : public ::testing::TestWithParam<WindowFileCase> {};
+
+// A load never blocks on a FIFO nor reads a device without end, a save never
+// replaces a device or FIFO; the image, the flags and the files stay as they were.
+TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
+    const WindowFileCase& c = GetParam();
+    QTemporaryDir files;
+    const std::optional<QString> path = c.make(files.path());
+    if (!path) {
+        GTEST_SKIP() << "this system does not let the test make the file (root needed)";
+    }
+    WindowFixture f;
+    QtSerialPortControl port;
+    MainWindow& w = f.Create(port);
+    w.State().DeviceImage.fill(0x5A);
+    w.State().DataPresent = true;
+    w.State().UnsavedData = true;
+    w.EnableDataCommands();
+    const auto before = FolderSnapshot(files.path());
+
+    f.dialogs.paths = {*path};
+    f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard, or overwrite
+    switch (c.command) {
+        case FileCommand::Load:
+            w.Controls().CMD_Config_Load->click();
+            break;
+        case FileCommand::Save:
+            w.Controls().CMD_Config_Save->click();
+            break;
+        case FileCommand::CsvExport:
+            w.Controls().CMD_SAVE_CSV->click();
+            break;
+    }
+
+    ASSERT_FALSE(f.dialogs.shown.empty());
+    EXPECT_EQ(f.dialogs.shown.back().text,
+              Lang(f, c.key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + c.reason);
+    EXPECT_EQ(ImageBytes(w), QByteArray(65536, '\x5A'));
+    EXPECT_TRUE(w.State().UnsavedData);
+    EXPECT_TRUE(w.State().DataPresent);
+    EXPECT_TRUE(w.Controls().CMD_Config_Load->isEnabled());
+    EXPECT_EQ(FolderSnapshot(files.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowRefusedFiles,
+    ::testing::Values(WindowFileCase{"LoadEmpty", FileCommand::Load,
+                                     [](const QString& d) { return FileOfSize(d, 0); },
+                                     "short_file", "0 bytes instead of 65536"},
+                      WindowFileCase{"LoadOneByteShort", FileCommand::Load,
+                                     [](const QString& d) { return FileOfSize(d, 65535); },
+                                     "short_file", "65535 bytes instead of 65536"},
+                      WindowFileCase{"LoadOneByteLong", FileCommand::Load,
+                                     [](const QString& d) { return FileOfSize(d, 65537); },
+                                     "short_file", "65537 bytes instead of 65536"},
+                      WindowFileCase{"LoadFifoWithoutWriter", FileCommand::Load, Fifo, "short_file",
+                                     "it is a FIFO, not a regular file"},
+                      WindowFileCase{
+                          "LoadDevZero", FileCommand::Load,
+                          [](const QString&) { return std::optional<QString>("/dev/zero"); },
+                          "short_file", "it is a device, not a regular file"},
+                      WindowFileCase{"SaveIntoFifo", FileCommand::Save, Fifo, "write_error",
+                                     "it is a FIFO, not a regular file"},
+                      WindowFileCase{"SaveOverACopyOfDevNull", FileCommand::Save,
+                                     [](const QString& d) {
+                                         return MakeCharDevice(d + "/null", 3)
+                                                    ? std::optional<QString>(d + "/null")
+                                                    : std::nullopt;
+                                     },
+                                     "write_error", "it is a device, not a regular file"},
+                      WindowFileCase{"CsvExportIntoFifo", FileCommand::CsvExport, Fifo,
+                                     "write_error", "it is a FIFO, not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace quellon::test

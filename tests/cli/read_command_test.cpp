@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "sim/demo_memory.h"
 #include "support/fake_sysfs.h"
 #include "support/quellon_run.h"
 #include "support/sim_process.h"
+#include "support/special_files.h"
 
 namespace quellon {
 namespace {
@@ -108,8 +112,30 @@ TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
     EXPECT_TRUE(
         run.out.contains("read " + QByteArray::number(RegistersRead(memory)) + " registers"))
         << run.out.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << "no progress into a pipe: " << run.err.toStdString();
     EXPECT_EQ(OtherFiles(), QStringList{QStringLiteral("read.bin")});
+
+    // Into a pipe, a line at every further 10 % of the memory.
+    const QRegularExpression line(QStringLiteral(
+        R"(^quellon read: (\d+) % \((\d+) of 16383 registers\), (\d+):(\d\d) elapsed, )"
+        R"(up to about \d+:\d\d left$)"));
+    int lastTenth = 0;
+    int lastSeconds = 0;
+    for (const QString& text : QString::fromLocal8Bit(run.err).split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = line.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        const int percent = m.captured(1).toInt();
+        EXPECT_EQ(percent, m.captured(2).toInt() * 100 / 16383) << text.toStdString();
+        EXPECT_GT(percent / 10, lastTenth) << text.toStdString();
+        const int seconds = m.captured(3).toInt() * 60 + m.captured(4).toInt();
+        EXPECT_GE(seconds, lastSeconds) << text.toStdString();
+        lastTenth = percent / 10;
+        lastSeconds = seconds;
+    }
+    // Progress comes every 121 registers and ends with 90 %; a read that meets
+    // the end mark early has fewer lines.
+    const int registers = RegistersRead(memory);
+    EXPECT_GE(lastTenth, std::min(9, (registers - 121) * 10 / 16383)) << run.err.toStdString();
+    EXPECT_LE(lastTenth, std::min(9, registers * 10 / 16383)) << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Memories, ReadCommandMemories,
@@ -167,25 +193,70 @@ TEST_F(ReadCommandTest, SilentInstrumentIsReportedBeforeAnyRead) {
     EXPECT_TRUE(OtherFiles().isEmpty());
 }
 
-TEST_F(ReadCommandTest, OutputThatCannotBeWrittenIsReportedBeforeTheInstrument) {
-    const QString out = Path(QStringLiteral("no such folder/read.bin"));
-    const test::QuellonRun run = RunQuellon({"read", "--port", Path("no-tty"), "-o", out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("no such folder does not exist")) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("no-tty")) << run.err.toStdString();
+struct UnwritableCase {
+    const char* name;
+    // Makes the output in the folder; nullopt when this system cannot (root needed).
+    std::function<std::optional<QString>(const QString& folder)> make;
+    const char* message;  // %1 stands for the output
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(ReadCommandTest, FileThatCannotBeCreatedAfterTheReadIsReportedWithTheReason) {
-    StartSim(DemoMemory());
-    // The folder exists, but nothing can be created in it, whoever runs the test.
-    const QString out = QStringLiteral("/proc/quellon-read-test.bin");
+class ReadCommandUnwritable : public ReadCommandTest,
+                              public ::testing::WithParamInterface<UnwritableCase> {};
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+// Found before the instrument is even looked for: the port given does not exist,
+// and the message does not mention it.
+TEST_P(ReadCommandUnwritable, ReportedBeforeTheReadWithNothingChanged) {
+    const UnwritableCase& c = GetParam();
+    const std::optional<QString> out = c.make(dir.path());
+    if (!out) {
+        GTEST_SKIP() << "this system does not let the test make the output (root needed)";
+    }
+    const auto before = test::FolderSnapshot(dir.path());
+    const test::QuellonRun run = RunQuellon({"read", "--port", Path("no-tty"), "-o", *out});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("cannot write /proc/quellon-read-test.bin: "))
+    EXPECT_TRUE(run.err.contains(QString(c.message).arg(*out).toLocal8Bit()))
         << run.err.toStdString();
-    EXPECT_GT(run.err.size(), 45) << "the reason follows";
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("no-tty")) << run.err.toStdString();
+    EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
+}
+
+std::optional<QString> Made(bool ok, const QString& path) {
+    return ok ? std::optional<QString>(path) : std::nullopt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ReadCommandUnwritable,
+    ::testing::Values(
+        UnwritableCase{"MissingFolder",
+                       [](const QString& d) { return Made(true, d + "/no such folder/x.bin"); },
+                       "no such folder does not exist"},
+        // The folder exists, but nothing can be created in it, whoever runs the test.
+        UnwritableCase{"NoFileCanBeCreatedThere",
+                       [](const QString&) { return Made(true, "/proc/quellon-read-test.bin"); },
+                       "cannot write %1: No such file or directory"},
+        UnwritableCase{"Folder", [](const QString& d) { return Made(true, d); },
+                       "cannot write %1: it is a folder"},
+        UnwritableCase{"Fifo",
+                       [](const QString& d) { return Made(test::MakeFifo(d + "/f"), d + "/f"); },
+                       "cannot write %1: it is a FIFO, not a regular file"},
+        UnwritableCase{"CopyOfDevNull",
+                       [](const QString& d) {
+                           return Made(test::MakeCharDevice(d + "/null", 3), d + "/null");
+                       },
+                       "cannot write %1: it is a device, not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ReadCommandTest, DashWritesTheDataFileToStandardOutput) {
+    StartSim(DemoMemory());
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out == DemoMemory()) << "standard output holds the data file alone";
+    EXPECT_TRUE(run.err.contains("saved 65536 bytes to -")) << run.err.toStdString();
+    EXPECT_TRUE(OtherFiles().isEmpty());
 }
 
 // The port from settings.ini beside the program, and the adapter found through

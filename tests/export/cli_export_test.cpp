@@ -3,12 +3,25 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <QProcess>
 
 #include "device/image_builder.h"
 #include "export/data_file.h"
 #include "export/fixture_blocks.h"
+#include "export/output_target.h"
+#include "export/unprivileged.h"
 #include "support/quellon_run.h"
+#include "support/small_tmpfs.h"
+#include "support/special_files.h"
 
 namespace quellon {
 namespace {
@@ -148,6 +161,194 @@ TEST_F(CliExportTest, WrongArgumentsExitWithUsageStatus) {
     const test::QuellonRun help = Export({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("usage: quellon export DATAFILE..."));
+}
+
+// The image of the flow_pt1000 fixture as a data file at `path`.
+bool SaveFlowImageAt(const QString& path) {
+    return SaveDataFile(path, ImageBuilder().Add(test::FlowPt1000Block()).Image()).Ok;
+}
+
+bool WriteBytes(const QString& path, qsizetype size) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, '\xDA')) == size;
+}
+
+struct RefusedCase {
+    const char* name;
+    // Prepares the folder and gives the arguments; nullopt when this system
+    // cannot make what the case needs (root).
+    std::function<std::optional<QStringList>(const QString& folder)> prepare;
+    int exitCode;
+    const char* message;  // on stderr; %1 stands for the folder
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::optional<QStringList> If(bool ready, const QStringList& arguments) {
+    return ready ? std::optional<QStringList>(arguments) : std::nullopt;
+}
+
+class CliExportRefused : public CliExportTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Each of these is refused with a message, and not one file in the folder is
+// created, replaced or changed.
+TEST_P(CliExportRefused, NoFileChanges) {
+    const RefusedCase& c = GetParam();
+    const QString d = dir.path();
+    const std::optional<QStringList> arguments = c.prepare(d);
+    if (!arguments) {
+        GTEST_SKIP() << "this system does not let the test make the file (root needed)";
+    }
+    const auto before = test::FolderSnapshot(d);
+
+    const test::QuellonRun run = test::RunQuellon(
+        QStringList{"export", "--language", Fixture("export_texts.lng")} + *arguments, 20000);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString(c.message).arg(d).toLocal8Bit())) << run.err.toStdString();
+    EXPECT_EQ(test::FolderSnapshot(d), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliExportRefused,
+    ::testing::Values(
+        RefusedCase{"LinkToTheInputAsOutput",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/self.dat") &&
+                                      QFile::link(d + "/self.dat", d + "/link.csv"),
+                                  {d + "/self.dat", "-o", d + "/link.csv"});
+                    },
+                    1, "cannot write %1/link.csv: it is the input file %1/self.dat"},
+        RefusedCase{"InputAsOutput",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/self.dat"),
+                                  {d + "/self.dat", "-o", d + "/./self.dat"});
+                    },
+                    1, "it is the input file %1/self.dat"},
+        RefusedCase{"CollidingBatchNames",
+                    [](const QString& d) {
+                        return If(QDir(d).mkpath("a") && QDir(d).mkpath("b") &&
+                                      QDir(d).mkpath("out") && SaveFlowImageAt(d + "/a/x.dat") &&
+                                      SaveFlowImageAt(d + "/b/x.dat"),
+                                  {d + "/a/x.dat", d + "/b/x.dat", "--out-dir", d + "/out"});
+                    },
+                    2, "%1/a/x.dat and %1/b/x.dat would both be written to %1/out/x.csv"},
+        RefusedCase{"OneFileTwice",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat"),
+                                  {d + "/x.dat", d + "/../" + QFileInfo(d).fileName() + "/x.dat"});
+                    },
+                    2, "would both be written to"},
+        RefusedCase{"FifoAsOutput",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat") && test::MakeFifo(d + "/x.csv"),
+                                  {d + "/x.dat"});
+                    },
+                    1, "cannot write %1/x.csv: it is a FIFO, not a regular file"},
+        RefusedCase{"CopyOfDevFullAsOutput",
+                    [](const QString& d) {
+                        return If(
+                            SaveFlowImageAt(d + "/x.dat") && test::MakeCharDevice(d + "/full", 7),
+                            {d + "/x.dat", "-o", d + "/full"});
+                    },
+                    1, "cannot write %1/full: it is a device, not a regular file"},
+        RefusedCase{"CopyOfDevNullAsOutput",
+                    [](const QString& d) {
+                        return If(
+                            SaveFlowImageAt(d + "/x.dat") && test::MakeCharDevice(d + "/null", 3),
+                            {d + "/x.dat", "-o", d + "/null"});
+                    },
+                    1, "cannot write %1/null: it is a device, not a regular file"},
+        RefusedCase{"QuoteAsSeparator",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat"),
+                                  {d + "/x.dat", "--decimal-separator", "\""});
+                    },
+                    2, "--decimal-separator takes one"},
+        RefusedCase{
+            "CellSeparatorAsSeparator",
+            [](const QString& d) {
+                return If(SaveFlowImageAt(d + "/x.dat"), {d + "/x.dat", "--decimal-separator=;"});
+            },
+            2, "--decimal-separator takes one"},
+        RefusedCase{"LineFeedAsSeparator",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat"),
+                                  {d + "/x.dat", "--decimal-separator", "\n"});
+                    },
+                    2, "--decimal-separator takes one"},
+        RefusedCase{"CarriageReturnAsSeparator",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat"),
+                                  {d + "/x.dat", "--decimal-separator", "\r"});
+                    },
+                    2, "--decimal-separator takes one"},
+        RefusedCase{
+            "EmptyInput",
+            [](const QString& d) { return If(WriteBytes(d + "/x.dat", 0), {d + "/x.dat"}); }, 1,
+            "%1/x.dat is not a data file: 0 bytes instead of 65536"},
+        RefusedCase{
+            "InputOneByteShort",
+            [](const QString& d) { return If(WriteBytes(d + "/x.dat", 65535), {d + "/x.dat"}); }, 1,
+            "%1/x.dat is not a data file: 65535 bytes instead of 65536"},
+        RefusedCase{
+            "InputOneByteLong",
+            [](const QString& d) { return If(WriteBytes(d + "/x.dat", 65537), {d + "/x.dat"}); }, 1,
+            "%1/x.dat is not a data file: 65537 bytes instead of 65536"},
+        RefusedCase{
+            "FifoWithoutWriterAsInput",
+            [](const QString& d) { return If(test::MakeFifo(d + "/x.dat"), {d + "/x.dat"}); }, 1,
+            "%1/x.dat is not a data file: it is a FIFO, not a regular file"},
+        RefusedCase{"DevZeroAsInput",
+                    [](const QString& d) {
+                        return std::optional<QStringList>({"/dev/zero", "--out-dir", d});
+                    },
+                    1, "/dev/zero is not a data file: it is a device, not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// "-o -" is standard output; a full disk or device is named by the system's reason.
+TEST_F(CliExportTest, StandardOutputAndFullDisks) {
+    const QString data = SaveFlowImage("memory.dat");
+    const QString csv = dir.filePath("memory.csv");
+    const QStringList arguments = QStringList{data} + FixtureSettings();
+    const test::QuellonRun toStdout = Export(arguments + QStringList{"-o", "-"});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err.toStdString();
+    EXPECT_EQ(toStdout.out, Read(Fixture("flow_pt1000.csv")));
+    EXPECT_FALSE(QFile::exists(csv));
+
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(test::QuellonProgram(), QStringList{"export"} + arguments + QStringList{"-o", "-"});
+    ASSERT_TRUE(full.waitForFinished(20000));
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_EQ(full.readAllStandardError(),
+              "quellon export: cannot write -: " + SystemReason(ENOSPC).toLocal8Bit() + "\n");
+
+    Write(csv, "old contents");
+    const auto before = test::FolderSnapshot(dir.path());
+    test::QuellonRun limited;
+    {
+        // Every write past 100 bytes fails, as on a full disk.
+        const test::FileSizeLimit limit(100);
+        limited = Export(arguments);
+    }
+    EXPECT_EQ(limited.exitCode, 1);
+    EXPECT_EQ(limited.err, "quellon export: cannot write " + csv.toLocal8Bit() + ": " +
+                               SystemReason(EFBIG).toLocal8Bit() + "\n");
+    EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+    const test::SmallTmpfs disk(dir.filePath("small"), "4k");
+    if (!disk.IsMounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    ASSERT_TRUE(WriteBytes(dir.filePath("small/fill"), 4096));
+    const test::QuellonRun noSpace =
+        Export(arguments + QStringList{"--out-dir", dir.filePath("small")});
+    EXPECT_EQ(noSpace.exitCode, 1);
+    EXPECT_TRUE(noSpace.err.endsWith(": No space left on device\n")) << noSpace.err.toStdString();
+    EXPECT_EQ(test::FolderSnapshot(dir.filePath("small")).size(), 1U);
 }
 
 }  // namespace

@@ -316,6 +316,91 @@ TEST_F(CsvExportTest, WriterReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
 }
 
+// Reads CSV text as a spreadsheet does: cells separated by ";", rows by CR LF;
+// a quoted cell may hold ";", line breaks and quotes written twice.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string cell;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            row.push_back(std::move(cell));
+            cell.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row.push_back(std::move(cell));
+            cell.clear();
+            rows.push_back(std::move(row));
+            row.clear();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    EXPECT_FALSE(quoted) << "a quoted cell runs to the end of the file";
+    EXPECT_TRUE(row.empty() && cell.empty()) << "the last line has no CR LF";
+    return rows;
+}
+
+// Quotes, the cell separator, a formula sign and line breaks in the texts of the
+// instrument and of the language file stay in their cells.
+TEST_F(CsvExportTest, AnyTextStaysInItsCell) {
+    const std::string name = "K\"1;=1+1\r\nA\"\"; x";
+    ASSERT_EQ(name.size(), 16U);
+    BlockSpec b = FlowPt1000Block();
+    b.MeasuringPoint = name;
+    b.CurrentUnitText = "\";=2\n\"";
+    b.ValueCount = 3;
+    b.ChannelMask = 0x16;  // flow, Pt1000, current 0-20 mA
+    for (auto& record : b.Records) {
+        record.Values.push_back(12.5f);
+    }
+
+    QTemporaryDir dir;
+    const QString language = dir.filePath("quotes.lng");
+    QFile source(FixturePath("export_texts.lng"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile target(language);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(source.readAll().replace("messung=Series", "messung=\"Se\"ries\";=1+1"));
+    target.close();
+    LanguageTexts quoting(ini, language);
+
+    CsvExportOptions options;
+    options.Units = {1, 0, 1, 0};
+    const auto rows = ParseCsv(BuildCsv(ImageBuilder().Add(b).Image(), options, quoting));
+
+    ASSERT_EQ(rows.size(), 14U);  // 8 header lines, titles, units, 3 records, empty line
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"Measuring point", "", "'" + name}));
+    const std::vector<std::string> titles{"\"Se\"ries\";=1+1", "Record", "Date",    "Time", "Flow",
+                                          "Flow speed",        "Pt1000", "0-20 mA", ""};
+    EXPECT_EQ(rows[8], titles);
+    ASSERT_EQ(rows[9].size(), 11U);
+    EXPECT_EQ(rows[9][7], "'" + b.CurrentUnitText);
+    for (std::size_t r = 0; r < 3; ++r) {
+        const auto& row = rows[10 + r];
+        ASSERT_EQ(row.size(), titles.size()) << "record " << r + 1;
+        EXPECT_EQ(row[0], "0001");
+        EXPECT_EQ(row[1], "000" + std::to_string(r + 1));
+        EXPECT_EQ(row[7], "12.500");
+        EXPECT_EQ(row[8], "");
+    }
+    EXPECT_EQ(rows[13], std::vector<std::string>{""});
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST(DecimalSeparatorTest, TakesTheRegionalSeparatorAsAWindows1252Byte) {
     EXPECT_EQ(AnsiDecimalSeparator("."), '.');
     EXPECT_EQ(AnsiDecimalSeparator(","), ',');
@@ -323,6 +408,11 @@ TEST(DecimalSeparatorTest, TakesTheRegionalSeparatorAsAWindows1252Byte) {
     // The Arabic decimal separator has no Windows-1252 byte.
     EXPECT_EQ(AnsiDecimalSeparator(QString(QChar(0x066B))), '.');
     EXPECT_EQ(AnsiDecimalSeparator(QString()), '.');
+    // Characters that end a cell or a line would break every number's cell.
+    for (const char* unusable : {"\"", ";", "\r", "\n"}) {
+        EXPECT_FALSE(IsUsableDecimalSeparator(unusable[0])) << int(unusable[0]);
+        EXPECT_EQ(AnsiDecimalSeparator(unusable), '.') << int(unusable[0]);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "export/data_file.h"
+#include "export/output_target.h"
 #include "export/unprivileged.h"
+#include "support/special_files.h"
 
 namespace quellon {
 namespace {
@@ -59,7 +65,6 @@ TEST_F(DataFileTest, SaveThenLoadGivesTheImageBack) {
     const DataFileLoad loaded = LoadDataFile(PathOf("memory.dat"));
     ASSERT_EQ(loaded.Error, DataFileError::None);
     ASSERT_TRUE(loaded.Bytes.has_value());
-    EXPECT_EQ(loaded.BytesRead, 65536u);
     DeviceImageArray back{};
     back[kDeviceDataBytes] = 0x11;
     ApplyDataFile(*loaded.Bytes, back);
@@ -74,37 +79,71 @@ TEST_F(DataFileTest, SavedFileIsAlways65536BytesAndReplacesAnOlderOne) {
     EXPECT_EQ(ReadRaw(PathOf("old.dat")), QByteArray(65536, '\0'));
 }
 
-TEST_F(DataFileTest, LongerFileLoadsItsFirst65536Bytes) {
-    QByteArray bytes(70000, '\x01');
-    bytes[65535] = '\x7F';
-    bytes[65536] = '\x22';
-    WriteRaw(PathOf("long.dat"), bytes);
-    const DataFileLoad loaded = LoadDataFile(PathOf("long.dat"));
-    ASSERT_TRUE(loaded.Bytes.has_value());
-    EXPECT_EQ((*loaded.Bytes)[65535], 0x7F);
-    EXPECT_EQ((*loaded.Bytes)[0], 0x01);
+struct LoadCase {
+    const char* name;
+    // Makes the file to load and gives its path; empty when the system cannot.
+    std::function<QString(const QString& folder)> make;
+    DataFileError error;
+    const char* problem;  // part of what LoadProblem says
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(DataFileTest, ShortOrUnreadableFilesAreRefusedWithNothingReturned) {
-    WriteRaw(PathOf("short.dat"), QByteArray(65535, '\xFF'));
-    WriteRaw(PathOf("empty.dat"), QByteArray());
-    struct Case {
-        QString path;
-        DataFileError error;
-        std::size_t read;
-    };
-    for (const Case& c : {Case{PathOf("short.dat"), DataFileError::TooShort, 65535},
-                          Case{PathOf("empty.dat"), DataFileError::TooShort, 0},
-                          Case{PathOf("missing.dat"), DataFileError::Unreadable, 0},
-                          Case{dir.path(), DataFileError::Unreadable, 0}}) {
-        const DataFileLoad loaded = LoadDataFile(c.path);
-        EXPECT_EQ(loaded.Error, c.error) << c.path.toStdString();
-        EXPECT_EQ(loaded.BytesRead, c.read) << c.path.toStdString();
-        EXPECT_FALSE(loaded.Bytes.has_value()) << c.path.toStdString();
-        if (c.error == DataFileError::Unreadable) {
-            EXPECT_FALSE(loaded.Reason.isEmpty()) << c.path.toStdString();
-        }
-    }
+QString FileOfSize(const QString& folder, qsizetype size) {
+    const QString path = folder + "/file.dat";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, '\xDA')) == size ? path
+                                                                                     : QString();
+}
+
+class DataFileLoadRefused : public DataFileTest, public ::testing::WithParamInterface<LoadCase> {};
+
+// Only a regular file of exactly 65536 bytes loads; nothing else is even read,
+// so a FIFO without a writer or an endless device cannot hold the load up.
+TEST_P(DataFileLoadRefused, NothingIsReturnedAndTheReasonIsNamed) {
+    const LoadCase& c = GetParam();
+    const QString path = c.make(dir.path());
+    ASSERT_FALSE(path.isEmpty());
+    const DataFileLoad loaded = LoadDataFile(path);
+    EXPECT_EQ(loaded.Error, c.error);
+    EXPECT_FALSE(loaded.Bytes.has_value());
+    EXPECT_TRUE(LoadProblem(loaded).contains(QLatin1String(c.problem)))
+        << LoadProblem(loaded).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DataFileLoadRefused,
+    ::testing::Values(
+        LoadCase{"Empty", [](const QString& d) { return FileOfSize(d, 0); },
+                 DataFileError::WrongSize, "0 bytes instead of 65536"},
+        LoadCase{"OneByteShort", [](const QString& d) { return FileOfSize(d, 65535); },
+                 DataFileError::WrongSize, "65535 bytes instead of 65536"},
+        LoadCase{"OneByteLong", [](const QString& d) { return FileOfSize(d, 65537); },
+                 DataFileError::WrongSize, "65537 bytes instead of 65536"},
+        LoadCase{"FarTooLong", [](const QString& d) { return FileOfSize(d, 200000); },
+                 DataFileError::WrongSize, "200000 bytes instead of 65536"},
+        LoadCase{"Missing", [](const QString& d) { return d + "/missing.dat"; },
+                 DataFileError::Unreadable, "No such file or directory"},
+        LoadCase{"Folder", [](const QString& d) { return d; }, DataFileError::NotAFile,
+                 "it is a folder"},
+        LoadCase{"FifoWithoutWriter",
+                 [](const QString& d) {
+                     return test::MakeFifo(d + "/fifo.dat") ? d + "/fifo.dat" : QString();
+                 },
+                 DataFileError::NotAFile, "it is a FIFO, not a regular file"},
+        LoadCase{"EndlessDevice", [](const QString&) { return QStringLiteral("/dev/zero"); },
+                 DataFileError::NotAFile, "it is a device, not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DataFileTest, LinkToADataFileLoadsTheFile) {
+    const QString path = PathOf("memory.dat");
+    ASSERT_TRUE(SaveDataFile(path, MixedImage()).Ok);
+    ASSERT_TRUE(QFile::link(path, PathOf("link.dat")));
+    const DataFileLoad loaded = LoadDataFile(PathOf("link.dat"));
+    ASSERT_TRUE(loaded.Bytes.has_value());
+    EXPECT_EQ((*loaded.Bytes)[1], MixedImage()[1]);
 }
 
 TEST_F(DataFileTest, FailedSaveIntoReadOnlyFolderKeepsTheOldFile) {
@@ -121,7 +160,7 @@ TEST_F(DataFileTest, FailedSaveIntoReadOnlyFolderKeepsTheOldFile) {
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(saved.has_value());
     EXPECT_FALSE(saved->Ok);
-    EXPECT_FALSE(saved->Reason.isEmpty());
+    EXPECT_EQ(saved->Reason, SystemReason(EACCES));
     EXPECT_EQ(ReadRaw(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
@@ -136,7 +175,7 @@ TEST_F(DataFileTest, WriteFailingHalfwayKeepsTheOldFile) {
         saved = SaveDataFile(path, MixedImage());
     }
     EXPECT_FALSE(saved.Ok);
-    EXPECT_FALSE(saved.Reason.isEmpty());
+    EXPECT_EQ(saved.Reason, SystemReason(EFBIG));
     EXPECT_EQ(ReadRaw(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
@@ -144,7 +183,8 @@ TEST_F(DataFileTest, WriteFailingHalfwayKeepsTheOldFile) {
 TEST_F(DataFileTest, FailedSaveIntoAMissingFolderCreatesNothing) {
     const FileWriteResult saved = SaveDataFile(PathOf("no/such/folder/x.dat"), MixedImage());
     EXPECT_FALSE(saved.Ok);
-    EXPECT_FALSE(saved.Reason.isEmpty());
+    EXPECT_EQ(saved.Reason, SystemReason(ENOENT));
+    EXPECT_FALSE(QDir(PathOf("no")).exists());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "sim/memory_file.h"
+#include "support/special_files.h"
 
 namespace quellon {
 namespace {
@@ -42,6 +43,17 @@ TEST_F(MemoryFileTest, OtherSizesAndMissingFilesAreRefusedWithAReason) {
     const MemoryFileResult missing = LoadMemoryFile(dir.filePath(QStringLiteral("none.bin")));
     EXPECT_FALSE(missing.Bytes);
     EXPECT_NE(missing.Error.find("none.bin"), std::string::npos) << missing.Error;
+}
+
+// Neither waits for a writer nor reads without end.
+TEST_F(MemoryFileTest, FifoAndDeviceAreRefusedWithoutReading) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.bin"));
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        const MemoryFileResult result = LoadMemoryFile(path);
+        EXPECT_FALSE(result.Bytes) << path.toStdString();
+        EXPECT_NE(result.Error.find("not a regular file"), std::string::npos) << result.Error;
+    }
 }
 
 }  // namespace

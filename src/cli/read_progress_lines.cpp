@@ -1,0 +1,41 @@
+#include "cli/read_progress_lines.h"
+
+#include <string>
+
+namespace quellon::cli {
+
+namespace {
+
+// "m:ss", or "h:mm:ss" from an hour on.
+std::string Duration(long long seconds) {
+    char text[32];
+    if (seconds >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+    }
+    return text;
+}
+
+}  // namespace
+
+void ReadProgressLines::CoarseProgress(int registers) {
+    const int percent = registers * 100 / kDataRegisterCount;
+    if (registers <= 0 || percent < nextPercent_ || nextPercent_ > 90) {
+        return;
+    }
+    nextPercent_ = percent / 10 * 10 + 10;
+    const long long elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+    // The estimate is for the whole memory; a read that meets the end mark of
+    // the data is over sooner.
+    const long long leftMs = elapsedMs * (kDataRegisterCount - registers) / registers;
+    std::fprintf(out_,
+                 "quellon read: %d %% (%d of %d registers), %s elapsed, up to about %s left\n",
+                 percent, registers, kDataRegisterCount, Duration(elapsedMs / 1000).c_str(),
+                 Duration((leftMs + 500) / 1000).c_str());
+    std::fflush(out_);
+}
+
+}  // namespace quellon::cli

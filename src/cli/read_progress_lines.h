@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+#include "device/device_reader.h"
+
+namespace quellon::cli {
+
+// The read's progress as whole lines, one each time another 10 % of the memory
+// is read, with the time taken and an estimate of the time left. For a log, a
+// pipe or cron, where a line rewritten in place would pile up, and where a slow
+// line would otherwise leave the read silent for many minutes.
+class ReadProgressLines final : public ReadProgress {
+public:
+    explicit ReadProgressLines(std::FILE* out) : out_(out) {}
+
+    void FineProgress(int) override {}
+    void CoarseProgress(int registers) override;
+    void ServiceText(std::string_view) override {}
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::FILE* out_;
+    Clock::time_point start_ = Clock::now();
+    int nextPercent_ = 10;
+};
+
+}  // namespace quellon::cli

@@ -1,0 +1,116 @@
+#include "export/output_target.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+
+namespace quellon {
+
+namespace {
+
+std::optional<struct stat> StatOf(const QByteArray& name) {
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st;
+}
+
+// The absolute name with symbolic links resolved as far as the path exists.
+std::filesystem::path CanonicalName(const QString& path) {
+    std::error_code error;
+    const std::filesystem::path name(QFile::encodeName(path).toStdString());
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(name, error);
+    return error ? std::filesystem::absolute(name, error).lexically_normal() : resolved;
+}
+
+}  // namespace
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
+
+QString NotRegularFileReason(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return {};
+    }
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("it is a folder");
+    }
+    const char* kind = S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISFIFO(mode)               ? "a FIFO"
+                       : S_ISSOCK(mode)               ? "a socket"
+                                                      : "something else";
+    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
+}
+
+OutputTarget ResolveOutputTarget(const QString& path) {
+    OutputTarget target;
+    QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT) {
+            target.FilePath = name.toStdString();  // a new name
+        } else {
+            target.Problem = SystemReason(errno);
+        }
+        return target;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> real(
+            ::realpath(name.constData(), nullptr), &std::free);
+        if (!real) {
+            // A dangling link is neither a file nor a new name: writing would
+            // create a file wherever it points.
+            target.Problem = errno == ENOENT
+                                 ? QStringLiteral("it is a symbolic link to a missing file")
+                                 : SystemReason(errno);
+            return target;
+        }
+        name = real.get();
+        if (::stat(name.constData(), &st) != 0) {
+            target.Problem = SystemReason(errno);
+            return target;
+        }
+    }
+    target.Problem = NotRegularFileReason(st.st_mode);
+    if (target.Problem.isEmpty()) {
+        target.FilePath = name.toStdString();
+        target.ExistingMode = st.st_mode & 07777;
+    }
+    return target;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const auto statA = StatOf(QFile::encodeName(a));
+    const auto statB = StatOf(QFile::encodeName(b));
+    if (statA && statB) {
+        return statA->st_dev == statB->st_dev && statA->st_ino == statB->st_ino;
+    }
+    return CanonicalName(a) == CanonicalName(b);
+}
+
+std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
+    if (IsStandardOutput(path)) {
+        return std::nullopt;
+    }
+    const OutputTarget target = ResolveOutputTarget(path);
+    if (!target.Problem.isEmpty()) {
+        return target.Problem;
+    }
+    for (const QString& input : inputs) {
+        if (SameFile(path, input)) {
+            return QStringLiteral("it is the input file %1").arg(QDir::toNativeSeparators(input));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quellon

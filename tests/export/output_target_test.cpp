@@ -1,0 +1,207 @@
+// Where files are written: regular files and new names only, never an input,
+// and the system's reason when a write fails.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "export/data_file.h"
+#include "export/output_target.h"
+#include "export/unprivileged.h"
+#include "support/small_tmpfs.h"
+#include "support/special_files.h"
+
+namespace quellon {
+namespace {
+
+QByteArray ReadRaw(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+DeviceImageArray Image() {
+    DeviceImageArray image{};
+    image.fill(0x3C);
+    return image;
+}
+
+struct TargetCase {
+    const char* name;
+    // Makes the target in the folder; nullopt when this system cannot (not root).
+    std::function<std::optional<QString>(const QString& folder)> make;
+    const char* reason;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::optional<QString> Made(bool ok, const QString& path) {
+    return ok ? std::optional<QString>(path) : std::nullopt;
+}
+
+class OutputTargetRefused : public ::testing::TestWithParam<TargetCase> {
+protected:
+    QTemporaryDir dir;
+};
+
+// Renaming a finished file over a device or FIFO would replace it with an
+// ordinary file (as root even /dev/null); the write is refused instead.
+TEST_P(OutputTargetRefused, NothingIsWrittenAndTheTargetStaysAsItWas) {
+    const TargetCase& c = GetParam();
+    const std::optional<QString> target = c.make(dir.path());
+    if (!target) {
+        GTEST_SKIP() << "this system does not let the test make the target (root needed)";
+    }
+    const auto before = test::FolderSnapshot(dir.path());
+
+    const FileWriteResult saved = SaveDataFile(*target, Image());
+    EXPECT_FALSE(saved.Ok);
+    EXPECT_TRUE(saved.Reason.contains(QLatin1String(c.reason))) << saved.Reason.toStdString();
+    const std::optional<QString> problem = OutputCreationProblem(*target);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->contains(QLatin1String(c.reason))) << problem->toStdString();
+    EXPECT_EQ(OutputProblem(*target), problem);
+
+    EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, OutputTargetRefused,
+    ::testing::Values(
+        TargetCase{"Fifo",
+                   [](const QString& d) { return Made(test::MakeFifo(d + "/t"), d + "/t"); },
+                   "it is a FIFO, not a regular file"},
+        TargetCase{"CopyOfDevNull",
+                   [](const QString& d) {
+                       return Made(test::MakeCharDevice(d + "/null", 3), d + "/null");
+                   },
+                   "it is a device, not a regular file"},
+        TargetCase{"CopyOfDevFull",
+                   [](const QString& d) {
+                       return Made(test::MakeCharDevice(d + "/full", 7), d + "/full");
+                   },
+                   "it is a device, not a regular file"},
+        TargetCase{"Socket",
+                   [](const QString& d) { return Made(test::MakeSocket(d + "/s"), d + "/s"); },
+                   "it is a socket, not a regular file"},
+        TargetCase{"Folder",
+                   [](const QString& d) { return Made(QDir(d).mkdir("sub"), d + "/sub"); },
+                   "it is a folder"},
+        TargetCase{"LinkToAFifo",
+                   [](const QString& d) {
+                       return Made(test::MakeFifo(d + "/f") && QFile::link(d + "/f", d + "/l"),
+                                   d + "/l");
+                   },
+                   "it is a FIFO, not a regular file"},
+        TargetCase{
+            "DanglingLink",
+            [](const QString& d) { return Made(QFile::link(d + "/nowhere", d + "/l"), d + "/l"); },
+            "it is a symbolic link to a missing file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+class OutputTargetTest : public ::testing::Test {
+protected:
+    QString PathOf(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(OutputTargetTest, LinkToARegularFileIsWrittenThroughAndStays) {
+    const QString file = PathOf("real.dat");
+    ASSERT_TRUE(WriteRaw(file, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(file, PathOf("link.dat")));
+
+    const FileWriteResult saved = SaveDataFile(PathOf("link.dat"), Image());
+    ASSERT_TRUE(saved.Ok) << saved.Reason.toStdString();
+    EXPECT_EQ(QFile::symLinkTarget(PathOf("link.dat")), file);
+    EXPECT_EQ(ReadRaw(file), QByteArray(65536, '\x3C'));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U) << "the replaced file keeps its permissions";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"link.dat", "real.dat"}));
+}
+
+TEST_F(OutputTargetTest, AnInputIsRecognisedUnderAnyName) {
+    const QString input = PathOf("self.dat");
+    ASSERT_TRUE(WriteRaw(input, "data"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(input, PathOf("link.csv")));
+    ASSERT_TRUE(QFile::link(PathOf("link.csv"), PathOf("link-to-link.csv")));
+    ASSERT_EQ(::link(QFile::encodeName(input).constData(),
+                     QFile::encodeName(PathOf("hard.csv")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dir.path(), PathOf("sub/up")));
+
+    for (const QString& target :
+         {input, PathOf("link.csv"), PathOf("link-to-link.csv"), PathOf("hard.csv"),
+          PathOf("sub/../self.dat"), PathOf("sub/up/self.dat")}) {
+        const std::optional<QString> problem = OutputProblem(target, {PathOf("other.dat"), input});
+        ASSERT_TRUE(problem.has_value()) << target.toStdString();
+        EXPECT_EQ(*problem, "it is the input file " + input) << target.toStdString();
+    }
+    // A name that does not exist yet is compared with links resolved as well.
+    EXPECT_TRUE(OutputProblem(PathOf("sub/up/new.csv"), {PathOf("new.csv")}).has_value());
+    EXPECT_FALSE(OutputProblem(PathOf("new.csv"), {input}).has_value());
+    EXPECT_FALSE(OutputProblem("-", {input}).has_value());
+    EXPECT_EQ(ReadRaw(input), QByteArray("data"));
+}
+
+TEST_F(OutputTargetTest, CreationIsTriedBeforeALongJobAndLeavesNothingBehind) {
+    EXPECT_EQ(OutputCreationProblem(PathOf("new.dat")), std::nullopt);
+    EXPECT_EQ(OutputCreationProblem(PathOf("no/such/new.dat")),
+              "the folder " + PathOf("no/such") + " does not exist");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_TRUE(QFile::setPermissions(
+        PathOf("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    // Root may create files anywhere, so the try runs as an unprivileged user then.
+    const auto locked = test::RunUnprivileged([&] {
+        const auto problem = OutputCreationProblem(PathOf("locked/new.dat"));
+        return FileWriteResult{!problem, problem.value_or(QString())};
+    });
+    QFile::setPermissions(PathOf("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(locked.has_value());
+    EXPECT_FALSE(locked->Ok);
+    EXPECT_EQ(locked->Reason, SystemReason(EACCES));
+    EXPECT_TRUE(test::FolderSnapshot(PathOf("locked")).empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"locked"});
+}
+
+// A full disk is named as the system names it, and the old file stays.
+TEST_F(OutputTargetTest, FullFileSystemKeepsTheOldFileAndNamesTheReason) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+    const test::SmallTmpfs disk(PathOf("small"), "16k");
+    if (!disk.IsMounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    const QString path = PathOf("small/keep.dat");
+    ASSERT_TRUE(WriteRaw(path, "old contents"));
+    const auto before = test::FolderSnapshot(PathOf("small"));
+
+    const FileWriteResult saved = SaveDataFile(path, Image());
+    EXPECT_FALSE(saved.Ok);
+    EXPECT_EQ(saved.Reason, SystemReason(ENOSPC));
+    EXPECT_EQ(saved.Reason, "No space left on device");
+    EXPECT_EQ(test::FolderSnapshot(PathOf("small")), before);
+}
+
+}  // namespace
+}  // namespace quellon
