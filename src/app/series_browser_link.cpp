@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -21,6 +22,7 @@ public:
         const MainWindowControls& c = window.Controls();
         entry_ = new QAction(c.mnu_file);
         entry_->setObjectName(QStringLiteral("mnu_series"));
+        entry_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
         const QList<QAction*> entries = c.mnu_file->actions();
         const qsizetype csv = entries.indexOf(c.mnu_csv_export);
         c.mnu_file->insertAction(csv + 1 < entries.size() ? entries[csv + 1] : nullptr, entry_);

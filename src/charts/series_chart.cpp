@@ -9,6 +9,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPen>
 #include <QValueAxis>
 
 #include "settings/ansi_text.h"
@@ -51,11 +52,13 @@ QString AxisTitle(const QString& quantity, const std::set<std::string>& units) {
 }
 
 QLineSeries* NewSegment(QChart& chart, int line, const QString& name, QList<QPointF>& points,
-                        const QColor& color) {
+                        const QColor& color, Qt::PenStyle style) {
     auto* segment = new QLineSeries(&chart);
     segment->setName(name);
     segment->setProperty(kLineProperty, line);
-    segment->setColor(color);
+    QPen pen(color, 2);
+    pen.setStyle(style);
+    segment->setPen(pen);
     // A point between two gaps would draw nothing as a line.
     segment->setPointsVisible(points.size() == 1);
     segment->replace(points);
@@ -150,10 +153,13 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
                                  : QStringLiteral("%1 [%2]").arg(AnsiToUnicode(line.Title),
                                                                  AnsiToUnicode(line.Unit));
         const QColor color = palette[static_cast<qsizetype>(l) % palette.size()];
+        // The speed is the flow scaled by the pipe: dashed, it leaves the flow visible.
+        const Qt::PenStyle style = line.Column.Speed ? Qt::DashLine : Qt::SolidLine;
         QList<QPointF> points;
         std::vector<QLineSeries*> lineSegments;
         const auto close = [&] {
-            lineSegments.push_back(NewSegment(*chart, static_cast<int>(l), name, points, color));
+            lineSegments.push_back(
+                NewSegment(*chart, static_cast<int>(l), name, points, color, style));
         };
         for (std::size_t r = 0; r < line.Values.size(); ++r) {
             if (line.Values[r]) {
