@@ -121,14 +121,20 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     EXPECT_GT(exported.count("\r\n"), 20);
 }
 
-TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
-    WindowFixture f;
-    QtSerialPortControl port;
+// A window holding an image of 0x5A bytes that was never saved.
+MainWindow& CreateWithUnsavedData(WindowFixture& f, QtSerialPortControl& port) {
     MainWindow& w = f.Create(port);
     w.State().DeviceImage.fill(0x5A);
     w.State().DataPresent = true;
     w.State().UnsavedData = true;
     w.EnableDataCommands();
+    return w;
+}
+
+TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
+    WindowFixture f;
+    QtSerialPortControl port;
+    MainWindow& w = CreateWithUnsavedData(f, port);
     QTemporaryDir files;
 
     const QString existing = files.filePath(QStringLiteral("old.dat"));
@@ -181,7 +187,7 @@ struct WindowFileCase {
     const char* name;
     FileCommand command;
     // Makes the file in the folder; nullopt when this system cannot (root needed).
-    std::function<std::optional<QString>(const QString& folder)> make;
+    std::function<MadePath(const QString& folder)> make;
     const char* key;     // of the message shown
     const char* reason;  // the line after the file's name
 };
@@ -190,14 +196,8 @@ void PrintTo(const WindowFileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::optional<QString> FileOfSize(const QString& folder, qsizetype size) {
-    const QString path = folder + "/file.dat";
-    return WriteAll(path, QByteArray(size, '\xDA')) ? std::optional<QString>(path) : std::nullopt;
-}
-
-std::optional<QString> Fifo(const QString& folder) {
-    const QString path = folder + "/fifo";
-    return MakeFifo(path) ? std::optional<QString>(path) : std::nullopt;
+MadePath Fifo(const QString& folder) {
+    return PathIf(MakeFifo(folder + "/fifo"), folder + "/fifo");
 }
 
 class WindowRefusedFiles : public ::testing::TestWithParam<WindowFileCase> {};
@@ -213,11 +213,7 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     }
     WindowFixture f;
     QtSerialPortControl port;
-    MainWindow& w = f.Create(port);
-    w.State().DeviceImage.fill(0x5A);
-    w.State().DataPresent = true;
-    w.State().UnsavedData = true;
-    w.EnableDataCommands();
+    MainWindow& w = CreateWithUnsavedData(f, port);
     const auto before = FolderSnapshot(files.path());
 
     f.dialogs.paths = {*path};
@@ -246,32 +242,32 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowRefusedFiles,
-    ::testing::Values(WindowFileCase{"LoadEmpty", FileCommand::Load,
-                                     [](const QString& d) { return FileOfSize(d, 0); },
-                                     "short_file", "0 bytes instead of 65536"},
-                      WindowFileCase{"LoadOneByteShort", FileCommand::Load,
-                                     [](const QString& d) { return FileOfSize(d, 65535); },
-                                     "short_file", "65535 bytes instead of 65536"},
-                      WindowFileCase{"LoadOneByteLong", FileCommand::Load,
-                                     [](const QString& d) { return FileOfSize(d, 65537); },
-                                     "short_file", "65537 bytes instead of 65536"},
-                      WindowFileCase{"LoadFifoWithoutWriter", FileCommand::Load, Fifo, "short_file",
-                                     "it is a FIFO, not a regular file"},
-                      WindowFileCase{
-                          "LoadDevZero", FileCommand::Load,
-                          [](const QString&) { return std::optional<QString>("/dev/zero"); },
-                          "short_file", "it is a device, not a regular file"},
-                      WindowFileCase{"SaveIntoFifo", FileCommand::Save, Fifo, "write_error",
-                                     "it is a FIFO, not a regular file"},
-                      WindowFileCase{"SaveOverACopyOfDevNull", FileCommand::Save,
-                                     [](const QString& d) {
-                                         return MakeCharDevice(d + "/null", 3)
-                                                    ? std::optional<QString>(d + "/null")
-                                                    : std::nullopt;
-                                     },
-                                     "write_error", "it is a device, not a regular file"},
-                      WindowFileCase{"CsvExportIntoFifo", FileCommand::CsvExport, Fifo,
-                                     "write_error", "it is a FIFO, not a regular file"}),
+    ::testing::Values(
+        WindowFileCase{"LoadEmpty", FileCommand::Load,
+                       [](const QString& d) { return FileOfSize(d + "/file.dat", 0); },
+                       "short_file", "0 bytes instead of 65536"},
+        WindowFileCase{"LoadOneByteShort", FileCommand::Load,
+                       [](const QString& d) { return FileOfSize(d + "/file.dat", 65535); },
+                       "short_file", "65535 bytes instead of 65536"},
+        WindowFileCase{"LoadOneByteLong", FileCommand::Load,
+                       [](const QString& d) { return FileOfSize(d + "/file.dat", 65537); },
+                       "short_file", "65537 bytes instead of 65536"},
+        WindowFileCase{"LoadFifoWithoutWriter", FileCommand::Load, Fifo, "short_file",
+                       "it is a FIFO, not a regular file"},
+        WindowFileCase{"LoadDevZero", FileCommand::Load,
+                       [](const QString&) { return PathIf(true, "/dev/zero"); }, "short_file",
+                       "it is a device, not a regular file"},
+        WindowFileCase{"SaveIntoFifo", FileCommand::Save, Fifo, "write_error",
+                       "it is a FIFO, not a regular file"},
+        WindowFileCase{"SaveOverACopyOfDevNull", FileCommand::Save,
+                       [](const QString& d) {
+                           return MakeCharDevice(d + "/null", 3)
+                                      ? std::optional<QString>(d + "/null")
+                                      : std::nullopt;
+                       },
+                       "write_error", "it is a device, not a regular file"},
+        WindowFileCase{"CsvExportIntoFifo", FileCommand::CsvExport, Fifo, "write_error",
+                       "it is a FIFO, not a regular file"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -224,28 +224,27 @@ TEST_P(ReadCommandUnwritable, ReportedBeforeTheReadWithNothingChanged) {
     EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
 }
 
-std::optional<QString> Made(bool ok, const QString& path) {
-    return ok ? std::optional<QString>(path) : std::nullopt;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Outputs, ReadCommandUnwritable,
     ::testing::Values(
-        UnwritableCase{"MissingFolder",
-                       [](const QString& d) { return Made(true, d + "/no such folder/x.bin"); },
-                       "no such folder does not exist"},
+        UnwritableCase{
+            "MissingFolder",
+            [](const QString& d) { return test::PathIf(true, d + "/no such folder/x.bin"); },
+            "no such folder does not exist"},
         // The folder exists, but nothing can be created in it, whoever runs the test.
-        UnwritableCase{"NoFileCanBeCreatedThere",
-                       [](const QString&) { return Made(true, "/proc/quellon-read-test.bin"); },
-                       "cannot write %1: No such file or directory"},
-        UnwritableCase{"Folder", [](const QString& d) { return Made(true, d); },
+        UnwritableCase{
+            "NoFileCanBeCreatedThere",
+            [](const QString&) { return test::PathIf(true, "/proc/quellon-read-test.bin"); },
+            "cannot write %1: No such file or directory"},
+        UnwritableCase{"Folder", [](const QString& d) { return test::PathIf(true, d); },
                        "cannot write %1: it is a folder"},
-        UnwritableCase{"Fifo",
-                       [](const QString& d) { return Made(test::MakeFifo(d + "/f"), d + "/f"); },
-                       "cannot write %1: it is a FIFO, not a regular file"},
+        UnwritableCase{
+            "Fifo",
+            [](const QString& d) { return test::PathIf(test::MakeFifo(d + "/f"), d + "/f"); },
+            "cannot write %1: it is a FIFO, not a regular file"},
         UnwritableCase{"CopyOfDevNull",
                        [](const QString& d) {
-                           return Made(test::MakeCharDevice(d + "/null", 3), d + "/null");
+                           return test::PathIf(test::MakeCharDevice(d + "/null", 3), d + "/null");
                        },
                        "cannot write %1: it is a device, not a regular file"}),
     [](const auto& p) { return std::string(p.param.name); });

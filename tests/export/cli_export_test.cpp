@@ -168,11 +168,6 @@ bool SaveFlowImageAt(const QString& path) {
     return SaveDataFile(path, ImageBuilder().Add(test::FlowPt1000Block()).Image()).Ok;
 }
 
-bool WriteBytes(const QString& path, qsizetype size) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, '\xDA')) == size;
-}
-
 struct RefusedCase {
     const char* name;
     // Prepares the folder and gives the arguments; nullopt when this system
@@ -180,6 +175,7 @@ struct RefusedCase {
     std::function<std::optional<QStringList>(const QString& folder)> prepare;
     int exitCode;
     const char* message;  // on stderr; %1 stands for the folder
+    const char* command = "export";
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -193,7 +189,7 @@ std::optional<QStringList> If(bool ready, const QStringList& arguments) {
 class CliExportRefused : public CliExportTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // Each of these is refused with a message, and not one file in the folder is
-// created, replaced or changed.
+// created, replaced or changed. The plot writes its pictures by the same rules.
 TEST_P(CliExportRefused, NoFileChanges) {
     const RefusedCase& c = GetParam();
     const QString d = dir.path();
@@ -204,7 +200,7 @@ TEST_P(CliExportRefused, NoFileChanges) {
     const auto before = test::FolderSnapshot(d);
 
     const test::QuellonRun run = test::RunQuellon(
-        QStringList{"export", "--language", Fixture("export_texts.lng")} + *arguments, 20000);
+        QStringList{c.command, "--language", Fixture("export_texts.lng")} + *arguments, 20000);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString(c.message).arg(d).toLocal8Bit())) << run.err.toStdString();
     EXPECT_EQ(test::FolderSnapshot(d), before);
@@ -284,18 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   {d + "/x.dat", "--decimal-separator", "\r"});
                     },
                     2, "--decimal-separator takes one"},
-        RefusedCase{
-            "EmptyInput",
-            [](const QString& d) { return If(WriteBytes(d + "/x.dat", 0), {d + "/x.dat"}); }, 1,
-            "%1/x.dat is not a data file: 0 bytes instead of 65536"},
-        RefusedCase{
-            "InputOneByteShort",
-            [](const QString& d) { return If(WriteBytes(d + "/x.dat", 65535), {d + "/x.dat"}); }, 1,
-            "%1/x.dat is not a data file: 65535 bytes instead of 65536"},
-        RefusedCase{
-            "InputOneByteLong",
-            [](const QString& d) { return If(WriteBytes(d + "/x.dat", 65537), {d + "/x.dat"}); }, 1,
-            "%1/x.dat is not a data file: 65537 bytes instead of 65536"},
+        RefusedCase{"EmptyInput",
+                    [](const QString& d) {
+                        return If(test::FileOfSize(d + "/x.dat", 0).has_value(), {d + "/x.dat"});
+                    },
+                    1, "%1/x.dat is not a data file: 0 bytes instead of 65536"},
+        RefusedCase{"InputOneByteShort",
+                    [](const QString& d) {
+                        return If(test::FileOfSize(d + "/x.dat", 65535).has_value(),
+                                  {d + "/x.dat"});
+                    },
+                    1, "%1/x.dat is not a data file: 65535 bytes instead of 65536"},
+        RefusedCase{"InputOneByteLong",
+                    [](const QString& d) {
+                        return If(test::FileOfSize(d + "/x.dat", 65537).has_value(),
+                                  {d + "/x.dat"});
+                    },
+                    1, "%1/x.dat is not a data file: 65537 bytes instead of 65536"},
         RefusedCase{
             "FifoWithoutWriterAsInput",
             [](const QString& d) { return If(test::MakeFifo(d + "/x.dat"), {d + "/x.dat"}); }, 1,
@@ -304,7 +305,19 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& d) {
                         return std::optional<QStringList>({"/dev/zero", "--out-dir", d});
                     },
-                    1, "/dev/zero is not a data file: it is a device, not a regular file"}),
+                    1, "/dev/zero is not a data file: it is a device, not a regular file"},
+        RefusedCase{"PlotOverItsDataFile",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat"),
+                                  {d + "/x.dat", "--series", "1", "-o", d + "/x.dat"});
+                    },
+                    1, "cannot write %1/x.dat: it is the input file %1/x.dat", "plot"},
+        RefusedCase{"PlotIntoAFifo",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.dat") && test::MakeFifo(d + "/x.png"),
+                                  {d + "/x.dat", "--series", "1", "-o", d + "/x.png"});
+                    },
+                    1, "cannot write %1/x.png: it is a FIFO, not a regular file", "plot"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // "-o -" is standard output; a full disk or device is named by the system's reason.
@@ -343,7 +356,7 @@ TEST_F(CliExportTest, StandardOutputAndFullDisks) {
     if (!disk.IsMounted()) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }
-    ASSERT_TRUE(WriteBytes(dir.filePath("small/fill"), 4096));
+    ASSERT_TRUE(test::FileOfSize(dir.filePath("small/fill"), 4096).has_value());
     const test::QuellonRun noSpace =
         Export(arguments + QStringList{"--out-dir", dir.filePath("small")});
     EXPECT_EQ(noSpace.exitCode, 1);

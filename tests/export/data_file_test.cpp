@@ -81,8 +81,7 @@ TEST_F(DataFileTest, SavedFileIsAlways65536BytesAndReplacesAnOlderOne) {
 
 struct LoadCase {
     const char* name;
-    // Makes the file to load and gives its path; empty when the system cannot.
-    std::function<QString(const QString& folder)> make;
+    std::function<test::MadePath(const QString& folder)> make;
     DataFileError error;
     const char* problem;  // part of what LoadProblem says
 };
@@ -91,22 +90,15 @@ void PrintTo(const LoadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-QString FileOfSize(const QString& folder, qsizetype size) {
-    const QString path = folder + "/file.dat";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, '\xDA')) == size ? path
-                                                                                     : QString();
-}
-
 class DataFileLoadRefused : public DataFileTest, public ::testing::WithParamInterface<LoadCase> {};
 
 // Only a regular file of exactly 65536 bytes loads; nothing else is even read,
 // so a FIFO without a writer or an endless device cannot hold the load up.
 TEST_P(DataFileLoadRefused, NothingIsReturnedAndTheReasonIsNamed) {
     const LoadCase& c = GetParam();
-    const QString path = c.make(dir.path());
-    ASSERT_FALSE(path.isEmpty());
-    const DataFileLoad loaded = LoadDataFile(path);
+    const test::MadePath path = c.make(dir.path());
+    ASSERT_TRUE(path.has_value());
+    const DataFileLoad loaded = LoadDataFile(*path);
     EXPECT_EQ(loaded.Error, c.error);
     EXPECT_FALSE(loaded.Bytes.has_value());
     EXPECT_TRUE(LoadProblem(loaded).contains(QLatin1String(c.problem)))
@@ -116,24 +108,27 @@ TEST_P(DataFileLoadRefused, NothingIsReturnedAndTheReasonIsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DataFileLoadRefused,
     ::testing::Values(
-        LoadCase{"Empty", [](const QString& d) { return FileOfSize(d, 0); },
+        LoadCase{"Empty", [](const QString& d) { return test::FileOfSize(d + "/file.dat", 0); },
                  DataFileError::WrongSize, "0 bytes instead of 65536"},
-        LoadCase{"OneByteShort", [](const QString& d) { return FileOfSize(d, 65535); },
+        LoadCase{"OneByteShort",
+                 [](const QString& d) { return test::FileOfSize(d + "/file.dat", 65535); },
                  DataFileError::WrongSize, "65535 bytes instead of 65536"},
-        LoadCase{"OneByteLong", [](const QString& d) { return FileOfSize(d, 65537); },
+        LoadCase{"OneByteLong",
+                 [](const QString& d) { return test::FileOfSize(d + "/file.dat", 65537); },
                  DataFileError::WrongSize, "65537 bytes instead of 65536"},
-        LoadCase{"FarTooLong", [](const QString& d) { return FileOfSize(d, 200000); },
+        LoadCase{"FarTooLong",
+                 [](const QString& d) { return test::FileOfSize(d + "/file.dat", 200000); },
                  DataFileError::WrongSize, "200000 bytes instead of 65536"},
-        LoadCase{"Missing", [](const QString& d) { return d + "/missing.dat"; },
+        LoadCase{"Missing", [](const QString& d) { return test::PathIf(true, d + "/missing.dat"); },
                  DataFileError::Unreadable, "No such file or directory"},
-        LoadCase{"Folder", [](const QString& d) { return d; }, DataFileError::NotAFile,
-                 "it is a folder"},
+        LoadCase{"Folder", [](const QString& d) { return test::PathIf(true, d); },
+                 DataFileError::NotAFile, "it is a folder"},
         LoadCase{"FifoWithoutWriter",
                  [](const QString& d) {
-                     return test::MakeFifo(d + "/fifo.dat") ? d + "/fifo.dat" : QString();
+                     return test::PathIf(test::MakeFifo(d + "/fifo.dat"), d + "/fifo.dat");
                  },
                  DataFileError::NotAFile, "it is a FIFO, not a regular file"},
-        LoadCase{"EndlessDevice", [](const QString&) { return QStringLiteral("/dev/zero"); },
+        LoadCase{"EndlessDevice", [](const QString&) { return test::PathIf(true, "/dev/zero"); },
                  DataFileError::NotAFile, "it is a device, not a regular file"}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -52,10 +52,6 @@ void PrintTo(const TargetCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::optional<QString> Made(bool ok, const QString& path) {
-    return ok ? std::optional<QString>(path) : std::nullopt;
-}
-
 class OutputTargetRefused : public ::testing::TestWithParam<TargetCase> {
 protected:
     QTemporaryDir dir;
@@ -85,35 +81,38 @@ TEST_P(OutputTargetRefused, NothingIsWrittenAndTheTargetStaysAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, OutputTargetRefused,
     ::testing::Values(
-        TargetCase{"Fifo",
-                   [](const QString& d) { return Made(test::MakeFifo(d + "/t"), d + "/t"); },
-                   "it is a FIFO, not a regular file"},
+        TargetCase{
+            "Fifo",
+            [](const QString& d) { return test::PathIf(test::MakeFifo(d + "/t"), d + "/t"); },
+            "it is a FIFO, not a regular file"},
         TargetCase{"CopyOfDevNull",
                    [](const QString& d) {
-                       return Made(test::MakeCharDevice(d + "/null", 3), d + "/null");
+                       return test::PathIf(test::MakeCharDevice(d + "/null", 3), d + "/null");
                    },
                    "it is a device, not a regular file"},
         TargetCase{"CopyOfDevFull",
                    [](const QString& d) {
-                       return Made(test::MakeCharDevice(d + "/full", 7), d + "/full");
+                       return test::PathIf(test::MakeCharDevice(d + "/full", 7), d + "/full");
                    },
                    "it is a device, not a regular file"},
-        TargetCase{"Socket",
-                   [](const QString& d) { return Made(test::MakeSocket(d + "/s"), d + "/s"); },
-                   "it is a socket, not a regular file"},
+        TargetCase{
+            "Socket",
+            [](const QString& d) { return test::PathIf(test::MakeSocket(d + "/s"), d + "/s"); },
+            "it is a socket, not a regular file"},
         TargetCase{"Folder",
-                   [](const QString& d) { return Made(QDir(d).mkdir("sub"), d + "/sub"); },
+                   [](const QString& d) { return test::PathIf(QDir(d).mkdir("sub"), d + "/sub"); },
                    "it is a folder"},
         TargetCase{"LinkToAFifo",
                    [](const QString& d) {
-                       return Made(test::MakeFifo(d + "/f") && QFile::link(d + "/f", d + "/l"),
-                                   d + "/l");
+                       return test::PathIf(
+                           test::MakeFifo(d + "/f") && QFile::link(d + "/f", d + "/l"), d + "/l");
                    },
                    "it is a FIFO, not a regular file"},
-        TargetCase{
-            "DanglingLink",
-            [](const QString& d) { return Made(QFile::link(d + "/nowhere", d + "/l"), d + "/l"); },
-            "it is a symbolic link to a missing file"}),
+        TargetCase{"DanglingLink",
+                   [](const QString& d) {
+                       return test::PathIf(QFile::link(d + "/nowhere", d + "/l"), d + "/l");
+                   },
+                   "it is a symbolic link to a missing file"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class OutputTargetTest : public ::testing::Test {

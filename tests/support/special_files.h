@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include <QByteArray>
 #include <QDir>
@@ -17,6 +18,20 @@
 namespace quellon::test {
 
 // Files that are no regular files, made where a test wants them.
+
+// A path a test case made, or nullopt when this system did not let it make the
+// file (the case is then skipped).
+using MadePath = std::optional<QString>;
+
+inline MadePath PathIf(bool made, const QString& path) {
+    return made ? MadePath(path) : std::nullopt;
+}
+
+// A regular file of `size` bytes.
+inline MadePath FileOfSize(const QString& path, qsizetype size) {
+    QFile f(path);
+    return PathIf(f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, '\xDA')) == size, path);
+}
 
 inline bool MakeFifo(const QString& path) {
     return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
