@@ -374,7 +374,7 @@ TEST_F(CsvExportTest, AnyTextStaysInItsCell) {
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QFile target(language);
     ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-    target.write(source.readAll().replace("messung=Series", "messung=\"Se\"ries\";=1+1"));
+    target.write(source.readAll().replace("messung=Series", R"(messung="Se"ries";=1+1)"));
     target.close();
     LanguageTexts quoting(ini, language);
 
@@ -384,7 +384,7 @@ TEST_F(CsvExportTest, AnyTextStaysInItsCell) {
 
     ASSERT_EQ(rows.size(), 14U);  // 8 header lines, titles, units, 3 records, empty line
     EXPECT_EQ(rows[2], (std::vector<std::string>{"Measuring point", "", "'" + name}));
-    const std::vector<std::string> titles{"\"Se\"ries\";=1+1", "Record", "Date",    "Time", "Flow",
+    const std::vector<std::string> titles{R"("Se"ries";=1+1)", "Record", "Date",    "Time", "Flow",
                                           "Flow speed",        "Pt1000", "0-20 mA", ""};
     EXPECT_EQ(rows[8], titles);
     ASSERT_EQ(rows[9].size(), 11U);
