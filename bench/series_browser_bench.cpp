@@ -16,27 +16,16 @@
 #include <QPixmap>
 
 #include "app/series_browser_window.h"
-#include "app/user_dialogs.h"
 #include "device/image_builder.h"
 #include "device/measurement_block.h"
 #include "export/flow_sensor_tables.h"
 #include "settings/ini_access.h"
+#include "support/scripted_dialogs.h"
 
 using namespace quellon;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class QuietDialogs : public UserDialogs {
-public:
-    Answer ShowMessage(const std::string&, const std::string&, Icon, Buttons) override {
-        ++messages;
-        return Answer::Ok;
-    }
-    std::optional<QString> OpenFileDialog(const std::string&) override { return std::nullopt; }
-    std::optional<QString> SaveFileDialog(const std::string&) override { return std::nullopt; }
-    int messages = 0;
-};
 
 // A full image: three short series, then one with all eight channels that
 // fills the rest of the memory (every tenth flow below the sensor's range and
@@ -88,7 +77,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const QString language = QCoreApplication::applicationDirPath() + "/language/english.lng";
-    QuietDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     std::size_t records = 0;
     const DeviceImageArray image = FullImage(records);
@@ -122,8 +111,8 @@ int main(int argc, char** argv) {
     report("open: list, draw and paint the first series", open);
     report("select and paint the largest series", draw);
     report("both together", total);
-    if (dialogs.messages != 0) {
-        std::printf("  (%d missing texts reported)\n", dialogs.messages);
+    if (!dialogs.shown.empty()) {
+        std::printf("  (%zu missing texts reported)\n", dialogs.shown.size());
     }
     return 0;
 }

@@ -1,31 +1,22 @@
 // Saving the image as a data file and loading one, from the buttons and the menu.
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QProgressBar>
 
+#include "app/file_messages.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "export/data_file.h"
-#include "settings/ansi_text.h"
 
 namespace quellon {
 
 bool MainWindow::ConfirmOverwrite(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        return true;
-    }
-    return services_.dialogs->ShowMessage(Text("dialog", "file_exist"), Text("dialog", "msg_info"),
-                                          UserDialogs::Icon::Question,
-                                          UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
+    const DialogText text = [this](std::string_view name) { return Text("dialog", name); };
+    return quellon::ConfirmOverwrite(*services_.dialogs, text, path);
 }
 
 void MainWindow::ShowFileError(const char* key, const QString& path, const QString& reason) {
-    const std::string text = Text("dialog", key) + "\r\n" +
-                             UnicodeToAnsi(QDir::toNativeSeparators(path)) +
-                             (reason.isEmpty() ? std::string() : "\r\n" + UnicodeToAnsi(reason));
-    services_.dialogs->ShowMessage(text, Text("dialog", "msg_info"), UserDialogs::Icon::Exclamation,
-                                   UserDialogs::Buttons::Ok);
+    const DialogText text = [this](std::string_view name) { return Text("dialog", name); };
+    quellon::ShowFileError(*services_.dialogs, text, key, path, reason);
 }
 
 void MainWindow::CMD_Config_Save_Click() {

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/file_messages.h"
 #include "app/series_chart_view.h"
 #include "app/user_dialogs.h"
 #include "charts/chart_picture.h"
@@ -170,26 +171,26 @@ void SeriesBrowserWindow::ResetZoom() {
     chartView_->chart()->zoomReset();
 }
 
-bool SeriesBrowserWindow::ConfirmOverwrite(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        return true;
+void SeriesBrowserWindow::ShowWriteResult(const FileWriteResult& written, const char* okKey,
+                                          const QString& path) {
+    const DialogText text = [this](std::string_view key) { return Text("dialog", key); };
+    if (!written.Ok) {
+        ShowFileError(*services_.dialogs, text, "write_error", path, written.Reason);
+        return;
     }
-    return services_.dialogs->ShowMessage(Text("dialog", "file_exist"), Text("dialog", "msg_info"),
-                                          UserDialogs::Icon::Question,
-                                          UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
+    services_.dialogs->ShowMessage(text(okKey), text("msg_info"), UserDialogs::Icon::Information,
+                                   UserDialogs::Buttons::Ok);
 }
 
-void SeriesBrowserWindow::ShowWriteResult(bool ok, const char* okKey, const QString& path,
-                                          const QString& reason) {
-    const std::string text =
-        ok ? Text("dialog", okKey)
-           : Text("dialog", "write_error") + "\r\n" +
-                 UnicodeToAnsi(QDir::toNativeSeparators(path)) +
-                 (reason.isEmpty() ? std::string() : "\r\n" + UnicodeToAnsi(reason));
-    services_.dialogs->ShowMessage(
-        text, Text("dialog", "msg_info"),
-        ok ? UserDialogs::Icon::Information : UserDialogs::Icon::Exclamation,
-        UserDialogs::Buttons::Ok);
+bool SeriesBrowserWindow::AskForPath(const char* filterKey, QString& path) {
+    const std::optional<QString> chosen =
+        services_.dialogs->SaveFileDialog(Text("dialog", filterKey));
+    if (!chosen || chosen->isEmpty()) {
+        return false;
+    }
+    path = *chosen;
+    return ConfirmOverwrite(
+        *services_.dialogs, [this](std::string_view key) { return Text("dialog", key); }, path);
 }
 
 void SeriesBrowserWindow::ExportSelectedSeries() {
@@ -197,9 +198,8 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     if (!number) {
         return;
     }
-    const std::optional<QString> path =
-        services_.dialogs->SaveFileDialog(Text("dialog", "csv_filter"));
-    if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
+    QString path;
+    if (!AskForPath("csv_filter", path)) {
         return;
     }
     CsvExportOptions options;
@@ -207,23 +207,20 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     options.DecimalSeparator = services_.decimalSeparator();
     options.Tables = tables_;
     const LanguageTexts texts(*services_.ini, languageFile_);
-    const FileWriteResult written =
-        WriteCsvFile(*path, BuildSeriesCsv(image_, *number, options, texts));
-    ShowWriteResult(written.Ok, "csv_ok", *path, written.Reason);
+    ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
+                    path);
 }
 
 void SeriesBrowserWindow::SavePlot() {
     if (!SelectedSeries()) {
         return;
     }
-    const std::optional<QString> path =
-        services_.dialogs->SaveFileDialog(Text("dialog", "plot_filter"));
-    if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
+    QString path;
+    if (!AskForPath("plot_filter", path)) {
         return;
     }
-    const FileWriteResult written =
-        SaveChartPicture(*chartView_->chart(), chartView_->size(), *path);
-    ShowWriteResult(written.Ok, "plot_ok", *path, written.Reason);
+    ShowWriteResult(SaveChartPicture(*chartView_->chart(), chartView_->size(), path), "plot_ok",
+                    path);
 }
 
 }  // namespace quellon

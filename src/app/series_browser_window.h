@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "device/device_image.h"
+#include "export/atomic_file.h"
 #include "export/flow_sensor_tables.h"
 #include "export/unit_conversions.h"
 #include "settings/ini_access.h"
@@ -57,8 +58,10 @@ private:
     void DrawSelectedSeries();
     void ApplyTexts();
     std::string Text(std::string_view section, std::string_view key) const;
-    bool ConfirmOverwrite(const QString& path);
-    void ShowWriteResult(bool ok, const char* okKey, const QString& path, const QString& reason);
+    // A path chosen in the save dialog with this filter, an existing file only
+    // when the user agrees to replace it; false when nothing is to be written.
+    bool AskForPath(const char* filterKey, QString& path);
+    void ShowWriteResult(const FileWriteResult& written, const char* okKey, const QString& path);
 
     SeriesBrowserServices services_;
     DeviceImageArray image_{};

@@ -11,9 +11,12 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QTableWidget>
@@ -220,6 +223,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnitCase{"litres per minute, Celsius, m/min, bar", {1, 0, 1, 0}, '.'},
                       UnitCase{"kg per hour, Fahrenheit, m/s, mmHg", {4, 1, 0, 3}, ','}),
     [](const auto& param) { return std::to_string(param.index); });
+
+TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
+    browser.SetLanguage(ShippedLanguage("english.lng"));
+    browser.SetImage(SeriesImage(), StandardFlowSensorTables());
+    browser.SelectSeries(4);
+    QChart& chart = *browser.ChartView()->chart();
+
+    // The flow of series 4 has a gap, so it is drawn in two pieces with one entry.
+    const auto flowSegments = [&chart] {
+        std::vector<QAbstractSeries*> segments;
+        for (QAbstractSeries* s : chart.series()) {
+            if (s->property("plotLine").toInt() == 0) {
+                segments.push_back(s);
+            }
+        }
+        return segments;
+    };
+    ASSERT_EQ(flowSegments().size(), 2u);
+    QLegendMarker* flowEntry = nullptr;
+    int visibleEntries = 0;
+    for (QLegendMarker* m : chart.legend()->markers()) {
+        visibleEntries += m->isVisible() ? 1 : 0;
+        if (m->isVisible() && m->series() == flowSegments().front()) {
+            flowEntry = m;
+        }
+    }
+    EXPECT_EQ(visibleEntries, 4);  // flow, speed, Pt1000, Pt100
+    ASSERT_NE(flowEntry, nullptr);
+    emit flowEntry->clicked();
+    for (QAbstractSeries* s : flowSegments()) {
+        EXPECT_FALSE(s->isVisible());
+    }
+    EXPECT_TRUE(flowEntry->isVisible());
+    emit flowEntry->clicked();
+    for (QAbstractSeries* s : flowSegments()) {
+        EXPECT_TRUE(s->isVisible());
+    }
+
+    browser.resize(1000, 600);
+    browser.show();
+    auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
+    ASSERT_NE(time, nullptr);
+    const QDateTime from = time->min(), to = time->max();
+    chart.zoom(2.0);
+    EXPECT_GT(time->min(), from);
+    EXPECT_LT(time->max(), to);
+    browser.ResetZoom();
+    EXPECT_EQ(time->min(), from);
+    EXPECT_EQ(time->max(), to);
+}
 
 // The main window with the browser entry, after a data file was loaded.
 class SeriesBrowserInWindow : public ::testing::Test {

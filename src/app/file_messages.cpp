@@ -1,0 +1,27 @@
+#include "app/file_messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/user_dialogs.h"
+#include "settings/ansi_text.h"
+
+namespace quellon {
+
+bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    return dialogs.ShowMessage(text("file_exist"), text("msg_info"), UserDialogs::Icon::Question,
+                               UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
+}
+
+void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,
+                   const QString& path, const QString& reason) {
+    const std::string message = text(key) + "\r\n" + UnicodeToAnsi(QDir::toNativeSeparators(path)) +
+                                (reason.isEmpty() ? std::string() : "\r\n" + UnicodeToAnsi(reason));
+    dialogs.ShowMessage(message, text("msg_info"), UserDialogs::Icon::Exclamation,
+                        UserDialogs::Buttons::Ok);
+}
+
+}  // namespace quellon

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace quellon {
+
+class UserDialogs;
+
+// A text of the language file's "dialog" section.
+using DialogText = std::function<std::string(std::string_view key)>;
+
+// Whether a file may be written at `path`: yes when none is there, else the
+// user's answer to the overwrite question.
+bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path);
+
+// The message of a failed file operation: the text of `key`, the file and the
+// system's reason, each on a line of its own.
+void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,
+                   const QString& path, const QString& reason);
+
+}  // namespace quellon
