@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::size_t records = 0;
     const DeviceImageArray image = FullImage(records);
 
-    std::vector<double> open, draw, total;
+    std::vector<double> open, build, paint, total;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
@@ -93,10 +93,12 @@ int main(int argc, char** argv) {
         const QPixmap first = browser.grab();
         const auto opened = Clock::now();
         browser.SelectSeries(4);
+        const auto built = Clock::now();
         const QPixmap largest = browser.grab();
         const auto end = Clock::now();
         open.push_back(Milliseconds(opened - start));
-        draw.push_back(Milliseconds(end - opened));
+        build.push_back(Milliseconds(built - opened));
+        paint.push_back(Milliseconds(end - built));
         total.push_back(Milliseconds(end - start));
     }
     const auto report = [](const char* what, std::vector<double> t) {
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
         "%d runs\n",
         records, runs);
     report("open: list, draw and paint the first series", open);
-    report("select and paint the largest series", draw);
+    report("select the largest: decode, build the chart", build);
+    report("paint the largest", paint);
     report("both together", total);
     if (!dialogs.shown.empty()) {
         std::printf("  (%zu missing texts reported)\n", dialogs.shown.size());

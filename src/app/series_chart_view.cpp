@@ -6,7 +6,7 @@ namespace quellon {
 
 SeriesChartView::SeriesChartView(QWidget* parent) : QChartView(parent) {
     setRubberBand(QChartView::RectangleRubberBand);
-    setRenderHint(QPainter::Antialiasing);
+    setRenderHint(QPainter::Antialiasing, false);
 }
 
 void SeriesChartView::wheelEvent(QWheelEvent* event) {

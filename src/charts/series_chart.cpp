@@ -66,21 +66,23 @@ QLineSeries* NewSegment(QChart& chart, int line, const QString& name, QList<QPoi
     return segment;
 }
 
-// Clicking a legend entry shows or hides every segment of its line; the entry
-// stays, dimmed while its line is hidden.
-void ConnectLegend(QChart& chart, const std::vector<QLineSeries*>& segments) {
+// Only the first segment of a line has a legend entry. Clicking it shows or
+// hides every segment of its line; the entry stays, dimmed while its line is
+// hidden.
+void ConnectLegend(QChart& chart, const std::vector<std::vector<QLineSeries*>>& lines) {
     for (QLegendMarker* marker : chart.legend()->markers()) {
-        QObject::connect(marker, &QLegendMarker::clicked, &chart, [&chart, marker, segments] {
-            const int line = marker->series()->property(kLineProperty).toInt();
+        const int line = marker->series()->property(kLineProperty).toInt();
+        const std::vector<QLineSeries*>& segments = lines[static_cast<std::size_t>(line)];
+        if (marker->series() != segments.front()) {
+            marker->setVisible(false);
+            continue;
+        }
+        QObject::connect(marker, &QLegendMarker::clicked, &chart, [marker, segments] {
             const bool visible = !marker->series()->isVisible();
             for (QLineSeries* s : segments) {
-                if (s->property(kLineProperty).toInt() == line) {
-                    s->setVisible(visible);
-                }
+                s->setVisible(visible);
             }
-            for (QLegendMarker* m : chart.legend()->markers()) {
-                m->setVisible(m->series()->property("legendEntry").toBool());
-            }
+            marker->setVisible(true);
             QColor label = marker->labelBrush().color();
             label.setAlphaF(visible ? 1.0f : 0.4f);
             marker->setLabelBrush(label);
@@ -145,7 +147,9 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
         QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53), QColor(0xf6, 0xa6, 0x25),
         QColor(0x6d, 0x5f, 0xd5), QColor(0xbf, 0x59, 0x3e), QColor(0x00, 0x7f, 0x7f),
         QColor(0xd6, 0x2d, 0x8a), QColor(0x55, 0x55, 0x55), QColor(0x8c, 0x6d, 0x1f)};
-    std::vector<QLineSeries*> segments;
+    // The legend is laid out once, after all segments are in.
+    chart->legend()->hide();
+    std::vector<std::vector<QLineSeries*>> segmentsOf(plot.Lines.size());
     for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
         const PlotLine& line = plot.Lines[l];
         const QString name = line.Unit.empty()
@@ -171,20 +175,15 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
         if (!points.isEmpty() || lineSegments.empty()) {
             close();
         }
-        for (std::size_t i = 0; i < lineSegments.size(); ++i) {
-            QLineSeries* s = lineSegments[i];
-            // Only the first segment of a line has a legend entry.
-            s->setProperty("legendEntry", i == 0);
+        for (QLineSeries* s : lineSegments) {
             chart->addSeries(s);
             s->attachAxis(timeAxis);
             s->attachAxis(axes[line.Kind]);
-            segments.push_back(s);
         }
+        segmentsOf[l] = std::move(lineSegments);
     }
-    for (QLegendMarker* m : chart->legend()->markers()) {
-        m->setVisible(m->series()->property("legendEntry").toBool());
-    }
-    ConnectLegend(*chart, segments);
+    ConnectLegend(*chart, segmentsOf);
+    chart->legend()->show();
     return chart;
 }
 
