@@ -1,6 +1,9 @@
 #include "charts/series_chart.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <QChart>
@@ -90,6 +93,36 @@ void ConnectLegend(QChart& chart, const std::vector<std::vector<QLineSeries*>>& 
     }
 }
 
+// The chart draws no plot area for a range of width 0 (one record, or one value
+// throughout) or without any value: such ranges get a width around their value.
+void GiveEmptyRangesAWidth(const SeriesPlot& plot, const std::vector<qreal>& x,
+                           QDateTimeAxis& timeAxis, const std::map<Quantity, QValueAxis*>& axes) {
+    const auto [first, last] = std::minmax_element(x.begin(), x.end());
+    if (x.empty() || *first == *last) {
+        const qint64 middle =
+            x.empty() ? AxisMilliseconds(0) : static_cast<qint64>(std::llround(*first));
+        constexpr qint64 kHalfWidth = 60 * 1000;
+        timeAxis.setRange(QDateTime::fromMSecsSinceEpoch(middle - kHalfWidth),
+                          QDateTime::fromMSecsSinceEpoch(middle + kHalfWidth));
+    }
+    for (const auto& [kind, axis] : axes) {
+        std::optional<double> low, high;
+        for (const PlotLine& line : plot.Lines) {
+            for (const std::optional<double>& v : line.Values) {
+                if (line.Kind == kind && v) {
+                    low = std::min(low.value_or(*v), *v);
+                    high = std::max(high.value_or(*v), *v);
+                }
+            }
+        }
+        if (!low) {
+            axis->setRange(0, 1);
+        } else if (*low == *high) {
+            axis->setRange(*low - 1, *high + 1);
+        }
+    }
+}
+
 }  // namespace
 
 qint64 AxisMilliseconds(long long seconds) {
@@ -107,7 +140,7 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts) {
     t.QuantityAxes = {text("axis_frequency"), text("axis_flow"),   text("axis_speed"),
                       text("axis_temp"),      text("axis_signal"), text("axis_pressure")};
     const QString separator = text("date_sep");
-    t.DateFormat = QStringLiteral("dd'%1'MM'%1'yyyy hh:mm").arg(separator);
+    t.DateFormat = QStringLiteral("dd'%1'MM'%1'yyyy hh:mm:ss").arg(separator);
     return t;
 }
 
@@ -182,6 +215,7 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
         }
         segmentsOf[l] = std::move(lineSegments);
     }
+    GiveEmptyRangesAWidth(plot, x, *timeAxis, axes);
     ConnectLegend(*chart, segmentsOf);
     chart->legend()->show();
     return chart;

@@ -277,6 +277,29 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
     EXPECT_EQ(time->max(), to);
 }
 
+TEST(SeriesBrowserChart, SeriesWithOneRecordOrNoneStillGetAxesOfSomeWidth) {
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
+    browser.SetLanguage(ShippedLanguage("english.lng"));
+    BlockSpec one = FlowPt1000Block();
+    one.Records.resize(1);
+    BlockSpec none = FlowPt1000Block();
+    none.Records.clear();
+    browser.SetImage(ImageBuilder().Add(one).Add(none).Image(), StandardFlowSensorTables());
+    for (int n = 1; n <= 2; ++n) {
+        browser.SelectSeries(n);
+        const QChart& chart = *browser.ChartView()->chart();
+        const auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
+        ASSERT_NE(time, nullptr);
+        EXPECT_LT(time->min(), time->max()) << n;
+        for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
+            const auto* values = qobject_cast<QValueAxis*>(axis);
+            EXPECT_LT(values->min(), values->max()) << n << " " << axis->titleText().toStdString();
+        }
+    }
+}
+
 // The main window with the browser entry, after a data file was loaded.
 class SeriesBrowserInWindow : public ::testing::Test {
 protected:
