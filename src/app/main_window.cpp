@@ -14,6 +14,7 @@
 #include "export/csv_export.h"
 #include "protocol/serial_port_control.h"
 #include "settings/picture_box.h"
+#include "settings/settings_location.h"
 #include "settings/twips.h"
 
 namespace quellon {
@@ -63,7 +64,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 QString MainWindow::SettingsFile() const {
-    return SettingsFilePath(services_.programFolder);
+    return ActiveSettingsFile(services_.programFolder);
 }
 
 std::string MainWindow::Text(std::string_view section, std::string_view key) const {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/main_state.h"
+#include "app/qt_translations.h"
 #include "protocol/instrument_channel.h"
 #include "settings/ini_access.h"
 #include "settings/main_window_layout.h"
@@ -117,6 +118,7 @@ private:
     QTimer timer1_;
     QTimer timer2_;
     QPointer<Form2> aboutWindow_;
+    QtTranslations qtTranslations_;
     QString manualPort_;  // "port" of the settings: a device used instead of discovery
     bool programEnded_ = false;
     std::function<void()> programEndAction_;

@@ -18,6 +18,7 @@
 #include "protocol/instrument_channel.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ini_access.h"
+#include "settings/settings_location.h"
 
 namespace quellon::cli {
 
@@ -133,7 +134,7 @@ int RunRead(const QStringList& arguments) {
         return 1;
     }
 
-    a.search.settingsFile = SettingsFilePath(QCoreApplication::applicationDirPath());
+    a.search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     const PortSearchResult found = FindInstrumentPort(a.search);
     if (!found.port) {
         PrintError(QStringLiteral("instrument not found: ") + found.problem);

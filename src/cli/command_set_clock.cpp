@@ -14,6 +14,7 @@
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
+#include "settings/settings_location.h"
 
 namespace quellon::cli {
 
@@ -66,7 +67,7 @@ int RunSetClock(const QStringList& arguments) {
         }
     }
 
-    search.settingsFile = SettingsFilePath(QCoreApplication::applicationDirPath());
+    search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     const PortSearchResult found = FindInstrumentPort(search);
     if (!found.port) {
         PrintError(QStringLiteral("instrument not found: ") + found.problem);

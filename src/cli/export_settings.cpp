@@ -8,6 +8,7 @@
 #include "settings/ansi_text.h"
 #include "settings/language_keys.h"
 #include "settings/numbered_key.h"
+#include "settings/settings_location.h"
 
 namespace quellon::cli {
 
@@ -103,11 +104,11 @@ std::optional<std::optional<QString>> ParseValueOption(const QString& name, cons
 
 void FillFromSettings(ValueSettings& a, const IniAccess& ini) {
     const QString folder = QCoreApplication::applicationDirPath();
-    const QString settings = SettingsFilePath(folder);
+    const QString settings = ActiveSettingsFile(folder);
     if (a.languageFile.isEmpty()) {
         const int n = IniNumber(ini.ReadIniString(settings, "SYSTEM", "language"));
         const std::string name = ini.ReadIniString(settings, "SYSTEM", NumberedKey("lang", n));
-        a.languageFile = folder + QLatin1Char('/') + AnsiToUnicode(name);
+        a.languageFile = LanguageFileFor(folder, AnsiToUnicode(name));
     }
     const auto stored = [&](std::optional<int>& target, const char* key, int count) {
         if (!target) {

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <limits>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,7 +19,7 @@ namespace {
 // with its terminating zero).
 constexpr std::size_t kMaxValueLength = 99;
 
-enum class LookupState { Found, Missing, Empty };
+enum class LookupState { Found, NoFile, Missing, Empty };
 
 struct Lookup {
     LookupState state;
@@ -42,7 +41,7 @@ std::optional<std::string> ReadWholeFile(const QString& file) {
 Lookup LookUp(const QString& file, std::string_view section, std::string_view key) {
     const std::optional<std::string> content = ReadWholeFile(file);
     if (!content) {
-        return {LookupState::Missing, {}};
+        return {LookupState::NoFile, {}};
     }
     const std::optional<std::string> found = FindIniValue(*content, section, key);
     if (!found) {
@@ -63,20 +62,29 @@ Lookup LookUp(const QString& file, std::string_view section, std::string_view ke
 
 }  // namespace
 
+bool IniAccess::FirstReport(Reported problem) const {
+    return reported_.insert(std::move(problem)).second;
+}
+
 std::string IniAccess::ReadIniString(const QString& file, std::string_view section,
                                      std::string_view key) const {
     Lookup result = LookUp(file, section, key);
-    switch (result.state) {
-        case LookupState::Found:
-            return std::move(result.value);
-        case LookupState::Missing:
-            dialogs_.ShowMessage("Error reading INI-File >" + std::string(key) + "<", "Informatin",
-                                 UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
-            return {};
-        case LookupState::Empty:
-            dialogs_.ShowMessage("Error reading INI-File", "Information",
-                                 UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
-            return {};
+    if (result.state == LookupState::Found) {
+        return std::move(result.value);
+    }
+    const bool first = result.state == LookupState::NoFile
+                           ? FirstReport({file, {}, {}})
+                           : FirstReport({file, FoldedName(section), FoldedName(key)});
+    if (!first) {
+        return {};
+    }
+    if (result.state == LookupState::Empty) {
+        dialogs_.ShowMessage("Error reading INI-File", "Information",
+                             UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
+    } else {
+        // A file that cannot be read shows the message of its first key missing.
+        dialogs_.ShowMessage("Error reading INI-File >" + std::string(key) + "<", "Informatin",
+                             UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
     }
     return {};
 }
@@ -144,10 +152,6 @@ std::int16_t IniNumber(std::string_view text) {
         return 0;
     }
     return static_cast<std::int16_t>(n);
-}
-
-QString SettingsFilePath(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("settings.ini"));
 }
 
 }  // namespace quellon

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include <QString>
 
@@ -14,13 +16,18 @@ class UserDialogs;
 // Reading and writing profile ("INI") files: the settings file and the language
 // files. Both operations report every problem themselves through the dialogs and
 // hand back something usable, so callers never check.
+//
+// A lookup problem is reported once for as long as the object lives (the
+// program's run): once per file that cannot be read, once per missing or empty
+// entry of a file that can. A text that is looked up at every tick or for every
+// caption would otherwise show the same box again and again.
 class IniAccess {
 public:
     explicit IniAccess(UserDialogs& dialogs) : dialogs_(dialogs) {}
 
     // The value, trimmed, one pair of quotes stripped, at most 99 characters;
-    // an empty text after a message when the file, section or key is missing or
-    // the value is empty.
+    // an empty text when the file, section or key is missing or the value is
+    // empty, after a message the first time.
     std::string ReadIniString(const QString& file, std::string_view section,
                               std::string_view key) const;
 
@@ -32,7 +39,15 @@ public:
     UserDialogs& Dialogs() const { return dialogs_; }
 
 private:
+    // File, section and key of a problem already reported; section and key are
+    // kept folded to one case, as the lookup compares them. A file that cannot be
+    // read is kept with an empty section and key.
+    using Reported = std::tuple<QString, std::string, std::string>;
+    bool FirstReport(Reported problem) const;
+
     UserDialogs& dialogs_;
+    // What was reported, not part of the value read: lookups stay const.
+    mutable std::set<Reported> reported_;
 };
 
 // The same lookup without any message, for optional entries: the value as
@@ -43,8 +58,5 @@ std::optional<std::string> ReadIniStringQuietly(const QString& file, std::string
 // A looked-up text as the 16-bit whole number the callers need; 0 when it is
 // empty, not a whole number or outside the 16-bit range.
 std::int16_t IniNumber(std::string_view text);
-
-// "settings.ini" in the program's folder.
-QString SettingsFilePath(const QString& programFolder);
 
 }  // namespace quellon

@@ -25,6 +25,9 @@ std::optional<std::string> FindIniValue(std::string_view content, std::string_vi
 std::optional<std::string> WithIniValue(std::string_view content, std::string_view section,
                                         std::string_view key, std::string_view value);
 
+// A section or key name in the one case the lookup compares names in.
+std::string FoldedName(std::string_view name);
+
 // Blanks and tabs removed from both ends.
 std::string_view TrimBlanks(std::string_view text);
 

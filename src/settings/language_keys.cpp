@@ -81,6 +81,8 @@ std::vector<LanguageKey> AllLanguageKeys() {
             keys.push_back({range.section, NumberedKey(range.prefix, n)});
         }
     }
+    // The language of Qt's own texts (de, en, nl).
+    keys.push_back({"language", std::string(kLocaleKey)});
     return keys;
 }
 

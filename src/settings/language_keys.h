@@ -20,6 +20,10 @@ inline constexpr int kLanguageCount = 6;
 inline constexpr int kFirstSensorCode = 1;
 inline constexpr int kLastSensorCode = 11;
 
+// Key of section "language" that names the file's language for Qt's own texts
+// (message box buttons, file dialogs): "de", "en", "nl".
+inline constexpr std::string_view kLocaleKey = "locale";
+
 struct LanguageKey {
     std::string_view section;
     std::string key;

@@ -9,15 +9,17 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/empty_menu_marks.h"
 #include "app/main_window.h"
 #include "settings/ansi_text.h"
 #include "settings/numbered_key.h"
+#include "settings/settings_location.h"
 
 namespace quellon {
 
 void MainWindow::SelectLanguage(int n) {
     const std::string name = ini_.ReadIniString(SettingsFile(), "SYSTEM", NumberedKey("lang", n));
-    ApplyLanguageTexts(services_.programFolder + QLatin1Char('/') + AnsiToUnicode(name));
+    ApplyLanguageTexts(LanguageFileFor(services_.programFolder, AnsiToUnicode(name)));
 }
 
 void MainWindow::CMD_LANGUAGE_Click(int index) {
@@ -27,6 +29,7 @@ void MainWindow::CMD_LANGUAGE_Click(int index) {
 
 void MainWindow::ApplyLanguageTexts(const QString& path) {
     state_.LanguageFilePath = path;
+    qtTranslations_.Follow(path);
     const MainWindowControls& c = controls_;
     const auto text = [this](const char* section, std::string_view key) {
         return AnsiToUnicode(Text(section, key));
@@ -93,6 +96,7 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.mnu_help->setTitle(caption("menu", "help"));
     c.mnu_end->setText(caption("menu", "end"));
     c.mnu_csv_export->setText(caption("menu", "csv_export"));
+    MarkEmptyMenuCaptions(c);
 }
 
 }  // namespace quellon

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "app/fake_instrument_port.h"
@@ -86,24 +90,80 @@ TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresThe
     EXPECT_TRUE(f.dialogs.shown.empty());
 }
 
-TEST(MainWindowStartup, MissingLanguageFileReportsEachTextInOrderAndTheWindowRuns) {
+// A missing language file is reported once, not for each of its texts nor at
+// every tick; the empty menus keep a way to End and the language buttons to a
+// working file.
+TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable) {
     WindowFixture f;
     f.SetSetting("SYSTEM", "lang 0", "language/missing.lng");
     FakeInstrumentPort port;
     MainWindow& w = f.Create(port);
+    const MainWindowControls& c = w.Controls();
 
-    const auto texts = f.dialogs.Texts();
-    ASSERT_GE(texts.size(), 4U);
-    EXPECT_EQ(texts[0], "Error reading INI-File >frm_sprache1<");
-    EXPECT_EQ(texts[1], "Error reading INI-File >lang 0<");
-    EXPECT_EQ(texts[6], "Error reading INI-File >lang 5<");
-    EXPECT_EQ(texts[7], "Error reading INI-File >frm_com<");
-    // The menu entries' texts come last, the series browser's after the others.
-    EXPECT_EQ(texts[texts.size() - 2], "Error reading INI-File >csv_export<");
-    EXPECT_EQ(texts.back(), "Error reading INI-File >series<");
+    ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >frm_sprache1<"});
     EXPECT_EQ(f.dialogs.shown[0].title, "Informatin");
-    EXPECT_TRUE(w.Controls().CMD_Config_Read->text().isEmpty());
-    EXPECT_EQ(w.Controls().CMB_FLOW_UNIT->count(), 7);
+    EXPECT_TRUE(c.CMD_Config_Read->text().isEmpty());
+    EXPECT_TRUE(c.mnu_end->text().isEmpty());
+    EXPECT_EQ(c.CMB_FLOW_UNIT->count(), 7);
+    for (int tick = 0; tick < 3; ++tick) {
+        w.Timer1Tick();
+    }
+    EXPECT_EQ(f.dialogs.shown.size(), 1U);
+
+    // The menus and End can still be seen and chosen.
+    EXPECT_FALSE(c.mnu_file->menuAction()->icon().isNull());
+    EXPECT_FALSE(c.mnu_end->icon().isNull());
+    EXPECT_FALSE(c.mnu_help->menuAction()->icon().isNull());
+    EXPECT_FALSE(c.CMD_LANGUAGE[1]->icon().isNull());
+
+    c.CMD_LANGUAGE[1]->click();
+    EXPECT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(Caption(c.CMD_Config_Read), LanguageValue(f, "english.lng", "system", "but_read"));
+    EXPECT_EQ(UnicodeToAnsi(c.mnu_end->text()), LanguageValue(f, "english.lng", "menu", "end"));
+    EXPECT_TRUE(c.mnu_end->icon().isNull());
+    EXPECT_TRUE(c.mnu_file->menuAction()->icon().isNull());
+
+    // Back to the missing file: nothing more to report, and End keeps its picture.
+    c.CMD_LANGUAGE[0]->click();
+    EXPECT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_FALSE(c.mnu_end->icon().isNull());
+    c.mnu_end->trigger();
+    w.Timer1Tick();
+    EXPECT_TRUE(w.ProgramEnded());
+}
+
+// Qt's own texts, which no language file holds, follow the language of the
+// file chosen: the buttons of message boxes and the file dialogs.
+TEST(MainWindowLanguage, QtsOwnTextsFollowALanguageSwitch) {
+    WindowFixture f;
+    FakeInstrumentPort port;
+    MainWindow& w = f.Create(port);
+    const auto buttons = [] {
+        QMessageBox box(QMessageBox::Question, {}, {},
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(),
+                           box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    const auto fileNameLabel = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        return label != nullptr ? label->text() : QStringLiteral("?");
+    };
+    struct Case {
+        int button;
+        QStringList boxButtons;
+        const char* fileName;
+    };
+    for (const Case& k : {Case{2, {"&Ja", "&Nee", "Annuleren"}, "Bestands&naam:"},
+                          Case{1, {"&Yes", "&No", "Cancel"}, "File &name:"},
+                          Case{0, {"&Ja", "&Nein", "Abbrechen"}, "Datei&name:"}}) {
+        w.Controls().CMD_LANGUAGE[static_cast<std::size_t>(k.button)]->click();
+        EXPECT_EQ(buttons(), k.boxButtons) << k.button;
+        EXPECT_EQ(fileNameLabel(), QString::fromUtf8(k.fileName)) << k.button;
+    }
+    EXPECT_TRUE(f.dialogs.shown.empty());
 }
 
 TEST(MainWindowStartup, OutOfRangeOrBrokenNumbersFallBackToTheFirstEntry) {

@@ -268,7 +268,7 @@ TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(CsvExportTest, MissingTextsAreReportedOncePerExport) {
+TEST_F(CsvExportTest, MissingTextsAreReportedOncePerRun) {
     test::ScriptedDialogs quiet;
     IniAccess otherIni{quiet};
     QTemporaryDir dir;
@@ -287,10 +287,15 @@ TEST_F(CsvExportTest, MissingTextsAreReportedOncePerExport) {
     EXPECT_EQ(quiet.Texts(), (std::vector<std::string>{"Error reading INI-File >date_sep<",
                                                        "Error reading INI-File >header<"}));
 
-    // The separator also when the image holds no block.
+    // The separator is looked up also when the image holds no block; the next
+    // export of the same run does not report it again.
     quiet.shown.clear();
     EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, partial), "");
-    EXPECT_EQ(quiet.Texts(), std::vector<std::string>{"Error reading INI-File >date_sep<"});
+    EXPECT_TRUE(quiet.shown.empty());
+    test::ScriptedDialogs nextRun;
+    const IniAccess nextIni{nextRun};
+    EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, LanguageTexts(nextIni, path)), "");
+    EXPECT_EQ(nextRun.Texts(), std::vector<std::string>{"Error reading INI-File >date_sep<"});
 }
 
 TEST_F(CsvExportTest, WriterReplacesTheFileOnlyWhenComplete) {

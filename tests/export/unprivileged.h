@@ -2,14 +2,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <optional>
 
 #include <QString>
 
 #include "export/atomic_file.h"
+#include "support/unprivileged_child.h"
 
 namespace quellon::test {
 
@@ -17,39 +16,14 @@ namespace quellon::test {
 // write into read-only folders), else directly. Empty when the child failed.
 template <typename Write>
 std::optional<FileWriteResult> RunUnprivileged(Write write) {
-    if (geteuid() != 0) {
-        return write();
-    }
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            _exit(2);
-        }
+    const std::optional<QByteArray> message = RunAsUnprivileged([&write] {
         const FileWriteResult r = write();
-        const QByteArray reason = r.Reason.toUtf8();
-        const char ok = r.Ok ? '1' : '0';
-        const bool sent = ::write(pipeFds[1], &ok, 1) == 1 &&
-                          ::write(pipeFds[1], reason.constData(), reason.size()) == reason.size();
-        _exit(sent ? 0 : 3);
-    }
-    close(pipeFds[1]);
-    QByteArray message;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        message.append(buffer, n);
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.isEmpty()) {
+        return QByteArray(r.Ok ? "1" : "0") + r.Reason.toUtf8();
+    });
+    if (!message || message->isEmpty()) {
         return std::nullopt;
     }
-    return FileWriteResult{message[0] == '1', QString::fromUtf8(message.mid(1))};
+    return FileWriteResult{message->at(0) == '1', QString::fromUtf8(message->mid(1))};
 }
 
 // Lets writes fail past `bytes` in every file for as long as it lives, the way a

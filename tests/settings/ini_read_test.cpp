@@ -8,6 +8,7 @@
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/ini_test_folder.h"
+#include "settings/settings_location.h"
 #include "support/scripted_dialogs.h"
 
 namespace quellon {

@@ -33,6 +33,43 @@ TEST(LanguageTexts, LooksUpEveryTextInTheFileAsItIsNow) {
     ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >csv_ok<"});
 }
 
+// Captions, status lines and CSV headers look the same texts up again and again
+// (every supervisor tick): a problem is shown the first time only.
+TEST(LanguageTexts, EachProblemIsReportedOncePerRun) {
+    IniTestFolder folder;
+    const QString path = folder.Write(QStringLiteral("de.lng"), "[usb]\nconnect=\n");
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    const LanguageTexts texts(ini, path);
+    const LanguageTexts missingFile(ini, folder.Path(QStringLiteral("missing.lng")));
+
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_EQ(texts.Text("usb", "no_connect"), "");
+        EXPECT_EQ(texts.Text("USB", "No_Connect"), "");
+        EXPECT_EQ(texts.Text("usb", "connect"), "");
+        EXPECT_EQ(texts.Text("usb", "device"), "");
+        EXPECT_EQ(missingFile.Text("system", "frm_com"), "");
+        EXPECT_EQ(missingFile.Text("menu", "end"), "");
+    }
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<std::string>{"Error reading INI-File >no_connect<",
+                                        "Error reading INI-File", "Error reading INI-File >device<",
+                                        "Error reading INI-File >frm_com<"}));
+
+    // Once the file is there, its own missing keys are reported.
+    folder.Write(QStringLiteral("missing.lng"), "[system]\nfrm_com=Verbindung\n");
+    EXPECT_EQ(missingFile.Text("system", "frm_com"), "Verbindung");
+    EXPECT_EQ(missingFile.Text("menu", "end"), "");
+    EXPECT_EQ(dialogs.Texts().back(), "Error reading INI-File >end<");
+    EXPECT_EQ(dialogs.shown.size(), 5u);
+
+    // A new run (a new accessor) reports again.
+    ScriptedDialogs next;
+    const IniAccess nextIni(next);
+    EXPECT_EQ(LanguageTexts(nextIni, path).Text("usb", "device"), "");
+    EXPECT_EQ(next.Texts(), std::vector<std::string>{"Error reading INI-File >device<"});
+}
+
 TEST(LanguageKeys, ListEachKeyOnceWithNumberedKeysExpanded) {
     const std::vector<LanguageKey> keys = AllLanguageKeys();
     std::set<std::pair<std::string, std::string>> unique;

@@ -13,6 +13,7 @@
 #include "settings/ini_test_folder.h"
 #include "settings/language_keys.h"
 #include "settings/numbered_key.h"
+#include "settings/settings_location.h"
 #include "support/scripted_dialogs.h"
 
 namespace quellon {

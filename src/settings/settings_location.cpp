@@ -1,0 +1,90 @@
+#include "settings/settings_location.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quellon {
+
+namespace {
+
+constexpr const char* kSettingsName = "settings.ini";
+
+bool MayWrite(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Replacing the file goes through a temporary file in its folder, so both
+// must be writable.
+bool MayReplace(const QString& file) {
+    return MayWrite(QFileInfo(file).absolutePath()) && (!QFileInfo::exists(file) || MayWrite(file));
+}
+
+// Copies the shipped file to the user's place in one step: a half-written copy
+// never takes the place of the user's settings.
+bool Seed(const QString& shipped, const QString& userFile) {
+    QFile source(shipped);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError ||
+        !QDir().mkpath(QFileInfo(userFile).absolutePath())) {
+        return false;
+    }
+    QSaveFile out(userFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+}  // namespace
+
+QString SettingsFilePath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QString::fromLatin1(kSettingsName));
+}
+
+QString UserConfigHome() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg)) {
+        return xdg;
+    }
+    return qEnvironmentVariable("HOME") + QStringLiteral("/.config");
+}
+
+QString ActiveSettingsFile(const QString& programFolder) {
+    return ActiveSettingsFile(programFolder, UserConfigHome());
+}
+
+QString ActiveSettingsFile(const QString& programFolder, const QString& configHome) {
+    const QString shipped = SettingsFilePath(programFolder);
+    if (MayReplace(shipped)) {
+        return shipped;
+    }
+    const QString user =
+        QDir(configHome)
+            .filePath(QStringLiteral("quellon-view/") + QString::fromLatin1(kSettingsName));
+    if (QFileInfo::exists(user)) {
+        return user;
+    }
+    // Without a shipped file there is nothing to copy; the user's file starts
+    // with the first setting written.
+    if (!QFileInfo::exists(shipped) || Seed(shipped, user)) {
+        return user;
+    }
+    return shipped;
+}
+
+QString LanguageFileFor(const QString& programFolder, const QString& name) {
+    if (QDir::isAbsolutePath(name)) {
+        return name;
+    }
+    return programFolder + QLatin1Char('/') + name;
+}
+
+}  // namespace quellon
