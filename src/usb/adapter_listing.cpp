@@ -8,6 +8,21 @@
 
 namespace quellon {
 
+namespace {
+
+// A whole number attribute in decimal; nullopt when it is missing or not a number.
+std::optional<int> ReadNumberAttribute(const QString& folder, const QString& name) {
+    const std::optional<std::string> text = ReadAttribute(folder, name);
+    if (!text) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int n = QString::fromLatin1(*text).trimmed().toInt(&ok);
+    return ok && n >= 0 ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdapterLayer& layer) {
     const std::optional<std::vector<UsbSerialEntry>> entries =
         ListUsbSerialEntries(layer.SysfsRoot());
@@ -23,6 +38,8 @@ std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdap
         adapter.comPortNumber = entry.number + 1;
         adapter.deviceNodePresent = QFileInfo::exists(adapter.devicePath);
         adapter.driver = BoundDriverName(entry);
+        adapter.portFolder = entry.path;
+        adapter.latencyTimerMs = ReadNumberAttribute(entry.path, QStringLiteral("latency_timer"));
         if (const std::optional<QString> usb = UsbDeviceFolder(entry, layer.SysfsRoot())) {
             adapter.description = ReadProductDescription(*usb);
             if (const auto id = ReadHexId(*usb, QStringLiteral("idVendor"))) {

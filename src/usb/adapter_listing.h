@@ -21,6 +21,10 @@ struct UsbSerialAdapter {
     std::optional<std::uint16_t> productId;
     std::optional<QString> driver;  // bound driver, e.g. "ftdi_sio"
     bool deviceNodePresent = false;
+    // The FTDI driver's latency timer of the port in milliseconds, where the
+    // driver has one. (Its event character can be set but not read back.)
+    std::optional<int> latencyTimerMs;
+    QString portFolder;  // the port's sysfs folder, where the timer is set
 };
 
 // Every USB-serial port in the layer's sysfs tree, in the layer's order;

@@ -78,6 +78,10 @@ bool FakeSysfs::AddDevice(const FakeUsbSerialDevice& device) {
         !WriteFile(usb + u'/' + interfaceName + QStringLiteral("/bInterfaceNumber"), "00\n")) {
         return false;
     }
+    if (device.latencyTimer &&
+        !WriteFile(port + QStringLiteral("/latency_timer"), *device.latencyTimer + '\n')) {
+        return false;
+    }
     if (device.unreadableProduct) {
         // A folder where the attribute should be: opening it for reading fails,
         // even with the rights of root.

@@ -21,6 +21,8 @@ struct FakeUsbSerialDevice {
     bool unreadableProduct = false;   // the product attribute exists but cannot be read
     bool brokenLink = false;          // the bus entry points nowhere
     bool deviceNode = true;           // <dev>/ttyUSB<k> exists
+    // The FTDI driver's latency_timer attribute of the port; nullopt: not there.
+    std::optional<std::string> latencyTimer = std::nullopt;
 };
 
 struct FakeSysfsTree {

@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -130,6 +133,11 @@ TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                   QFile::ReadGroup | QFile::ReadOther);
 
+    // One rule text: the file beside the program, installed as it is.
+    QFile shipped(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/") +
+                  QLatin1String(kRuleName));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), shipped.readAll());
     const std::string rule = ReadRule(QLatin1String(kRuleName)).toStdString();
     EXPECT_THAT(rule, HasSubstr(R"(ATTRS{idVendor}=="0403", ATTRS{idProduct}=="6001")"));
     EXPECT_THAT(rule, HasSubstr("Hydrix Handmessgeraet"));
@@ -146,6 +154,48 @@ TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
             << match.captured(1).toStdString();
     }
     EXPECT_GT(jumps, 0);
+}
+
+// The rule's assignments ("NAME{attr}=value", "NAME=value"; not the "==" tests)
+// of the lines that match the given test.
+std::map<std::string, std::string> Assignments(const QString& rule, const QString& test) {
+    std::map<std::string, std::string> found;
+    const QRegularExpression assignment(
+        QStringLiteral(R"re(([A-Z_]+(?:\{[a-z_A-Z]+\})?)="([^"]*)")re"));
+    for (const QString& line : rule.split(u'\n')) {
+        if (line.startsWith(u'#') || !line.contains(test)) {
+            continue;
+        }
+        // A name right before '="' assigns; "==" and "!=" test.
+        for (const auto& match : assignment.globalMatch(line)) {
+            found[match.captured(1).toStdString()] = match.captured(2).toStdString();
+        }
+    }
+    return found;
+}
+
+// What the rule does to the adapter: the group may use its tty, ModemManager
+// leaves it alone, and the FTDI driver sends each answer at once.
+TEST(AdapterRule, GivesAccessKeepsModemManagerAwayAndMakesReadsFast) {
+    QFile file(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/") +
+               QLatin1String(kRuleName));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString rule = QString::fromUtf8(file.readAll());
+
+    const auto tty = Assignments(rule, QStringLiteral(R"(SUBSYSTEM=="tty")"));
+    EXPECT_EQ(tty.at("GROUP"), "dialout");
+    EXPECT_EQ(tty.at("MODE"), "0660");
+    EXPECT_EQ(tty.at("ENV{ID_MM_DEVICE_IGNORE}"), "1");
+    EXPECT_EQ(Assignments(rule, QStringLiteral(R"(ENV{DEVTYPE}=="usb_device")"))
+                  .at("ENV{ID_MM_DEVICE_IGNORE}"),
+              "1");
+
+    const auto ftdi = Assignments(rule, QStringLiteral(R"(DRIVER=="ftdi_sio")"));
+    EXPECT_EQ(ftdi.at("ATTR{latency_timer}"), "1");
+    // The driver reads the number in C notation: the character 0x0D with bit 8
+    // switching it on.
+    const std::string eventChar = ftdi.at("ATTR{event_char}");
+    EXPECT_EQ(std::stoul(eventChar, nullptr, 0), 0x10Du) << eventChar;
 }
 
 TEST_F(SetupScriptTest, RemoveTakesExactlyTheRuleAndMayRunAgain) {

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "support/fake_sysfs.h"
 #include "support/quellon_run.h"
@@ -27,9 +29,16 @@ RunResult RunQuellon(const QStringList& arguments) {
     return {run.exitCode, QString::fromLocal8Bit(run.out), QString::fromLocal8Bit(run.err)};
 }
 
-RunResult RunPorts(const FakeSysfs& sysfs) {
+// An empty folder of udev rules by default, so the machine's own rules do not count.
+RunResult RunPorts(const FakeSysfs& sysfs, const QString& rulesFolder = {}) {
+    const QTemporaryDir noRules;
     return RunQuellon({QStringLiteral("ports"), QStringLiteral("--sysfs"), sysfs.SysfsRoot(),
-                       QStringLiteral("--dev"), sysfs.DeviceDir()});
+                       QStringLiteral("--dev"), sysfs.DeviceDir(), QStringLiteral("--rules-dir"),
+                       rulesFolder.isEmpty() ? noRules.path() : rulesFolder});
+}
+
+QString QuellonBinFile(const char* name) {
+    return QDir(qEnvironmentVariable("QUELLON_BIN_DIR")).filePath(QLatin1String(name));
 }
 
 QStringList Lines(const QString& text) {
@@ -49,7 +58,7 @@ TEST(UsbPortsCommand, ListsThePortsAndMarksTheInstrumentsAdapter) {
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
 
     const QStringList lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+    ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
     const QString dev = sysfs.DeviceDir();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("COM3   ") + dev + QStringLiteral("/ttyUSB2")));
     EXPECT_TRUE(
@@ -64,7 +73,74 @@ TEST(UsbPortsCommand, ListsThePortsAndMarksTheInstrumentsAdapter) {
     EXPECT_TRUE(lines[2].contains(
         QStringLiteral("0403:6001  ftdi_sio  \"Hydrix Handmessgeraet\"  <- instrument adapter")));
     EXPECT_FALSE(lines[2].contains(QStringLiteral("(")));
+    EXPECT_EQ(lines[3], QStringLiteral("Adapter rule: not installed."));
 }
+
+// The latency timer decides how long each answer waits in the adapter; the
+// notice says how to shorten it, depending on the rule's state.
+enum class Rule { Missing, Installed, Older };
+
+struct LatencyCase {
+    const char* name;
+    const char* latency;
+    Rule rule;
+    bool slow;
+    const char* ruleLine;  // part of the rule's state line
+    const char* fix;       // part of the advice; empty when fine
+};
+
+void PrintTo(const LatencyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsbPortsLatency : public ::testing::TestWithParam<LatencyCase> {};
+
+TEST_P(UsbPortsLatency, SaysWhenReadsWillBeSlowAndHowToFixIt) {
+    const LatencyCase& c = GetParam();
+    FakeSysfs sysfs(
+        {.devices = {
+             {.ttyNumber = 0, .product = "Hydrix Handmessgeraet", .latencyTimer = c.latency}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    QTemporaryDir rules;
+    const QString rule = rules.filePath(QStringLiteral("99-quellon-adapter.rules"));
+    if (c.rule == Rule::Installed) {
+        ASSERT_TRUE(QFile::copy(QuellonBinFile("99-quellon-adapter.rules"), rule));
+    } else if (c.rule == Rule::Older) {
+        QFile older(rule);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("# an older rule\n");
+    }
+
+    const RunResult result = RunPorts(sysfs, rules.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString& out = result.out;
+    EXPECT_TRUE(Lines(out).first().endsWith(QStringLiteral("  latency %1 ms").arg(c.latency)))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.ruleLine))) << out.toStdString();
+    EXPECT_EQ(out.contains(QStringLiteral("COM1: reads will be slow")), c.slow)
+        << out.toStdString();
+    if (c.slow) {
+        EXPECT_TRUE(out.contains(QStringLiteral("about 5.0 minutes"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.fix))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("echo 1 | sudo tee ") + sysfs.SysfsRoot() +
+                                 QStringLiteral("/bus/usb-serial/devices/ttyUSB0/latency_timer")))
+            << out.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, UsbPortsLatency,
+    ::testing::Values(
+        LatencyCase{"DefaultTimerWithoutRule", "16", Rule::Missing, true,
+                    "Adapter rule: not installed.", "install the adapter rule: Help"},
+        LatencyCase{"DefaultTimerWithOlderRule", "16", Rule::Older, true,
+                    "is not the rule of this version", "install the adapter rule: Help"},
+        LatencyCase{"DefaultTimerRuleNotAppliedYet", "16", Rule::Installed, true,
+                    "Adapter rule: installed (", "unplug it and plug it in again"},
+        LatencyCase{"OneMillisecond", "1", Rule::Installed, false, "Adapter rule: installed (", ""},
+        LatencyCase{"OneMillisecondWithoutRule", "1", Rule::Missing, false,
+                    "Adapter rule: not installed.", ""}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct NoticeCase {
     const char* name;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quellon {
+
+// The udev rule for the instrument's adapter (dialout access, no ModemManager,
+// latency timer 1 ms, the answers' closing carriage return as event
+// character). One file, shipped beside the program; the package installs it
+// among the system's rules, the Help menu's tool copies it to /etc.
+inline constexpr const char* kAdapterRuleName = "99-quellon-adapter.rules";
+
+// The latency timer the rule sets. An adapter with a longer timer holds every
+// short answer until the timer runs out, which makes a full read take minutes.
+inline constexpr int kFastLatencyTimerMs = 1;
+
+// The folders udev reads rules from, the administrator's first.
+QStringList DefaultUdevRuleFolders();
+
+struct AdapterRuleState {
+    enum class Kind {
+        Missing,    // in none of the folders
+        Installed,  // as shipped with this program
+        Different,  // a rule of that name, but not the one shipped (an older version)
+    };
+    Kind kind = Kind::Missing;
+    QString path;  // the rule found, empty when missing
+};
+
+// Looks for the rule in the folders, in order, and compares the first found
+// with the shipped file (when that cannot be read, any rule found counts as installed).
+AdapterRuleState FindAdapterRule(const QStringList& ruleFolders, const QString& shippedRule);
+
+}  // namespace quellon
