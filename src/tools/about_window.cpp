@@ -10,6 +10,7 @@
 
 #include "settings/picture_box.h"
 #include "settings/twips.h"
+#include "tools/program_info.h"
 
 namespace quellon {
 
@@ -19,21 +20,13 @@ namespace {
 constexpr int kClientWidth = 6135;
 constexpr int kClientHeight = 2625;
 
-// The maker's contact lines: company name in two lines, street, postcode and
-// town, telephone, fax, e-mail and web address.
-const std::array<QString, 8> kContactLines{
-    QStringLiteral("HYDRIX Messtechnik GmbH"),
-    QStringLiteral("Handmessger\u00e4te"),
-    QStringLiteral("Musterweg 17"),
-    QStringLiteral("D-12345 Musterstadt"),
-    QStringLiteral("Tel. +49 555 0123-0"),
-    QStringLiteral("Fax +49 555 0123-99"),
-    QStringLiteral("info@hydrix.example.com"),
-    QStringLiteral("www.hydrix.example.com"),
-};
+// A text the build leaves open, or what stands in for it.
+QString OrElse(const char* text, const char* otherwise) {
+    return QString::fromUtf8(*text != '\0' ? text : otherwise);
+}
 
 // The window is designed for an 8 point font; larger desktop fonts would cut
-// the contact lines off at the label's right edge.
+// the lines off at the label's right edge.
 constexpr int kDesignPointSize = 8;
 
 QScreen* ScreenOf(const QWidget* widget) {
@@ -45,9 +38,17 @@ QScreen* ScreenOf(const QWidget* widget) {
 
 }  // namespace
 
-QString MakerContactLines() {
+QString AboutLines() {
+    const std::array<QString, 6> lines{
+        QStringLiteral("Quellon-view %1").arg(QString::fromUtf8(kProgramVersion)),
+        QStringLiteral("Read-out of the HYDRIX hand-held"),
+        QStringLiteral("measuring instrument"),
+        QStringLiteral("Licence: ") + OrElse(kProgramLicence, "not stated in this build"),
+        QStringLiteral("Source: ") + OrElse(kSourceLocation, "the project's repository"),
+        QStringLiteral("Bug reports: ") + OrElse(kBugReportLocation, "the project's issue tracker"),
+    };
     QString text;
-    for (const QString& line : kContactLines) {
+    for (const QString& line : lines) {
         text += line + QStringLiteral("\r\n");
     }
     return text;
@@ -94,7 +95,7 @@ void Form2::Load() {
     if (parentWidget() != nullptr) {
         setWindowTitle(parentWidget()->windowTitle());
     }
-    labAdress_->setText(MakerContactLines());
+    labAdress_->setText(AboutLines());
 }
 
 void Form2::CentreOnScreen() {

@@ -10,10 +10,10 @@ namespace quellon {
 
 class PictureBox;
 
-// The about window: the maker's logo and contact lines and an OK button that
-// closes and destroys it. Modeless, without minimize and maximize buttons and
-// without a task-bar entry of its own; centred on the screen, with the caption
-// the main window had when this window was created.
+// The about window: the logo, the program's version, licence and where its
+// source and bug reports go, and an OK button that closes and destroys it. Modeless, without
+// minimize and maximize buttons and without a task-bar entry of its own; centred on the screen,
+// with the caption the main window had when this window was created.
 class Form2 : public QDialog {
     Q_OBJECT
 public:
@@ -36,8 +36,9 @@ private:
     bool centred_ = false;
 };
 
-// The eight contact lines, each ended by CR LF, as the about window shows them.
-QString MakerContactLines();
+// The lines of the about window, each ended by CR LF: name and version, what
+// the program is for, licence, source and bug reports.
+QString AboutLines();
 
 // Shows the about window: creates it when slot is empty (the window was never
 // opened or has been closed since), otherwise brings the open one to the front.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -35,11 +36,10 @@ protected:
         EXPECT_EQ(form.windowTitle(), caption);
 
         const QString text = form.LAB_ADRESS()->text();
-        EXPECT_EQ(text.count(QStringLiteral("\r\n")), 8);
-        EXPECT_EQ(text.count(QLatin1Char('\n')), 8);
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), 6);
+        EXPECT_EQ(text.count(QLatin1Char('\n')), 6);
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
-        EXPECT_TRUE(text.startsWith(QStringLiteral("HYDRIX")));
-        EXPECT_EQ(text, MakerContactLines());
+        EXPECT_EQ(text, AboutLines());
 
         const QRect screen = form.screen()->geometry();
         const QRect window = form.frameGeometry();
@@ -49,6 +49,20 @@ protected:
 
     QWidget mainWindow_;
 };
+
+// The version of the build, and only what is known: no address, telephone or
+// mail of anybody.
+TEST(AboutLines, NameTheBuildsVersionLicenceAndWhereSourceAndReportsGo) {
+    const QStringList lines = AboutLines().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Quellon-view ") + QString::fromLatin1(QUELLON_TEST_VERSION));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Licence: ")));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Source: ")));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Bug reports: ")));
+    const QRegularExpression contact(QStringLiteral(R"(@|\bTel\b|\bFax\b|\d{4,}|example)"));
+    EXPECT_FALSE(AboutLines().contains(contact)) << AboutLines().toStdString();
+}
 
 TEST_F(AboutWindowTest, OpenedTwiceWithOkBetweenShowsTheLinesOnce) {
     QPointer<Form2> slot;
