@@ -101,7 +101,7 @@ void GiveEmptyRangesAWidth(const SeriesPlot& plot, const std::vector<qreal>& x,
     if (x.empty() || *first == *last) {
         const qint64 middle =
             x.empty() ? AxisMilliseconds(0) : static_cast<qint64>(std::llround(*first));
-        constexpr qint64 kHalfWidth = 60 * 1000;
+        constexpr qint64 kHalfWidth = 60LL * 1000;
         timeAxis.setRange(QDateTime::fromMSecsSinceEpoch(middle - kHalfWidth),
                           QDateTime::fromMSecsSinceEpoch(middle + kHalfWidth));
     }
@@ -140,7 +140,8 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts) {
     t.QuantityAxes = {text("axis_frequency"), text("axis_flow"),   text("axis_speed"),
                       text("axis_temp"),      text("axis_signal"), text("axis_pressure")};
     const QString separator = text("date_sep");
-    t.DateFormat = QStringLiteral("dd'%1'MM'%1'yyyy hh:mm:ss").arg(separator);
+    // Date and time on two lines: the labels are rich text.
+    t.DateFormat = QStringLiteral("dd'%1'MM'%1'yyyy'<br>'hh:mm:ss").arg(separator);
     return t;
 }
 

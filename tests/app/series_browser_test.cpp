@@ -312,7 +312,7 @@ protected:
     void Load(const DeviceImageArray& image) {
         const QString path = dir.filePath(QStringLiteral("memory.dat"));
         ASSERT_TRUE(SaveDataFile(path, image).Ok);
-        f.dialogs.paths.push_back(path);
+        f.dialogs.paths.emplace_back(path);
         window->CMD_Config_Load_Click();
     }
 
@@ -399,7 +399,7 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     const std::size_t before = f.dialogs.shown.size();
 
     const QString csv = dir.filePath(QStringLiteral("series4.csv"));
-    f.dialogs.paths.push_back(csv);
+    f.dialogs.paths.emplace_back(csv);
     browser->ExportSelectedSeries();
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -416,7 +416,7 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
               CsvSections(BuildCsv(SeriesImage(), options, texts))[3]);
 
     for (const char* name : {"plot.png", "plot.svg"}) {
-        f.dialogs.paths.push_back(dir.filePath(QLatin1String(name)));
+        f.dialogs.paths.emplace_back(dir.filePath(QLatin1String(name)));
         browser->SavePlot();
     }
     const QImage png(dir.filePath(QStringLiteral("plot.png")));
@@ -426,7 +426,7 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     EXPECT_TRUE(svg.readAll().contains("<svg"));
 
     // An existing file is replaced only when the user says yes.
-    f.dialogs.paths.push_back(csv);
+    f.dialogs.paths.emplace_back(csv);
     f.dialogs.answers.push_back(UserDialogs::Answer::No);
     written.close();
     ASSERT_TRUE(QFile::resize(csv, 0));

@@ -23,7 +23,7 @@ protected:
     }
 
     QString Save(const QString& name, const DeviceImageArray& image) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         EXPECT_TRUE(SaveDataFile(path, image).Ok);
         return path;
     }
