@@ -16,12 +16,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/user_dialogs.h"
 #include "device/device_image.h"
 #include "export/csv_export.h"
 #include "export/data_file.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
+#include "settings/user_dialogs.h"
 
 using namespace quellon;
 using Clock = std::chrono::steady_clock;

@@ -69,7 +69,7 @@ Result ReadAll(const QStringList& simArguments, int count,
         std::fprintf(stderr, "%s\n", qPrintable(port.LastError()));
         return result;
     }
-    quellon::InstrumentChannel channel(port, [] { QCoreApplication::processEvents(); });
+    quellon::InstrumentChannel channel(port, {});
 
     std::vector<double> transactionUs;
     transactionUs.reserve(static_cast<std::size_t>(count));

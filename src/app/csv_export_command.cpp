@@ -4,9 +4,9 @@
 #include <QProgressBar>
 
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
 #include "export/csv_export.h"
 #include "settings/language_texts.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 

@@ -1,11 +1,10 @@
 // Saving the image as a data file and loading one, from the buttons and the menu.
-#include <QCoreApplication>
 #include <QProgressBar>
 
 #include "app/file_messages.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
 #include "export/data_file.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 
@@ -36,12 +35,12 @@ void MainWindow::CMD_Config_Save_Click() {
     bar->setValue(0);
     bar->setVisible(true);
 
-    timer1_.stop();
-    const FileWriteResult result = SaveDataFile(*path, state_.DeviceImage, [bar](std::size_t last) {
-        bar->setValue(static_cast<int>(last));
-        QCoreApplication::processEvents();
-    });
-    timer1_.start();
+    FileWriteResult result;
+    {
+        const auto paused = session_.PauseTicks();
+        result = SaveDataFile(*path, state_.DeviceImage,
+                              [bar](std::size_t last) { bar->setValue(static_cast<int>(last)); });
+    }
 
     if (result.Ok) {
         services_.dialogs->ShowMessage(Text("dialog", "save_ok"), Text("dialog", "msg_info"),
@@ -72,9 +71,11 @@ void MainWindow::CMD_Config_Load_Click() {
         return;
     }
 
-    timer1_.stop();
-    const DataFileLoad load = LoadDataFile(*path);
-    timer1_.start();
+    DataFileLoad load;
+    {
+        const auto paused = session_.PauseTicks();
+        load = LoadDataFile(*path);
+    }
 
     if (load.Bytes) {
         ApplyDataFile(*load.Bytes, state_.DeviceImage);

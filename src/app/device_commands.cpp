@@ -1,38 +1,41 @@
-// Reading the instrument's memory and setting its clock, as the supervisor's tick
-// runs them, with the window's progress bars, service dump and messages.
+// Reading the instrument's memory and setting its clock as the window shows
+// them: the requests, the progress bars, the service dump and the messages.
 #include <algorithm>
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "device/device_clock.h"
-#include "device/device_reader.h"
-#include "protocol/serial_port_control.h"
 #include "settings/ansi_text.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 
 namespace {
 
-// The read's progress shown on the window's bars and in the service text box.
-class WindowReadProgress : public ReadProgress {
-public:
-    explicit WindowReadProgress(const MainWindowControls& c) : c_(c) {}
-    void FineProgress(int value) override { c_.ProgressBar1->setValue(value); }
-    void CoarseProgress(int value) override { c_.ProgressBar2->setValue(value); }
-    void ServiceText(std::string_view text) override {
-        QString piece = AnsiToUnicode(text);
-        piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        c_.Text1->moveCursor(QTextCursor::End);
-        c_.Text1->insertPlainText(piece);
+// The language key of each reason a conversation failed.
+const char* ReasonKey(ConversationFailure failure) {
+    switch (failure) {
+        case ConversationFailure::NoAnswer:
+            return "con_no_answer";
+        case ConversationFailure::DamagedAnswers:
+            return "con_damaged";
+        case ConversationFailure::Refused:
+            return "con_refused";
+        case ConversationFailure::AdapterGone:
+            return "con_gone";
+        case ConversationFailure::PortBusy:
+            return "con_busy";
+        case ConversationFailure::PortUnavailable:
+            return "con_unavailable";
+        case ConversationFailure::None:
+        case ConversationFailure::Stopped:
+            break;
     }
-
-private:
-    const MainWindowControls& c_;
-};
+    return nullptr;
+}
 
 }  // namespace
 
@@ -47,48 +50,78 @@ void MainWindow::CMD_Config_Read_Click() {
             return;
         }
     }
-    state_.ReadRequested = true;
+    session_.RequestRead();
+    // Stoppable at once, also while it still waits for its tick.
+    controls_.CMD_STOP_READ->setVisible(true);
 }
 
-void MainWindow::ReadDeviceData() {
-    SerialPortControl& port = *services_.serialPort;
-    const MainWindowControls& c = controls_;
-    if (port.IsOpen()) {
-        port.Close();
+void MainWindow::StopReadClick() {
+    session_.StopRead();
+    if (!session_.ReadPending()) {
+        ShowReadControls(false);
     }
-    if (state_.ComPortNumber != 0) {
-        const bool serviceMode =
-            IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
-        DisableDataCommands();
-        // When the port does not open, the first transaction fails and says so.
-        port.Open(InstrumentPortName());
-        c.ProgressBar1->setRange(0, 10);
-        c.ProgressBar2->setRange(0, 16384);
-        c.ProgressBar1->setValue(0);
-        c.ProgressBar2->setValue(0);
-        c.ProgressBar1->setVisible(true);
-        c.ProgressBar2->setVisible(true);
-        c.Text1->clear();
+}
 
-        // The read fills a copy: a read that breaks off leaves the data held so
-        // far untouched, so the flags keep telling the truth about the image.
-        DeviceImageArray read{};
-        WindowReadProgress progress(c);
-        const DeviceReadResult result = ReadDeviceMemory(channel_, read, serviceMode, progress);
-        if (result.complete) {
-            std::copy_n(read.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
-            services_.dialogs->ShowMessage(Text("dialog", "read_ok"), Text("dialog", "msg_info"),
-                                           UserDialogs::Icon::Information,
-                                           UserDialogs::Buttons::Ok);
-            state_.UnsavedData = true;
-            state_.DataPresent = true;
-        } else {
-            services_.dialogs->ShowMessage(Text("dialog", "con_error"),
-                                           Text("dialog", "con_error_header"),
-                                           UserDialogs::Icon::Critical, UserDialogs::Buttons::Ok);
-        }
+void MainWindow::ShowReadControls(bool reading) {
+    controls_.CMD_STOP_READ->setVisible(reading || session_.ReadPending());
+    if (!reading) {
+        controls_.LAB_READ_WAITING->setVisible(false);
     }
-    // The port stays open; the supervisor's next tick closes it.
+}
+
+void MainWindow::WaitingForInstrument(bool waiting) {
+    controls_.LAB_READ_WAITING->setVisible(waiting);
+    controls_.CMD_STOP_READ->setVisible(waiting || session_.ReadRunning());
+}
+
+bool MainWindow::ReadStarting() {
+    const MainWindowControls& c = controls_;
+    const bool serviceMode =
+        IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
+    DisableDataCommands();
+    c.ProgressBar1->setRange(0, 10);
+    c.ProgressBar2->setRange(0, 16384);
+    c.ProgressBar1->setValue(0);
+    c.ProgressBar2->setValue(0);
+    c.ProgressBar1->setVisible(true);
+    c.ProgressBar2->setVisible(true);
+    c.Text1->clear();
+    ShowReadControls(true);
+    return serviceMode;
+}
+
+void MainWindow::FineProgress(int value) {
+    controls_.ProgressBar1->setValue(value);
+}
+
+void MainWindow::CoarseProgress(int value) {
+    controls_.ProgressBar2->setValue(value);
+}
+
+void MainWindow::ServiceText(std::string_view text) {
+    QString piece = AnsiToUnicode(text);
+    piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    controls_.Text1->moveCursor(QTextCursor::End);
+    controls_.Text1->insertPlainText(piece);
+}
+
+void MainWindow::ReadEnded(const MemoryRead& read) {
+    const MainWindowControls& c = controls_;
+    ShowReadControls(false);
+    // Only a complete read replaces the data held: the flags keep telling the
+    // truth about the image after a read that broke off or was stopped.
+    if (read.outcome.Ok()) {
+        std::copy_n(read.image.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
+        services_.dialogs->ShowMessage(Text("dialog", "read_ok"), Text("dialog", "msg_info"),
+                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+        state_.UnsavedData = true;
+        state_.DataPresent = true;
+    } else if (read.outcome.failure == ConversationFailure::Stopped) {
+        services_.dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
+                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+    } else {
+        ShowConversationError(read.outcome);
+    }
     EnableDataCommands();
     c.ProgressBar1->setValue(0);
     c.ProgressBar2->setValue(0);
@@ -96,42 +129,41 @@ void MainWindow::ReadDeviceData() {
     c.ProgressBar2->setVisible(false);
 }
 
-void MainWindow::SetDeviceClock() {
-    SerialPortControl& port = *services_.serialPort;
-    const MainWindowControls& c = controls_;
-    if (port.IsOpen()) {
-        port.Close();
-    }
-    if (state_.ComPortNumber == 0) {
-        return;
-    }
+void MainWindow::ClockSettingStarted() {
     DisableDataCommands();
-    port.Open(InstrumentPortName());
-    c.ProgressBar1->setRange(0, 100);
-    c.ProgressBar1->setValue(0);
-    c.ProgressBar1->setVisible(true);
+    controls_.ProgressBar1->setRange(0, 100);
+    controls_.ProgressBar1->setValue(0);
+    controls_.ProgressBar1->setVisible(true);
+}
 
-    // The PC clock as this tick showed it.
-    const std::uint32_t time = TimeValueFromCaption(UnicodeToAnsi(c.TXT_TIME->text()));
-    const std::uint32_t date = DateValueFromCaption(UnicodeToAnsi(c.TXT_DATE->text()));
-    const ClockWriteResult result = WriteDeviceClock(channel_, time, date, [&c] {
-        c.TXT_TIME1->setText(c.TXT_TIME->text());
-        c.ProgressBar1->setValue(50);
-    });
-    if (result != ClockWriteResult::Ok) {
+void MainWindow::ClockTimeWritten() {
+    controls_.TXT_TIME1->setText(controls_.TXT_TIME->text());
+    controls_.ProgressBar1->setValue(50);
+}
+
+void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
+    if (!outcome.Ok()) {
         // The bar keeps its value and the port stays open for the next tick to close.
-        services_.dialogs->ShowMessage(Text("dialog", "con_error"),
-                                       Text("dialog", "con_error_header"),
-                                       UserDialogs::Icon::Critical, UserDialogs::Buttons::Ok);
+        ShowConversationError(outcome);
         EnableDataCommands();
         return;
     }
-    c.TXT_DATE1->setText(c.TXT_DATE->text());
-    c.ProgressBar1->setVisible(false);
+    controls_.TXT_DATE1->setText(controls_.TXT_DATE->text());
+    controls_.ProgressBar1->setVisible(false);
     EnableDataCommands();
-    if (port.IsOpen()) {
-        port.Close();
+}
+
+void MainWindow::ShowConversationError(const ConversationOutcome& outcome) {
+    std::string text = Text("dialog", "con_error");
+    if (const char* key = ReasonKey(outcome.failure)) {
+        text += "\r\n\r\n" + Text("dialog", key);
+        if (outcome.failure == ConversationFailure::PortUnavailable &&
+            !outcome.portDetail.isEmpty()) {
+            text += "\r\n" + UnicodeToAnsi(outcome.portDetail);
+        }
     }
+    services_.dialogs->ShowMessage(text, Text("dialog", "con_error_header"),
+                                   UserDialogs::Icon::Critical, UserDialogs::Buttons::Ok);
 }
 
 }  // namespace quellon

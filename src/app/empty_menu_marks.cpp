@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QStyle>
 
-#include "settings/main_window_layout.h"
-#include "settings/picture_box.h"
+#include "app/main_window_layout.h"
+#include "app/picture_box.h"
 
 namespace quellon {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/user_dialogs.h"
+#include "settings/user_dialogs.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {

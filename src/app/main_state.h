@@ -9,16 +9,10 @@
 
 namespace quellon {
 
-// The main window's state record: request flags, data flags, the connection and
-// the image. Buttons only raise flags here; the supervisor's tick serves them.
+// The main window's part of the state record: the language, the data held and
+// its flags. The connection and the request flags are the session's.
 struct MainState {
     QString LanguageFilePath;
-    bool ExitRequested = false;
-    std::int16_t ComPortNumber = 0;  // 0: no instrument reachable; never negative
-    std::int32_t DriverVersion = 0;
-    std::int32_t LibraryVersion = 0;
-    bool SetTimeRequested = false;
-    bool ReadRequested = false;
     DeviceImageArray DeviceImage{};
     FlowSensorTables FlowTables;  // FlowPerHertz .. FlowMinimum and SensorRow
     std::int16_t PictureIndex = 0;

@@ -9,19 +9,18 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "app/picture_box.h"
 #include "app/series_browser_link.h"
-#include "app/user_dialogs.h"
+#include "app/twips.h"
 #include "export/csv_export.h"
-#include "protocol/serial_port_control.h"
-#include "settings/picture_box.h"
+#include "settings/ansi_text.h"
 #include "settings/settings_location.h"
-#include "settings/twips.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 
 namespace {
 
-constexpr int kSupervisorIntervalMs = 900;
 constexpr int kPictureCycleIntervalMs = 5000;
 const QString kWindowCaption = QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)");
 
@@ -36,8 +35,10 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       ini_(*services_.dialogs),
-      channel_(*services_.serialPort, [] { QCoreApplication::processEvents(); }),
-      programEndAction_([] { QCoreApplication::quit(); }) {
+      programEndAction_([] { QCoreApplication::quit(); }),
+      session_(SessionServices{services_.adapters, services_.serialPort, services_.clock,
+                               [this] { return ManualPort(); }},
+               *this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
     setWindowIcon(SvgIcon(QStringLiteral(":/pictures/app_icon.svg")));
@@ -48,16 +49,14 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     controls_ = BuildMainWindowLayout(*this, ScreenDpi(*this));
     ConnectHandlers();
 
-    timer1_.setInterval(kSupervisorIntervalMs);
     timer2_.setInterval(kPictureCycleIntervalMs);
-    connect(&timer1_, &QTimer::timeout, this, &MainWindow::Timer1Tick);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Tick);
 
     Startup();
     AttachSeriesBrowser(*this, ini_, *services_.dialogs,
                         [this] { return AnsiDecimalSeparator(decimalPoint_()); });
 
-    timer1_.start();
+    session_.Timer1().start();
     timer2_.start();
 }
 
@@ -65,6 +64,11 @@ MainWindow::~MainWindow() = default;
 
 QString MainWindow::SettingsFile() const {
     return ActiveSettingsFile(services_.programFolder);
+}
+
+QString MainWindow::ManualPort() const {
+    // Read quietly: the key is optional.
+    return AnsiToUnicode(ReadIniStringQuietly(SettingsFile(), "SYSTEM", "port").value_or(""));
 }
 
 std::string MainWindow::Text(std::string_view section, std::string_view key) const {
@@ -75,8 +79,6 @@ void MainWindow::Startup() {
     const std::int16_t language =
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "language"));
     SelectLanguage(language);
-
-    services_.serialPort->SetSettings(QStringLiteral("115200,n,8,1"));
 
     // The window shows the part of the design down to just below the lowest frames;
     // the service text boxes further down can be reached by enlarging it.
@@ -108,6 +110,7 @@ void MainWindow::ConnectHandlers() {
     }
     connect(c.CMD_SET_TIME, &QToolButton::clicked, this, &MainWindow::CMD_SET_TIME_Click);
     connect(c.CMD_Config_Read, &QToolButton::clicked, this, &MainWindow::CMD_Config_Read_Click);
+    connect(c.CMD_STOP_READ, &QToolButton::clicked, this, &MainWindow::StopReadClick);
     connect(c.CMD_Config_Load, &QToolButton::clicked, this, &MainWindow::CMD_Config_Load_Click);
     connect(c.CMD_Config_Save, &QToolButton::clicked, this, &MainWindow::CMD_Config_Save_Click);
     connect(c.CMD_SAVE_CSV, &QToolButton::clicked, this, &MainWindow::CMD_SAVE_CSV_Click);
@@ -171,7 +174,7 @@ void MainWindow::Timer2Tick() {
 }
 
 void MainWindow::CMD_SET_TIME_Click() {
-    state_.SetTimeRequested = true;
+    session_.RequestSetClock();
 }
 
 void MainWindow::mnu_end_Click() {
@@ -183,9 +186,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!state_.UnsavedData) {
+    // Data being read count as unsaved: the user is asked before they are lost.
+    if (!state_.UnsavedData && !session_.ReadPending()) {
         // The next supervisor tick ends the program, never in mid-conversation.
-        state_.ExitRequested = true;
+        session_.RequestExit();
         event->ignore();
         return;
     }
@@ -197,6 +201,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    session_.Shutdown();
     StopRunning();
     event->accept();
     programEndAction_();
@@ -204,7 +209,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::StopRunning() {
     programEnded_ = true;
-    timer1_.stop();
+    session_.Timer1().stop();
     timer2_.stop();
 }
 

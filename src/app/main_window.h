@@ -11,10 +11,11 @@
 #include <QTimer>
 
 #include "app/main_state.h"
+#include "app/main_window_layout.h"
 #include "app/qt_translations.h"
-#include "protocol/instrument_channel.h"
+#include "device/device_reader.h"
+#include "session/instrument_session.h"
 #include "settings/ini_access.h"
-#include "settings/main_window_layout.h"
 #include "tools/desktop_viewer.h"
 #include "tools/driver_tools.h"
 #include "tools/version_history.h"
@@ -39,19 +40,20 @@ struct MainWindowServices {
     DocumentOpener openDocument = OpenInDesktopViewer;
 };
 
-// The main window: owns the state record, the controls, the protocol channel
-// over SerPort1, and the two timers that drive the program.
-class MainWindow : public QMainWindow {
+// The main window: owns its part of the state record, the controls, the picture
+// timer and the instrument session, whose state it draws and to which its
+// buttons forward their requests.
+class MainWindow : public QMainWindow, private SessionFrontEnd, private ReadProgress {
     Q_OBJECT
 public:
     explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainState& State() { return state_; }
+    InstrumentSession& Session() { return session_; }
     const MainWindowControls& Controls() const { return controls_; }
-    QTimer& Timer1() { return timer1_; }
+    QTimer& Timer1() { return session_.Timer1(); }
     QTimer& Timer2() { return timer2_; }
-    InstrumentChannel& Channel() { return channel_; }
     // True once the program has been told to end (the window then closes).
     bool ProgramEnded() const { return programEnded_; }
     // Where the program ends; the default quits the application.
@@ -63,15 +65,15 @@ public:
 
     void SelectLanguage(int n);
     void ApplyLanguageTexts(const QString& path);
-    void EnableDataCommands();
-    void DisableDataCommands();
+    void EnableDataCommands() override;
+    void DisableDataCommands() override;
 
     // Handlers, public so the menu and tests reach them as a click would.
-    void Timer1Tick();
     void Timer2Tick();
     void CMD_LANGUAGE_Click(int index);
     void CMD_SET_TIME_Click();
     void CMD_Config_Read_Click();
+    void StopReadClick();
     void CMD_Config_Load_Click();
     void CMD_Config_Save_Click();
     void CMD_SAVE_CSV_Click();
@@ -81,24 +83,30 @@ public:
     void mnu_ftdi_clean_Click();
     void mnu_info_Click();
 
-    // Device operations run from the supervisor's tick.
-    void ReadDeviceData();
-    void SetDeviceClock();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The supervisor's steps, in the order of a tick.
-    void ShowPcClock();
-    std::string DiscoverAdapter();
-    std::string StatusText(const std::string& lastDescription);
-    QString OpenInstrumentPort();
-    void PollInstrumentClock();
-    void ShowConnectionStatus(std::string status, const QString& portProblem);
-    void ServeRequests();
-    QString InstrumentPortName() const;
+    // What the session shows here.
+    PcClockCaptions ShowPcClock(const QDateTime& now) override;
+    void ShowConnection(const SessionState& session, const ConnectionReport& report) override;
+    void ClockSettingStarted() override;
+    void ClockTimeWritten() override;
+    void ClockSettingEnded(const ConversationOutcome& outcome) override;
+    void WaitingForInstrument(bool waiting) override;
+    bool ReadStarting() override;
+    ReadProgress& ReadProgressView() override { return *this; }
+    void ReadEnded(const MemoryRead& read) override;
+    void EndProgram() override;
 
+    // The read's progress on the bars and in the service text box.
+    void FineProgress(int value) override;
+    void CoarseProgress(int value) override;
+    void ServiceText(std::string_view text) override;
+
+    std::string StatusText(const SessionState& session, const ConnectionReport& report);
+    void ShowConversationError(const ConversationOutcome& outcome);
+    void ShowReadControls(bool reading);
     bool ConfirmOverwrite(const QString& path);
     void ShowFileError(const char* key, const QString& path, const QString& reason);
 
@@ -106,23 +114,21 @@ private:
     void ConnectHandlers();
     void StoreUnitSelection(const char* key, int index);
     void StopRunning();
-    void EndProgram();
     std::string Text(std::string_view section, std::string_view key) const;
     QString SettingsFile() const;
+    QString ManualPort() const;
 
     MainWindowServices services_;
     IniAccess ini_;
     MainState state_;
     MainWindowControls controls_;
-    InstrumentChannel channel_;
-    QTimer timer1_;
     QTimer timer2_;
     QPointer<Form2> aboutWindow_;
     QtTranslations qtTranslations_;
-    QString manualPort_;  // "port" of the settings: a device used instead of discovery
     bool programEnded_ = false;
     std::function<void()> programEndAction_;
     std::function<QString()> decimalPoint_ = [] { return QLocale::system().decimalPoint(); };
+    InstrumentSession session_;  // last: it ends its conversation before the controls go
 };
 
 }  // namespace quellon

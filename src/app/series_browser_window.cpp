@@ -14,7 +14,7 @@
 
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
-#include "app/user_dialogs.h"
+#include "settings/user_dialogs.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "export/cached_texts.h"

@@ -8,15 +8,16 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "cli/command_line_session.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
 #include "cli/read_progress_lines.h"
+#include "cli/stop_signals.h"
 #include "device/device_image.h"
 #include "device/device_reader.h"
 #include "export/data_file.h"
 #include "export/output_target.h"
 #include "protocol/instrument_channel.h"
-#include "protocol/qt_serial_port_control.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
 
@@ -37,9 +38,11 @@ void PrintHelp() {
         "%s"
         "\n"
         "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
-        "line every 10 %%. Exit status: 0 when the file was written; 1 when the\n"
+        "line every 10 %%. Ctrl+C (SIGINT) or SIGTERM stops the read at once and\n"
+        "writes nothing. Exit status: 0 when the file was written; 1 when the\n"
         "instrument was not found or did not answer, the read broke off, or the file\n"
-        "could not be written; 2 for wrong arguments.\n",
+        "could not be written; 2 for wrong arguments; 130 or 143 when stopped by\n"
+        "SIGINT or SIGTERM.\n",
         kPortSearchHelp);
 }
 
@@ -135,50 +138,42 @@ int RunRead(const QStringList& arguments) {
     }
 
     a.search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
-    const PortSearchResult found = FindInstrumentPort(a.search);
-    if (!found.port) {
-        PrintError(QStringLiteral("instrument not found: ") + found.problem);
-        return 1;
-    }
-    const InstrumentPort& port = *found.port;
-    QtSerialPortControl control(a.search.deviceDir);
-    if (const auto error = OpenInstrumentPort(control, port)) {
-        PrintError(QStringLiteral("cannot open the instrument's port %1 (%2): %3")
-                       .arg(port.name, port.origin, *error));
-        return 1;
-    }
-
-    // Nothing here needs the event loop: the waits block on the port itself.
-    InstrumentChannel channel(control, {});
-    channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
-    if (channel.TransferOk) {
-        channel.PollRegister(kInstrumentPrefix, kClockDateRegister);
-    }
-    if (!channel.TransferOk) {
-        PrintError(QStringLiteral("the instrument on %1 (%2) does not answer: %3")
-                       .arg(port.name, port.origin, TransactionFailure(channel, control)));
-        return 1;
-    }
-
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     TerminalProgress terminalProgress;
     ReadProgressLines progressLines(stderr);
     ReadProgress& progress =
         terminal ? static_cast<ReadProgress&>(terminalProgress) : progressLines;
-    DeviceImageArray image{};
-    const DeviceReadResult result = ReadDeviceMemory(channel, image, false, progress);
+
+    CommandLineSession cli(a.search, progress);
+    // Ctrl+C or SIGTERM stops the read; nothing is written then.
+    const StopSignals stopSignals([&cli] { cli.Session().StopRead(); });
+    cli.Session().RequestRead();
+    const std::optional<QString> unreachable = cli.RunTick();
     if (terminal) {
         terminalProgress.Finish();
     }
-    if (!result.complete) {
-        PrintError(QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
-                                  "was not written: %4")
-                       .arg(kFirstDataRegister + result.registersStored)
-                       .arg(result.registersStored)
-                       .arg(a.output, TransactionFailure(channel, control)));
+    if (stopSignals.Caught() != 0) {
+        PrintError(QStringLiteral("stopped; %1 was not written").arg(a.output));
+        return stopSignals.ExitStatus();
+    }
+    if (unreachable) {
+        PrintError(*unreachable);
         return 1;
     }
-    control.Close();
+    if (!cli.Read()) {
+        PrintError(QStringLiteral("the read did not start; %1 was not written").arg(a.output));
+        return 1;
+    }
+    const MemoryRead& read = *cli.Read();
+    if (!read.outcome.Ok()) {
+        PrintError(QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
+                                  "was not written: %4")
+                       .arg(kFirstDataRegister + read.registersStored)
+                       .arg(read.registersStored)
+                       .arg(a.output, FailureText(read.outcome)));
+        return 1;
+    }
+    const DeviceImageArray& image = read.image;
 
     const FileWriteResult written = SaveDataFile(a.output, image);
     if (!written.Ok) {
@@ -188,8 +183,8 @@ int RunRead(const QStringList& arguments) {
     // With the data file on stdout, the outcome goes with the messages.
     std::fprintf(IsStandardOutput(a.output) ? stderr : stdout, "%s\n",
                  QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
-                     .arg(result.registersStored)
-                     .arg(port.name)
+                     .arg(read.registersStored)
+                     .arg(cli.PortName())
                      .arg(kDeviceDataBytes)
                      .arg(a.output)
                      .toLocal8Bit()

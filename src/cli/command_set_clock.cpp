@@ -4,14 +4,11 @@
 #include <optional>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QStringList>
 
+#include "cli/command_line_session.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
-#include "device/device_clock.h"
-#include "protocol/instrument_channel.h"
-#include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
@@ -45,6 +42,13 @@ int UsageError(const QString& text) {
     return 2;
 }
 
+class NoReadProgress final : public ReadProgress {
+public:
+    void FineProgress(int) override {}
+    void CoarseProgress(int) override {}
+    void ServiceText(std::string_view) override {}
+};
+
 }  // namespace
 
 int RunSetClock(const QStringList& arguments) {
@@ -68,48 +72,34 @@ int RunSetClock(const QStringList& arguments) {
     }
 
     search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
-    const PortSearchResult found = FindInstrumentPort(search);
-    if (!found.port) {
-        PrintError(QStringLiteral("instrument not found: ") + found.problem);
+    NoReadProgress noRead;
+    CommandLineSession cli(search, noRead);
+    cli.Session().RequestSetClock();
+    if (const std::optional<QString> unreachable = cli.RunTick()) {
+        PrintError(*unreachable);
         return 1;
     }
-    const InstrumentPort& port = *found.port;
-    QtSerialPortControl control(search.deviceDir);
-    if (const auto error = OpenInstrumentPort(control, port)) {
-        PrintError(QStringLiteral("cannot open the instrument's port %1 (%2): %3")
-                       .arg(port.name, port.origin, *error));
-        return 1;
+    // The PC clock as the window's captions would show it: the register values
+    // come from these texts exactly as the window takes them from its labels.
+    const QString timeCaption = AnsiToUnicode(cli.PcClock().time);
+    const QString dateCaption = AnsiToUnicode(cli.PcClock().date);
+    const std::optional<ConversationOutcome>& outcome = cli.ClockOutcome();
+    if (outcome && outcome->Ok()) {
+        std::printf("%s\n", QStringLiteral("set the instrument's clock on %1 to %2 %3")
+                                .arg(cli.PortName(), timeCaption, dateCaption)
+                                .toLocal8Bit()
+                                .constData());
+        return 0;
     }
-
-    // The PC clock as the window's captions show it; the register values come
-    // from these texts exactly as the window takes them from its labels.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString timeCaption = now.toString(QStringLiteral("HH:mm:ss"));
-    const QString dateCaption = now.toString(QStringLiteral("dd.MM.yyyy"));
-    InstrumentChannel channel(control, {});
-    const ClockWriteResult result =
-        WriteDeviceClock(channel, TimeValueFromCaption(UnicodeToAnsi(timeCaption)),
-                         DateValueFromCaption(UnicodeToAnsi(dateCaption)));
-    switch (result) {
-        case ClockWriteResult::Ok:
-            control.Close();
-            std::printf("%s\n", QStringLiteral("set the instrument's clock on %1 to %2 %3")
-                                    .arg(port.name, timeCaption, dateCaption)
-                                    .toLocal8Bit()
-                                    .constData());
-            return 0;
-        case ClockWriteResult::TimeFailed:
-            PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3, so "
-                                      "neither time nor date was set: %4")
-                           .arg(port.name, port.origin, timeCaption,
-                                TransactionFailure(channel, control)));
-            return 1;
-        case ClockWriteResult::DateFailed:
-            PrintError(QStringLiteral("the instrument on %1 (%2) took the time %3 but not the "
-                                      "date %4, so its date was not set: %5")
-                           .arg(port.name, port.origin, timeCaption, dateCaption,
-                                TransactionFailure(channel, control)));
-            return 1;
+    const QString reason = outcome ? FailureText(*outcome) : QStringLiteral("not attempted");
+    if (!cli.ClockTimeWasWritten()) {
+        PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3, so "
+                                  "neither time nor date was set: %4")
+                       .arg(cli.PortName(), cli.PortOrigin(), timeCaption, reason));
+    } else {
+        PrintError(QStringLiteral("the instrument on %1 (%2) took the time %3 but not the "
+                                  "date %4, so its date was not set: %5")
+                       .arg(cli.PortName(), cli.PortOrigin(), timeCaption, dateCaption, reason));
     }
     return 1;
 }

@@ -1,38 +1,19 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
 #include <QStringList>
-
-#include "protocol/instrument_channel.h"
-#include "protocol/qt_serial_port_control.h"
 
 namespace quellon::cli {
 
 // Where the tool looks for the instrument: the port given on the command line,
 // else the "port" key of section "SYSTEM" in the settings file, else the USB
-// adapter found the way the window's supervisor finds it.
+// adapter, found by the session's adapter search.
 struct PortSearchOptions {
     QString port;  // --port; empty: not given
     QString sysfsRoot = QStringLiteral("/sys");
     QString deviceDir = QStringLiteral("/dev");
     QString settingsFile;  // settings.ini beside the program
 };
-
-// The instrument's port: the name to open ("COM<n>", a device path or a name in
-// the device folder) and how it was chosen, for messages.
-struct InstrumentPort {
-    QString name;
-    QString origin;
-};
-
-struct PortSearchResult {
-    std::optional<InstrumentPort> port;
-    QString problem;  // why no port was found, in words a user can act on
-};
-
-PortSearchResult FindInstrumentPort(const PortSearchOptions& options);
 
 enum class OptionTaken { No, Yes, MissingValue };
 
@@ -52,13 +33,5 @@ inline constexpr const char* kPortSearchHelp =
     "Without --port the port comes from the key \"port\" of section [SYSTEM] in\n"
     "settings.ini beside the program, else from the USB adapter with the\n"
     "description \"Hydrix Handmessgeraet\" or \"FT232R USB UART\".\n";
-
-// Opens the port with the instrument's line settings ("115200,n,8,1"); the
-// port's own reason (naming the device) when it cannot be opened.
-std::optional<QString> OpenInstrumentPort(QtSerialPortControl& control, const InstrumentPort& port);
-
-// Why the channel's last transaction failed: the port's reason after a port
-// error, else which retry limit ran out.
-QString TransactionFailure(const InstrumentChannel& channel, const SerialPortControl& control);
 
 }  // namespace quellon::cli

@@ -43,17 +43,24 @@ inline constexpr std::uint8_t LowByte(std::uint16_t v) {
 // the augmentation fits the buffer; any other n touches nothing and gives -1.
 std::int32_t Crc16(FrameBuffer& buffer, int n, std::uint16_t augmentation);
 
+// After a transaction whose earlier attempt went unanswered, input is drained
+// until the line has been quiet this long: the unanswered request's late answer
+// or the retry's own answer would otherwise be taken for the next register.
+// About two answer times plus an adapter's latency timer.
+inline constexpr int kQuietAfterRetryMs = 20;
+
 // The frame buffers, the success flag and the retry counters of the instrument
 // protocol: one instance carries all traffic, so transactions never overlap.
-// Waits keep the window responsive through the event pump.
+// The waits block the calling thread (the session's conversation thread); the
+// stop check, asked between short slices, lets a waiting transaction be given up.
 class InstrumentChannel {
 public:
-    using EventPump = std::function<void()>;
+    using StopCheck = std::function<bool()>;
     // The monotonic clock that times the waits; tests may drive their own.
     using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
-    InstrumentChannel(SerialPortControl& port, EventPump processEvents,
-                      MonotonicClock clock = &std::chrono::steady_clock::now);
+    explicit InstrumentChannel(SerialPortControl& port, StopCheck stopRequested = {},
+                               MonotonicClock clock = &std::chrono::steady_clock::now);
 
     // Frames (Send: indexes 1..13 are the 13 request bytes; Receive: 0..12).
     FrameBuffer SendBuffer{};
@@ -63,15 +70,26 @@ public:
 
     // Transactions.
     bool TransferOk = false;
+    bool Cancelled = false;  // the stop check ended the last transaction
     std::uint8_t NoAnswerCount = 0;
     std::uint8_t CrcErrorCount = 0;
     std::uint8_t AckErrorCount = 0;
+    int StaleAnswerCount = 0;  // answers dropped because they echoed another request
+
+    // Forgets what the answers of the previous connection looked like; called
+    // whenever the port has been opened anew.
+    void NewConnection() { echo_ = Echo::Unknown; }
 
     void AppendCrc();
     // Drops stale input, then hands SendBuffer[1..13] to the port.
     void SendFrame();
     // 0: 13 bytes taken into ReceiveBuffer; 1: fewer than 13 arrived in time.
     int WaitForAnswer(int timeoutMs);
+    // Whether ReceiveBuffer holds the answer to a request for prefix and reg. The
+    // instrument echoes both in answer bytes 0..1 and 4..5; once a connection's
+    // answers have shown that, an answer with another echo is a stale one. An
+    // instrument that does not echo has every answer taken.
+    bool AnswerBelongsTo(std::uint16_t prefix, std::uint16_t reg);
     std::uint16_t CheckAnswerCrc();
 
     std::uint32_t ReadRegister(std::uint16_t prefix, std::uint16_t reg);  // 200 ms per attempt
@@ -80,18 +98,24 @@ public:
 
     SerialPortControl& Port() { return port_; }
 
-    // Longest single blocking wait inside WaitForAnswer; events are pumped
+    // Longest single blocking wait inside WaitForAnswer; the stop check is asked
     // between slices.
     static constexpr int kWaitSliceMs = 5;
 
 private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    enum class Echo { Unknown, Echoes, Silent };
+
     std::uint32_t Transact(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
                            std::uint32_t value, int timeoutMs);
-    void PumpEvents();
+    int WaitForAnswerUntil(TimePoint deadline);
+    void DrainUntilQuiet();
+    bool StopRequested();
 
     SerialPortControl& port_;
-    EventPump processEvents_;
+    StopCheck stopRequested_;
     MonotonicClock clock_;
+    Echo echo_ = Echo::Unknown;
 };
 
 }  // namespace quellon

@@ -79,6 +79,7 @@ bool QtSerialPortControl::Open(const QString& portName) {
     Close();
     const QString device = ResolvePortName(portName, deviceFolder_);
     if (device.isEmpty()) {
+        lastFailure_ = PortFailure::BadName;
         lastError_ = PortFailureMessage(PortFailure::BadName, portName);
         return false;
     }
@@ -240,6 +241,7 @@ QString QtSerialPortControl::LastError() const {
 }
 
 bool QtSerialPortControl::Fail(PortFailure failure, const QString& detail) {
+    lastFailure_ = failure;
     lastError_ = PortFailureMessage(failure, devicePath_, detail);
     if (!port_.isOpen()) {
         devicePath_.clear();
@@ -248,6 +250,7 @@ bool QtSerialPortControl::Fail(PortFailure failure, const QString& detail) {
 }
 
 bool QtSerialPortControl::PortGone(const QString& detail) {
+    lastFailure_ = PortFailure::Gone;
     lastError_ = PortFailureMessage(PortFailure::Gone, devicePath_, detail);
     // Release the descriptor at once so a re-plugged adapter gets its old name.
     port_.close();
@@ -259,6 +262,7 @@ bool QtSerialPortControl::PortGone(const QString& detail) {
 
 bool QtSerialPortControl::CheckUsable() {
     if (!port_.isOpen()) {
+        lastFailure_ = PortFailure::NotOpen;
         lastError_ = PortFailureMessage(PortFailure::NotOpen, devicePath_);
         return false;
     }

@@ -34,6 +34,8 @@ public:
     bool DiscardInput() override;
 
     QString LastError() const override;
+    PortFailure LastFailure() const override { return lastFailure_; }
+    void MoveToThread(QThread* thread) override { port_.moveToThread(thread); }
 
     // The device path of the open port; empty while closed.
     QString DevicePath() const { return devicePath_; }
@@ -52,6 +54,7 @@ private:
     LineSettings settings_;
     QString devicePath_;
     QString lastError_;
+    PortFailure lastFailure_ = PortFailure::Other;
     bool lowLatency_ = false;
 };
 

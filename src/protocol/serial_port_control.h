@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include "protocol/port_failure.h"
+
+class QThread;
+
 namespace quellon {
 
 // The serial-port control that carries the traffic with the instrument: the small
@@ -36,6 +40,13 @@ public:
     virtual bool DiscardInput() = 0;
 
     virtual QString LastError() const = 0;
+    // The kind of the last failure, where the control knows it.
+    virtual PortFailure LastFailure() const { return PortFailure::Other; }
+
+    // Hands the control to the thread that will use it from now on (a control
+    // built on QObjects must live in the thread that waits on it). Called from
+    // the thread the control lives in.
+    virtual void MoveToThread(QThread* /*thread*/) {}
 };
 
 }  // namespace quellon

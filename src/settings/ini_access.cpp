@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/user_dialogs.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_content.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 

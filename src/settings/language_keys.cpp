@@ -16,7 +16,9 @@ constexpr std::array kSystemPlainKeys = {
     "series_title", "ser_number", "ser_point", "ser_sensor", "ser_diameter", "ser_glycol",
     "ser_channels", "ser_first", "ser_last", "ser_count", "ser_remark", "ser_bad_date",
     "ser_export", "ser_save_plot", "ser_reset", "axis_time", "axis_frequency", "axis_flow",
-    "axis_speed", "axis_temp", "axis_signal", "axis_pressure"};
+    "axis_speed", "axis_temp", "axis_signal", "axis_pressure",
+    // stopping a read
+    "but_stop", "lab_waiting"};
 
 constexpr std::array kMenuKeys = {"file", "read",    "load", "save",       "csv_export", "end",
                                   "help", "history", "ftdi", "ftdi_clean", "info",       "series"};
@@ -24,7 +26,9 @@ constexpr std::array kMenuKeys = {"file", "read",    "load", "save",       "csv_
 constexpr std::array kDialogPlainKeys = {
     "msg_info",   "read_ok",    "con_error",   "con_error_header", "cfg_filter", "load_ok",
     "save_ok",    "file_exist", "csv_filter",  "csv_ok",           "open_error", "write_error",
-    "read_error", "short_file", "plot_filter", "plot_ok"};
+    "read_error", "short_file", "plot_filter", "plot_ok",
+    "read_stopped", "con_no_answer", "con_damaged", "con_refused", "con_gone", "con_busy",
+    "con_unavailable"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "settings/picture_box.h"
-#include "settings/twips.h"
+#include "app/picture_box.h"
+#include "app/twips.h"
 #include "tools/program_info.h"
 
 namespace quellon {

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "app/user_dialogs.h"
 #include "settings/language_texts.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 

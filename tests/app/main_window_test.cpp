@@ -15,10 +15,10 @@
 #include <QToolButton>
 
 #include "app/fake_instrument_port.h"
+#include "app/picture_box.h"
 #include "app/window_fixture.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
-#include "settings/picture_box.h"
 
 namespace quellon::test {
 namespace {
@@ -34,9 +34,9 @@ std::string Caption(const QAbstractButton* b) {
 }
 
 TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
+    FakeInstrumentPort port;
     WindowFixture f;
     f.SetSetting("UNITS", "temp", "2");
-    FakeInstrumentPort port;
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
 
@@ -72,8 +72,8 @@ TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
 }
 
 TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresTheChoice) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
     c.CMB_PRESSURE_UNIT->setCurrentIndex(3);
@@ -94,9 +94,9 @@ TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresThe
 // every tick; the empty menus keep a way to End and the language buttons to a
 // working file.
 TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable) {
+    FakeInstrumentPort port;
     WindowFixture f;
     f.SetSetting("SYSTEM", "lang 0", "language/missing.lng");
-    FakeInstrumentPort port;
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
 
@@ -106,7 +106,7 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
     EXPECT_TRUE(c.mnu_end->text().isEmpty());
     EXPECT_EQ(c.CMB_FLOW_UNIT->count(), 7);
     for (int tick = 0; tick < 3; ++tick) {
-        w.Timer1Tick();
+        RunTick(w);
     }
     EXPECT_EQ(f.dialogs.shown.size(), 1U);
 
@@ -128,15 +128,15 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
     EXPECT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_FALSE(c.mnu_end->icon().isNull());
     c.mnu_end->trigger();
-    w.Timer1Tick();
+    RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
 }
 
 // Qt's own texts, which no language file holds, follow the language of the
 // file chosen: the buttons of message boxes and the file dialogs.
 TEST(MainWindowLanguage, QtsOwnTextsFollowALanguageSwitch) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     const auto buttons = [] {
         QMessageBox box(QMessageBox::Question, {}, {},
@@ -167,18 +167,18 @@ TEST(MainWindowLanguage, QtsOwnTextsFollowALanguageSwitch) {
 }
 
 TEST(MainWindowStartup, OutOfRangeOrBrokenNumbersFallBackToTheFirstEntry) {
+    FakeInstrumentPort port;
     WindowFixture f;
     f.SetSetting("SYSTEM", "language", "x");
     f.SetSetting("UNITS", "flow", "99");
-    FakeInstrumentPort port;
     MainWindow& w = f.Create(port);
     EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
     EXPECT_EQ(w.Controls().CMB_FLOW_UNIT->currentIndex(), 0);
 }
 
 TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     struct Case {
         QComboBox* list;
@@ -196,8 +196,8 @@ TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
 }
 
 TEST(MainWindowDataCommands, FollowDataPresent) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
     const auto states = [&c] {
@@ -217,8 +217,8 @@ TEST(MainWindowDataCommands, FollowDataPresent) {
 }
 
 TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     const auto& pictures = w.Controls().Image1;
     for (int tick = 0; tick < 4; ++tick) {
@@ -233,8 +233,8 @@ TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
 }
 
 TEST(MainWindowGeometry, ShowsTheFramesDownToTheClientEdgeAndHidesTheServiceBoxes) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     w.show();
     const MainWindowControls& c = w.Controls();
@@ -254,18 +254,18 @@ TEST(MainWindowGeometry, ShowsTheFramesDownToTheClientEdgeAndHidesTheServiceBoxe
 }
 
 TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     w.show();
     w.Controls().mnu_end->trigger();
-    EXPECT_TRUE(w.State().ExitRequested);
+    EXPECT_TRUE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.ProgramEnded());
     EXPECT_TRUE(f.dialogs.shown.empty());
 
     f.now = QDateTime(QDate(2012, 3, 3), QTime(23, 59, 58));
-    w.Timer1Tick();
+    RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_EQ(TextOf(w, "TXT_TIME"), "23:59:58");
     EXPECT_TRUE(port.requests.empty());
@@ -273,8 +273,8 @@ TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) 
 }
 
 TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     w.show();
     w.State().UnsavedData = true;
@@ -282,7 +282,7 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
     f.dialogs.answers = {UserDialogs::Answer::Cancel};
     w.close();
     EXPECT_FALSE(w.ProgramEnded());
-    EXPECT_FALSE(w.State().ExitRequested);
+    EXPECT_FALSE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_EQ(f.dialogs.shown[0].text,
@@ -298,20 +298,20 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
 }
 
 TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
-    WindowFixture f;
     FakeInstrumentPort port;
+    WindowFixture f;
     MainWindow& w = f.Create(port);
     w.Controls().CMD_SET_TIME->click();
     w.Controls().CMD_Config_Read->click();
-    EXPECT_TRUE(w.State().SetTimeRequested);
-    EXPECT_TRUE(w.State().ReadRequested);
+    EXPECT_TRUE(w.Session().State().SetTimeRequested);
+    EXPECT_TRUE(w.Session().State().ReadRequested);
     EXPECT_TRUE(port.requests.empty());
 
-    w.State().ReadRequested = false;
+    w.Session().StopRead();
     w.State().UnsavedData = true;
     f.dialogs.answers = {UserDialogs::Answer::No};
     w.Controls().mnu_read->trigger();
-    EXPECT_FALSE(w.State().ReadRequested);
+    EXPECT_FALSE(w.Session().State().ReadRequested);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
 }

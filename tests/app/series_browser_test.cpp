@@ -321,8 +321,8 @@ protected:
         return window->findChild<SeriesBrowserWindow*>();
     }
 
+    FakeInstrumentPort port;  // outlives the window, whose session closes it
     WindowFixture f;
-    FakeInstrumentPort port;
     QTemporaryDir dir;
     MainWindow* window = nullptr;
     QAction* entry = nullptr;

@@ -72,14 +72,14 @@ TEST(Supervisor, DiscoveryCasesEndInTheSpecifiedState) {
     };
     for (const DiscoveryCase& k : cases) {
         SCOPED_TRACE(k.name);
-        WindowFixture f(k.tree);
         FakeInstrumentPort port = AnsweringInstrument();
+        WindowFixture f(k.tree);
         if (!k.portOpens) {
             port.unopenable.insert(QStringLiteral("COM1"));
         }
         MainWindow& w = f.Create(port);
-        w.Timer1Tick();
-        EXPECT_EQ(w.State().ComPortNumber, k.expectedPort);
+        RunTick(w);
+        EXPECT_EQ(w.Session().State().ComPortNumber, k.expectedPort);
         const std::string status = Status(w);
         if (k.expectedPort > 0) {
             EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
@@ -103,10 +103,10 @@ TEST(Supervisor, DiscoveryCasesEndInTheSpecifiedState) {
 }
 
 TEST(Supervisor, StatusPanelWithoutDriverReadsAsDesigned) {
-    WindowFixture f({false, {}});
     FakeInstrumentPort port;
+    WindowFixture f({false, {}});
     MainWindow& w = f.Create(port);
-    w.Timer1Tick();
+    RunTick(w);
     EXPECT_EQ(Status(w),
               "\nLibary-Version 'D2XX.DLL' - 0.00.00\nDriver-Version 'D2XX.DLL' - 0.00.00\n\n" +
                   Lang(f, "usb", "virtual_port") + " -\n" + Lang(f, "usb", "no_connect") + "\n");
@@ -116,10 +116,10 @@ TEST(Supervisor, StatusPanelWithoutDriverReadsAsDesigned) {
 }
 
 TEST(Supervisor, ConnectedPanelNamesTheAdapterAndTheVersions) {
-    WindowFixture f({true, {Adapter(4)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(4)}});
     MainWindow& w = f.Create(port);
-    w.Timer1Tick();
+    RunTick(w);
     const std::string status = Status(w);
     EXPECT_EQ(
         status.rfind("\nLibary-Version 'D2XX.DLL' - 1.00.00\nDriver-Version 'D2XX.DLL' - ", 0), 0U)
@@ -136,33 +136,33 @@ TEST(Supervisor, ConnectedPanelNamesTheAdapterAndTheVersions) {
 }
 
 TEST(Supervisor, PortOfAnEarlierTickIsTriedWhenOnlyAnotherDeviceIsListed) {
-    WindowFixture f({true, {Adapter(0)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(0)}});
     MainWindow& w = f.Create(port);
-    w.Timer1Tick();
-    ASSERT_EQ(w.State().ComPortNumber, 1);
+    RunTick(w);
+    ASSERT_EQ(w.Session().State().ComPortNumber, 1);
 
     ASSERT_TRUE(f.sysfs.RemoveDevice(0));
     ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0, "USB-Serial Controller")));
-    w.Timer1Tick();
-    EXPECT_EQ(w.State().ComPortNumber, 1);
+    RunTick(w);
+    EXPECT_EQ(w.Session().State().ComPortNumber, 1);
     EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
 
     port.silent = {5};
-    w.Timer1Tick();
-    EXPECT_EQ(w.State().ComPortNumber, 0);
+    RunTick(w);
+    EXPECT_EQ(w.Session().State().ComPortNumber, 0);
     port.silent.clear();
-    w.Timer1Tick();
-    EXPECT_EQ(w.State().ComPortNumber, 0);
+    RunTick(w);
+    EXPECT_EQ(w.Session().State().ComPortNumber, 0);
 }
 
 TEST(Supervisor, TimeAnsweredButDateNotCountsAsNotConnected) {
-    WindowFixture f({true, {Adapter(0)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(0)}});
     port.silent = {6};
     MainWindow& w = f.Create(port);
-    w.Timer1Tick();
-    EXPECT_EQ(w.State().ComPortNumber, 0);
+    RunTick(w);
+    EXPECT_EQ(w.Session().State().ComPortNumber, 0);
     EXPECT_TRUE(TextOf(w, "TXT_TIME1").empty());
     EXPECT_TRUE(TextOf(w, "TXT_DATE1").empty());
     EXPECT_EQ(StatusColour(w), QColor(255, 0, 0));
@@ -170,23 +170,23 @@ TEST(Supervisor, TimeAnsweredButDateNotCountsAsNotConnected) {
 }
 
 TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
-    WindowFixture f({true, {}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {}});
     for (std::uint16_t r = 16; r <= 20; ++r) {
         port.registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
     w.Controls().CMD_Config_Read->click();
     w.Controls().CMD_SET_TIME->click();
-    w.Timer1Tick();
+    RunTick(w);
     EXPECT_TRUE(port.requests.empty());
-    EXPECT_TRUE(w.State().ReadRequested);
-    EXPECT_TRUE(w.State().SetTimeRequested);
+    EXPECT_TRUE(w.Session().State().ReadRequested);
+    EXPECT_TRUE(w.Session().State().SetTimeRequested);
 
     ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0)));
-    w.Timer1Tick();
-    EXPECT_FALSE(w.State().ReadRequested);
-    EXPECT_FALSE(w.State().SetTimeRequested);
+    RunTick(w);
+    EXPECT_FALSE(w.Session().State().ReadRequested);
+    EXPECT_FALSE(w.Session().State().SetTimeRequested);
     std::vector<std::pair<std::uint8_t, std::uint16_t>> order;
     for (const auto& r : port.requests) {
         order.emplace_back(r.command, r.reg);
@@ -203,11 +203,11 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
 }
 
 TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
-    WindowFixture f({true, {Adapter(0)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(0)}});
     MainWindow& w = f.Create(port);
-    w.State().SetTimeRequested = true;
-    w.Timer1Tick();
+    w.Session().RequestSetClock();
+    RunTick(w);
 
     std::vector<std::vector<std::uint8_t>> writes;
     for (const auto& r : port.requests) {
@@ -226,12 +226,12 @@ TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
 }
 
 TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
-    WindowFixture f({true, {Adapter(0)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(0)}});
     port.writeAckErrors[5] = 5;
     MainWindow& w = f.Create(port);
-    w.State().SetTimeRequested = true;
-    w.Timer1Tick();
+    w.Session().RequestSetClock();
+    RunTick(w);
 
     int timeWrites = 0;
     for (const auto& r : port.requests) {
@@ -240,16 +240,17 @@ TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
     }
     EXPECT_EQ(timeWrites, 5);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "con_error"));
+    EXPECT_EQ(f.dialogs.shown[0].text,
+              Lang(f, "dialog", "con_error") + "\r\n\r\n" + Lang(f, "dialog", "con_refused"));
     EXPECT_EQ(f.dialogs.shown[0].title, Lang(f, "dialog", "con_error_header"));
     EXPECT_EQ(f.dialogs.shown[0].icon, UserDialogs::Icon::Critical);
-    EXPECT_FALSE(w.State().SetTimeRequested);
+    EXPECT_FALSE(w.Session().State().SetTimeRequested);
     EXPECT_TRUE(port.IsOpen());  // left for the next tick to close
 }
 
 TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
-    WindowFixture f({true, {Adapter(0)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(0)}});
     for (std::uint16_t r = 16; r < 25; ++r) {
         port.registers[r] = 0x11223344;
     }
@@ -257,48 +258,49 @@ TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
     MainWindow& w = f.Create(port);
     w.State().DeviceImage.fill(7);
     w.State().DataPresent = true;
-    w.State().ReadRequested = true;
-    w.Timer1Tick();
+    w.Session().RequestRead();
+    RunTick(w);
 
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "con_error"));
+    EXPECT_EQ(f.dialogs.shown[0].text,
+              Lang(f, "dialog", "con_error") + "\r\n\r\n" + Lang(f, "dialog", "con_no_answer"));
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_FALSE(w.State().UnsavedData);
     EXPECT_TRUE(std::all_of(w.State().DeviceImage.begin(), w.State().DeviceImage.end() - 1,
                             [](std::uint8_t b) { return b == 7; }));
-    EXPECT_FALSE(w.State().ReadRequested);
+    EXPECT_FALSE(w.Session().State().ReadRequested);
     EXPECT_FALSE(w.Controls().ProgressBar2->isVisibleTo(&w));
 }
 
 TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
-    WindowFixture f({true, {Adapter(0)}});
     FakeInstrumentPort port = AnsweringInstrument();
+    WindowFixture f({true, {Adapter(0)}});
     for (std::uint16_t r = 16; r <= 20; ++r) {
         port.registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
     w.show();
     w.State().UnsavedData = true;
-    w.State().ReadRequested = true;
+    w.Session().RequestRead();
     f.dialogs.answers = {UserDialogs::Answer::Ok};  // leave despite the unsaved data
     // Delivered while the read waits for its first answer.
     QTimer::singleShot(0, &w, [&w] { w.close(); });
-    w.Timer1Tick();
+    RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_FALSE(w.Timer1().isActive());
 }
 
 TEST(Supervisor, ServiceModeDumpsTheReadIntoText1) {
+    FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
     f.SetSetting("SYSTEM", "service_mode", "1");
-    FakeInstrumentPort port = AnsweringInstrument();
     port.registers[16] = 0x00434241;  // "ABC" and a zero byte
     for (std::uint16_t r = 17; r <= 21; ++r) {
         port.registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
-    w.State().ReadRequested = true;
-    w.Timer1Tick();
+    w.Session().RequestRead();
+    RunTick(w);
     EXPECT_EQ(
         w.Controls().Text1->toPlainText().toStdString(),
         QStringLiteral("0000: 41 42 43 00 FF FF FF FF FF FF FF FF FF FF FF FF  ABC "

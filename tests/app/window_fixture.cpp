@@ -1,8 +1,13 @@
 #include "app/window_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QThread>
 
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
@@ -48,6 +53,25 @@ MainWindow& WindowFixture::Create(SerialPortControl& port) {
     window_->Timer1().stop();
     window_->Timer2().stop();
     return *window_;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void RunTick(MainWindow& w, int timeoutMs) {
+    w.Session().Tick();
+    EXPECT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, timeoutMs))
+        << "the tick did not end";
 }
 
 std::string TextOf(const QWidget& root, const char* objectName) {

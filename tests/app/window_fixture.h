@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ public:
     void SetSetting(const char* section, const char* key, const std::string& value);
     std::string Setting(const char* section, const char* key) const;
 
+    // The port must outlive the fixture: the window's session closes it at the end.
     MainWindow& Create(SerialPortControl& port);
     MainWindow& Window() { return *window_; }
 
@@ -38,6 +40,13 @@ private:
     QTemporaryDir folder_;
     std::unique_ptr<MainWindow> window_;
 };
+
+// Runs one supervisor tick of the window's session to its end, letting the
+// event loop deliver the conversation thread's results meanwhile.
+void RunTick(MainWindow& w, int timeoutMs = 60000);
+
+// Lets the event loop run until done() holds or the time is up; false then.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // The text of a widget found by object name, as Windows-1252 bytes.
 std::string TextOf(const QWidget& root, const char* objectName);

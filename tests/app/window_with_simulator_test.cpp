@@ -58,24 +58,25 @@ protected:
         f.Create(port);
     }
 
-    WindowFixture f;
+    // The port outlives the window, whose session closes it at the end.
     QtSerialPortControl port;
     SimProcess sim;
+    WindowFixture f;
 };
 
 TEST_F(WindowWithSimulator, ConnectsShowsTheClockAndSetsIt) {
     StartWith({});
     MainWindow& w = f.Window();
-    w.Timer1Tick();
-    EXPECT_EQ(w.State().ComPortNumber, 1);
+    RunTick(w);
+    EXPECT_EQ(w.Session().State().ComPortNumber, 1);
     EXPECT_EQ(TextOf(w, "TXT_TIME1").size(), 8U);
     EXPECT_EQ(TextOf(w, "TXT_DATE1").size(), 10U);
     EXPECT_NE(TextOf(w, "LAB_USB_INFO").find(UnicodeToAnsi(sim.DevicePath())), std::string::npos);
     EXPECT_FALSE(port.IsOpen());
 
     w.Controls().CMD_SET_TIME->click();
-    w.Timer1Tick();
-    w.Timer1Tick();
+    RunTick(w);
+    RunTick(w);
     // The simulator's clock runs on from what was written.
     const std::string time = TextOf(w, "TXT_TIME1");
     EXPECT_TRUE(time == "07:05:09" || time == "07:05:10" || time == "07:05:11") << time;
@@ -91,7 +92,7 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     MainWindow& w = f.Window();
 
     w.Controls().CMD_Config_Read->click();
-    w.Timer1Tick();
+    RunTick(w);
     ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().UnsavedData);
@@ -103,8 +104,8 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     EXPECT_FALSE(w.State().UnsavedData);
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "save_ok"));
 
-    WindowFixture other;
     QtSerialPortControl otherPort;
+    WindowFixture other;
     MainWindow& second = other.Create(otherPort);
     other.dialogs.paths = {saved};
     second.Controls().CMD_Config_Load->click();
@@ -132,8 +133,8 @@ MainWindow& CreateWithUnsavedData(WindowFixture& f, QtSerialPortControl& port) {
 }
 
 TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
-    WindowFixture f;
     QtSerialPortControl port;
+    WindowFixture f;
     MainWindow& w = CreateWithUnsavedData(f, port);
     QTemporaryDir files;
 
@@ -211,8 +212,8 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     if (!path) {
         GTEST_SKIP() << "this system does not let the test make the file (root needed)";
     }
-    WindowFixture f;
     QtSerialPortControl port;
+    WindowFixture f;
     MainWindow& w = CreateWithUnsavedData(f, port);
     const auto before = FolderSnapshot(files.path());
 

@@ -106,10 +106,13 @@ TEST_P(SetClockRefused, MessageTellsWhatWasNotSet) {
 INSTANTIATE_TEST_SUITE_P(
     Instruments, SetClockRefused,
     ::testing::Values(
-        // Every request is answered "A" "K": the time is refused, the date never sent.
-        RefusalCase{"TimeRefused", {"--ack-error", "1"}, "did not take the time"},
+        // The clock poll is answered, then the line closes at the time.
+        RefusalCase{"TimeNotTaken", {"--close-after", "2"}, "did not take the time"},
         // The time is taken, then the line closes at the date.
-        RefusalCase{"DateNotAnswered", {"--close-after", "1"}, "took the time"},
+        RefusalCase{"DateNotTaken", {"--close-after", "3"}, "took the time"},
+        // Every request is answered "A" "K": the instrument is not counted as
+        // connected, so no clock is written.
+        RefusalCase{"Refused", {"--ack-error", "1"}, "refused 5 times"},
         RefusalCase{"Silent", {"--no-answer", "1"}, "no answer after 3 tries"}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -280,8 +280,8 @@ struct ScriptedRead {
 
 TEST(DeviceReaderScripted, RegisterValueIsStoredLeastSignificantByteFirst) {
     std::vector<test::ScriptedReply> script{{test::AnswerFrame(0x12345678)}};
-    for (int n = 0; n < 5; ++n) {
-        script.push_back({test::AnswerFrame(kAllOnes)});
+    for (std::uint16_t n = 0; n < 5; ++n) {
+        script.push_back({test::AnswerFrame(kAllOnes, 'P', 'L', 17 + n)});
     }
     ScriptedRead read(std::move(script));
     ASSERT_TRUE(read.Run().complete);
@@ -308,7 +308,8 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
     const FailureCase& c = GetParam();
     std::vector<test::ScriptedReply> script;
     for (std::uint32_t j = 0; j < 9; ++j) {
-        script.push_back({test::AnswerFrame(0x01010101u * (j + 1))});
+        script.push_back({test::AnswerFrame(0x01010101u * (j + 1), 'P', 'L',
+                                            static_cast<std::uint16_t>(16 + j))});
     }
     for (std::size_t n = 0; n < c.attempts; ++n) {
         script.push_back(c.reply);
@@ -329,9 +330,10 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, TenthRegisterFails,
     ::testing::Values(FailureCase{"NoAnswer", {}, kNoAnswerLimit},
-                      FailureCase{"AckError", {test::AckErrorFrame()}, kAckErrorLimit},
-                      FailureCase{
-                          "DamagedCrc", {test::WithBadCrc(test::AnswerFrame(7))}, kCrcErrorLimit},
+                      FailureCase{"AckError", {test::AckErrorFrame(25)}, kAckErrorLimit},
+                      FailureCase{"DamagedCrc",
+                                  {test::WithBadCrc(test::AnswerFrame(7, 'P', 'L', 25))},
+                                  kCrcErrorLimit},
                       FailureCase{"Unplugged", {{}, 0, true}, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 

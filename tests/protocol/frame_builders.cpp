@@ -29,8 +29,8 @@ std::vector<std::uint8_t> AnswerFrame(std::uint32_t value, std::uint8_t first, s
     return frame;
 }
 
-std::vector<std::uint8_t> AckErrorFrame() {
-    return AnswerFrame(0, 'A', 'K');
+std::vector<std::uint8_t> AckErrorFrame(std::uint16_t reg) {
+    return AnswerFrame(0, 'A', 'K', reg);
 }
 
 std::vector<std::uint8_t> WithBadCrc(std::vector<std::uint8_t> frame) {

@@ -10,7 +10,7 @@ namespace quellon::test {
 std::vector<std::uint8_t> AnswerFrame(std::uint32_t value, std::uint8_t first = 'P',
                                       std::uint8_t second = 'L', std::uint16_t reg = 16);
 // The acknowledge error "A" "K" with an intact CRC.
-std::vector<std::uint8_t> AckErrorFrame();
+std::vector<std::uint8_t> AckErrorFrame(std::uint16_t reg = 16);
 // The frame with one bit of its CRC flipped.
 std::vector<std::uint8_t> WithBadCrc(std::vector<std::uint8_t> frame);
 

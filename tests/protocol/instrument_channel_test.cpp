@@ -22,9 +22,11 @@ struct ChannelOnScript {
     explicit ChannelOnScript(std::vector<ScriptedReply> script, bool open = true)
         : port(std::move(script), open),
           channel(
-              port, [this] { ++pumped; }, [this] { return port.Now(); }) {}
+              port, [this] { return ++stopChecks > stopAfterChecks; },
+              [this] { return port.Now(); }) {}
     ScriptedSerialPort port;
-    int pumped = 0;
+    int stopChecks = 0;
+    int stopAfterChecks = 1 << 30;  // the stop check answers true after this many calls
     InstrumentChannel channel;
 };
 
@@ -77,7 +79,7 @@ TEST(WaitForAnswer, TwelveBytesAreNoAnswerAndStayQueued) {
     // Waited the whole time, pumping events between short slices.
     EXPECT_GE(s.port.Elapsed().count(), 50);
     EXPECT_LE(s.port.Elapsed().count(), 50 + InstrumentChannel::kWaitSliceMs);
-    EXPECT_GE(s.pumped, 50 / InstrumentChannel::kWaitSliceMs);
+    EXPECT_GE(s.stopChecks, 50 / InstrumentChannel::kWaitSliceMs);
 }
 
 TEST(WaitForAnswer, MoreThanThirteenBytesLeaveTheRestQueued) {
@@ -330,6 +332,100 @@ TEST(Transaction, SilentInstrumentCostsThreeFullWaits) {
     poll.channel.PollRegister(kInstrumentPrefix, 5);
     EXPECT_GE(poll.port.Elapsed().count(), 3 * 100);
     EXPECT_LE(poll.port.Elapsed().count(), 3 * (100 + InstrumentChannel::kWaitSliceMs));
+}
+
+}  // namespace
+}  // namespace quellon
+
+namespace quellon {
+namespace {
+
+// --- Answers that belong to another request -----------------------------------
+
+Bytes Answer(std::uint16_t reg, std::uint32_t value) {
+    return AnswerFrame(value, 'P', 'L', reg);
+}
+
+Bytes Joined(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct SequenceCase {
+    const char* name;
+    std::vector<ScriptedReply> script;  // for the requests of registers 16, 17, 18
+};
+
+// Each case reads registers 16..18 (values 0x1600.., 0x1700.., 0x1800..) and
+// must get each register's own value or a failure, never a neighbour's.
+TEST(AnswerMatching, NoRegisterIsGivenAnotherRequestsAnswer) {
+    const std::vector<SequenceCase> cases = {
+        // The first attempt's answer comes 5 ms after its wait, just after the
+        // retry went out; the retry's own answer follows 3 ms later.
+        {"late answer, retried, echoing",
+         {Reply(Answer(16, 0x16000001), 205), Reply(Answer(16, 0x16000001), 8),
+          Reply(Answer(17, 0x17000001), 1), Reply(Answer(18, 0x18000001), 1)}},
+        // The same from an instrument that does not echo: only the quiet period
+        // after the retry keeps the second answer away from register 17.
+        {"late answer, retried, no echo",
+         {Reply(Answer(0, 0x16000001), 205), Reply(Answer(0, 0x16000001), 8),
+          Reply(Answer(0, 0x17000001), 1), Reply(Answer(0, 0x18000001), 1)}},
+        // An answer to register 16 that reaches the line only after the request
+        // for register 17 went out, right before 17's own answer.
+        {"stale answer within the next wait",
+         {Reply(Answer(16, 0x16000001), 1),
+          Reply(Joined(Answer(16, 0x16000001), Answer(17, 0x17000001)), 1),
+          Reply(Answer(18, 0x18000001), 1)}},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelOnScript s(c.script);
+        for (std::uint16_t reg = 16; reg <= 18; ++reg) {
+            const std::uint32_t value = s.channel.ReadRegister(kInstrumentPrefix, reg);
+            ASSERT_TRUE(s.channel.TransferOk) << "register " << reg;
+            EXPECT_EQ(value >> 24, static_cast<std::uint32_t>(reg - 16 + 0x16))
+                << "register " << reg;
+        }
+    }
+}
+
+TEST(AnswerMatching, StaleAnswersAreDroppedOnlyOnceTheInstrumentHasEchoed) {
+    // An instrument whose answers carry another register is read as before.
+    ChannelOnScript silent({Reply(Answer(99, 7), 1)});
+    EXPECT_EQ(silent.channel.ReadRegister(kInstrumentPrefix, 16), 7u);
+    EXPECT_TRUE(silent.channel.TransferOk);
+
+    // Once answers echo, a foreign one is dropped and its time counts against
+    // the attempt: with nothing else coming, the attempt times out.
+    ChannelOnScript echoing(
+        {Reply(Answer(16, 1), 1), Reply(Answer(99, 7), 1), Silence(), Silence()});
+    echoing.channel.ReadRegister(kInstrumentPrefix, 16);
+    echoing.channel.ReadRegister(kInstrumentPrefix, 17);
+    EXPECT_FALSE(echoing.channel.TransferOk);
+    EXPECT_EQ(echoing.channel.NoAnswerCount, kNoAnswerLimit);
+    EXPECT_EQ(echoing.channel.StaleAnswerCount, 1);
+
+    // A new connection may be another instrument: it is judged afresh.
+    ChannelOnScript reconnected({Reply(Answer(16, 1), 1), Reply(Answer(99, 7), 1)});
+    reconnected.channel.ReadRegister(kInstrumentPrefix, 16);
+    reconnected.channel.NewConnection();
+    EXPECT_EQ(reconnected.channel.ReadRegister(kInstrumentPrefix, 17), 7u);
+    EXPECT_TRUE(reconnected.channel.TransferOk);
+}
+
+TEST(Stop, AWaitingTransactionEndsAtTheNextSliceWithoutRetrying) {
+    ChannelOnScript s(Repeat(Silence(), 3));
+    s.stopAfterChecks = 4;
+    s.channel.ReadRegister(kInstrumentPrefix, 16);
+    EXPECT_FALSE(s.channel.TransferOk);
+    EXPECT_TRUE(s.channel.Cancelled);
+    EXPECT_EQ(s.port.Written.size(), 1u);
+    EXPECT_LE(s.port.Elapsed().count(), 5 * InstrumentChannel::kWaitSliceMs);
+
+    // The next transaction is not cancelled by the last one's flag alone.
+    s.stopAfterChecks = 1 << 30;
+    s.channel.ReadRegister(kInstrumentPrefix, 16);
+    EXPECT_FALSE(s.channel.Cancelled);
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ protected:
 
     test::SimProcess sim;
     QtSerialPortControl port;
-    int pumped = 0;
+    int stopChecks = 0;
     InstrumentChannel channel{port, [this] {
-                                  ++pumped;
-                                  QCoreApplication::processEvents();
+                                  ++stopChecks;
+                                  return false;
                               }};
     const std::vector<std::uint8_t> demo = BuildDemoMemory();
 };
@@ -53,7 +53,7 @@ TEST_F(SerialAgainstSimulator, ReadsTheDemoMemoryRegisterByRegister) {
     EXPECT_TRUE(channel.TransferOk);
     EXPECT_EQ(channel.ReadRegister(kInstrumentPrefix, 16399), 0u);
     EXPECT_TRUE(channel.TransferOk);
-    EXPECT_GT(pumped, 0);
+    EXPECT_GT(stopChecks, 0);
 }
 
 TEST_F(SerialAgainstSimulator, FaultsOnTheLineAreRetriedAndNeverShiftValues) {

@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "settings/picture_box.h"
-#include "settings/twips.h"
+#include "app/picture_box.h"
+#include "app/twips.h"
 
 namespace quellon {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/main_window_layout.h"
+#include "app/main_window_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +12,8 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "settings/picture_box.h"
-#include "settings/twips.h"
+#include "app/picture_box.h"
+#include "app/twips.h"
 
 namespace quellon {
 
@@ -101,6 +101,13 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
         bar->setTextVisible(false);
         bar->setVisible(false);
     }
+    // Below the bars, shown only while a read is running or waiting.
+    c.LAB_READ_WAITING =
+        p.Label(c.frm_progress, "LAB_READ_WAITING", 240, 1620, 3240, 255, "lab_waiting");
+    c.LAB_READ_WAITING->setVisible(false);
+    c.CMD_STOP_READ = p.Place<QToolButton>(c.frm_progress, "CMD_STOP_READ", 3600, 1620, 1455, 255);
+    c.CMD_STOP_READ->setText(QStringLiteral("but_stop"));
+    c.CMD_STOP_READ->setVisible(false);
 
     c.Text1 = p.Place<QPlainTextEdit>(c.client, "Text1", 240, 7440, 9255, 2655);
     c.Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

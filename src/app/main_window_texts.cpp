@@ -59,6 +59,8 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.CMD_SET_TIME->setText(caption("system", "but_time"));
     c.CMD_Config_Load->setText(caption("system", "but_load"));
     c.CMD_Config_Save->setText(caption("system", "but_save"));
+    c.CMD_STOP_READ->setText(caption("system", "but_stop"));
+    c.LAB_READ_WAITING->setText(text("system", "lab_waiting"));
 
     struct UnitGroup {
         QLabel* label;

@@ -1,4 +1,4 @@
-#include "settings/picture_box.h"
+#include "app/picture_box.h"
 
 #include <QPainter>
 #include <QPixmap>

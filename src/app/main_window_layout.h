@@ -30,6 +30,8 @@ struct MainWindowControls {
     QGroupBox* frm_progress = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* LAB_READ_WAITING = nullptr;    // a read waits for the instrument
+    QToolButton* CMD_STOP_READ = nullptr;  // stops a read, running or waiting
     QPlainTextEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
 

@@ -1,0 +1,155 @@
+#include "cli/command_line_session.h"
+
+#include <string>
+
+#include <QEventLoop>
+
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
+#include "usb/instrument_adapter.h"
+#include "usb/port_names.h"
+
+namespace quellon::cli {
+
+namespace {
+
+QString InstrumentDescriptions() {
+    QStringList quoted;
+    for (const std::string_view description : kInstrumentAdapterDescriptions) {
+        quoted << u'"' + QString::fromLatin1(description.data(), description.size()) + u'"';
+    }
+    return quoted.join(QStringLiteral(" or "));
+}
+
+QString DiscoveryProblemText(const AdapterDiscovery& found, const UsbAdapterLayer& usb) {
+    const QString shown = AnsiToUnicode(found.lastDescription);
+    switch (found.problem) {
+        case DiscoveryProblem::NoDriver:
+            return QStringLiteral(
+                       "The FTDI USB-serial driver is not loaded (%1 does not exist), so the "
+                       "instrument's adapter cannot be found. Plug the adapter in, or name the "
+                       "port with --port.")
+                .arg(usb.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile));
+        case DiscoveryProblem::NoAdapter:
+            return QStringLiteral(
+                "No USB-serial adapter is attached; plug in the instrument's "
+                "adapter or name the port with --port.");
+        case DiscoveryProblem::CannotOpen:
+            return QStringLiteral(
+                       "The instrument's adapter \"%1\" cannot be opened (status %2); "
+                       "is it bound to the ftdi_sio driver?")
+                .arg(shown)
+                .arg(found.openStatus);
+        case DiscoveryProblem::NoSerialDevice:
+            return QStringLiteral("The instrument's adapter \"%1\" has no serial device in %2.")
+                .arg(shown, usb.DeviceDir());
+        case DiscoveryProblem::NoMatchingAdapter:
+        case DiscoveryProblem::None:
+            break;
+    }
+    return QStringLiteral(
+               "None of the attached USB-serial adapters is the instrument's "
+               "(description %1); see 'quellon ports'.")
+        .arg(InstrumentDescriptions());
+}
+
+}  // namespace
+
+QString FailureText(const ConversationOutcome& outcome) {
+    switch (outcome.failure) {
+        case ConversationFailure::None:
+            return QStringLiteral("no failure");
+        case ConversationFailure::NoAnswer:
+            return QStringLiteral("no answer after %1 tries").arg(kNoAnswerLimit);
+        case ConversationFailure::DamagedAnswers:
+            return QStringLiteral("%1 damaged answers").arg(kCrcErrorLimit);
+        case ConversationFailure::Refused:
+            return QStringLiteral("refused %1 times with an acknowledge error").arg(kAckErrorLimit);
+        case ConversationFailure::Stopped:
+            return QStringLiteral("stopped");
+        case ConversationFailure::AdapterGone:
+        case ConversationFailure::PortBusy:
+        case ConversationFailure::PortUnavailable:
+            break;
+    }
+    return outcome.portDetail.isEmpty() ? QStringLiteral("the port failed") : outcome.portDetail;
+}
+
+CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProgress& progress)
+    : search_(search),
+      progress_(progress),
+      adapters_(search.sysfsRoot, search.deviceDir),
+      port_(search.deviceDir),
+      session_(SessionServices{&adapters_, &port_, [] { return QDateTime::currentDateTime(); },
+                               [this] { return ManualPort(); }},
+               *this) {
+    session_.Timer1().stop();
+}
+
+QString CommandLineSession::ManualPort() const {
+    if (!search_.port.isEmpty()) {
+        return search_.port;
+    }
+    if (search_.settingsFile.isEmpty()) {
+        return {};
+    }
+    return AnsiToUnicode(
+        ReadIniStringQuietly(search_.settingsFile, "SYSTEM", "port").value_or(std::string()));
+}
+
+std::optional<QString> CommandLineSession::RunTick() {
+    QEventLoop tickDone;
+    QObject::connect(&session_, &InstrumentSession::TickEnded, &tickDone, &QEventLoop::quit);
+    session_.Tick();
+    if (session_.TickRunning()) {
+        tickDone.exec();
+    }
+    // A command runs one tick; the supervisor does not go on by itself.
+    session_.Timer1().stop();
+
+    const ConnectionReport& c = connection_;
+    if (c.comPort > 0) {
+        return std::nullopt;
+    }
+    if (c.manualPort.isEmpty() && c.discovery.comPort <= 0) {
+        return QStringLiteral("instrument not found: ") +
+               DiscoveryProblemText(c.discovery, adapters_);
+    }
+    if (!c.portOpen.Ok()) {
+        return QStringLiteral("cannot open the instrument's port %1 (%2): %3")
+            .arg(PortName(), PortOrigin(), c.portOpen.portDetail);
+    }
+    return QStringLiteral("the instrument on %1 (%2) does not answer: %3")
+        .arg(PortName(), PortOrigin(), FailureText(c.clockPoll));
+}
+
+QString CommandLineSession::PortName() const {
+    return connection_.manualPort.isEmpty()
+               ? QStringLiteral("COM%1").arg(connection_.discovery.comPort)
+               : connection_.manualPort;
+}
+
+QString CommandLineSession::PortOrigin() const {
+    if (!search_.port.isEmpty()) {
+        return QStringLiteral("--port");
+    }
+    if (!connection_.manualPort.isEmpty()) {
+        return QStringLiteral("\"port\" in %1").arg(search_.settingsFile);
+    }
+    return QStringLiteral("adapter \"%1\" on %2")
+        .arg(AnsiToUnicode(connection_.discovery.lastDescription),
+             ResolvePortName(PortName(), search_.deviceDir));
+}
+
+PcClockCaptions CommandLineSession::ShowPcClock(const QDateTime& now) {
+    // The captions the window would show with the separator ".".
+    pcClock_ = {UnicodeToAnsi(now.toString(QStringLiteral("HH:mm:ss"))),
+                UnicodeToAnsi(now.toString(QStringLiteral("dd.MM.yyyy")))};
+    return pcClock_;
+}
+
+void CommandLineSession::ShowConnection(const SessionState&, const ConnectionReport& report) {
+    connection_ = report;
+}
+
+}  // namespace quellon::cli

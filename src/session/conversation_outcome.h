@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace quellon {
+
+class InstrumentChannel;
+class SerialPortControl;
+
+// Why a conversation with the instrument failed, so each front end can say it
+// in its own words: the window in the chosen language, the command-line tool in
+// English.
+enum class ConversationFailure {
+    None,
+    NoAnswer,         // the retries ran out without an answer
+    DamagedAnswers,   // the retries ran out on answers with a wrong CRC
+    Refused,          // the instrument kept answering with an acknowledge error
+    AdapterGone,      // the port failed during the conversation (unplugged)
+    PortBusy,         // another program holds the port
+    PortUnavailable,  // the port could not be opened for another reason
+    Stopped,          // the user stopped it
+};
+
+struct ConversationOutcome {
+    ConversationFailure failure = ConversationFailure::None;
+    QString portDetail;  // the port's own words for the port failures
+
+    bool Ok() const { return failure == ConversationFailure::None; }
+};
+
+// The outcome of the channel's last transaction on port.
+ConversationOutcome TransactionOutcome(const InstrumentChannel& channel,
+                                       const SerialPortControl& port);
+// The outcome of a failed open of port.
+ConversationOutcome OpenFailureOutcome(const SerialPortControl& port);
+
+}  // namespace quellon

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include "device/device_image.h"
+#include "protocol/instrument_channel.h"
+#include "session/adapter_discovery.h"
+#include "session/conversation_outcome.h"
+
+namespace quellon {
+
+class ReadProgress;
+class SerialPortControl;
+class UsbAdapterLayer;
+
+// What one tick learnt about the adapter, the port and the instrument's clock.
+struct ConnectionReport {
+    AdapterDiscovery discovery;  // the adapter search; not run for a port from the settings
+    QString manualPort;          // the device named in the settings, or empty
+    std::int16_t comPort = 0;    // after the search, the open and the clock poll
+    std::int32_t libraryVersion = 0;
+    std::int32_t driverVersion = 0;
+    ConversationOutcome portOpen;   // why the port could not be opened
+    ConversationOutcome clockPoll;  // why the instrument did not answer its clock poll
+    std::optional<std::uint32_t> deviceTime;
+    std::optional<std::uint32_t> deviceDate;
+};
+
+struct MemoryRead {
+    ConversationOutcome outcome;
+    int registersStored = 0;
+    // The memory read: registers read so far, 255 beyond. Only a complete read
+    // (outcome Ok) is meant to replace the data held.
+    DeviceImageArray image{};
+};
+
+// The conversation with the instrument: the port, the adapter layer and the
+// protocol channel, used from the session's conversation thread only. Every
+// operation blocks until it is done or the stop flag is raised.
+class InstrumentConversation {
+public:
+    InstrumentConversation(SerialPortControl& port, UsbAdapterLayer& adapters,
+                           const std::atomic<bool>& stop);
+
+    // Finds the adapter (unless manualPort names the device), opens the port
+    // and polls the instrument's clock; the port is closed again afterwards.
+    ConnectionReport LookForInstrument(const QString& manualPort, std::int16_t previousPort,
+                                       std::int32_t libraryVersion, std::int32_t driverVersion);
+    // Writes the time, then the date. timeWritten runs in between. The port is
+    // closed after success and left open after a failure.
+    ConversationOutcome SetClock(const QString& portName, std::uint32_t timeValue,
+                                 std::uint32_t dateValue, const std::function<void()>& timeWritten);
+    // Reads the data memory. The port is left open, unless the read was stopped.
+    MemoryRead ReadMemory(const QString& portName, bool serviceDump, ReadProgress& progress);
+    void ReleasePort();
+
+    const InstrumentChannel& Channel() const { return channel_; }
+
+private:
+    // Closes the port if open and opens portName anew.
+    std::optional<ConversationOutcome> Reopen(const QString& portName);
+
+    SerialPortControl& port_;
+    UsbAdapterLayer& adapters_;
+    InstrumentChannel channel_;
+};
+
+}  // namespace quellon
