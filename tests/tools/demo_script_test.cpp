@@ -64,6 +64,11 @@ TEST_P(DemoScript, LeavesNoSimulatorAndNoCopyBehind) {
     const QString tmpPath = QFileInfo(tmp.path()).canonicalFilePath();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmpPath);
+    // Qt makes its runtime folder under TMPDIR when none is set; that one is
+    // not the demo's to remove.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUELLON_BUILD_DIR"),
                QFileInfo(qEnvironmentVariable("QUELLON_BIN_DIR")).absolutePath());
