@@ -50,7 +50,7 @@ QString SettingsFilePath(const QString& programFolder) {
 }
 
 QString UserConfigHome() {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (QDir::isAbsolutePath(xdg)) {
         return xdg;
     }
@@ -62,11 +62,11 @@ QString ActiveSettingsFile(const QString& programFolder) {
 }
 
 QString ActiveSettingsFile(const QString& programFolder, const QString& configHome) {
-    const QString shipped = SettingsFilePath(programFolder);
+    QString shipped = SettingsFilePath(programFolder);
     if (MayReplace(shipped)) {
         return shipped;
     }
-    const QString user =
+    QString user =
         QDir(configHome)
             .filePath(QStringLiteral("quellon-view/") + QString::fromLatin1(kSettingsName));
     if (QFileInfo::exists(user)) {

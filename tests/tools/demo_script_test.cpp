@@ -1,6 +1,6 @@
 // scripts/demo leaves nothing behind: however it ends, the simulator is gone
 // and the temporary copy of the installation folder is removed.
-#include <signal.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
