@@ -38,8 +38,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kUsageEnd =
     "\n"
-    "The language and the units not given come from settings.ini beside the program,\n"
-    "as the window uses them. Outputs replace regular files only, never one of the\n"
+    "The language and the units not given come from the window's settings.ini, as\n"
+    "the window uses them. Outputs replace regular files only, never one of the\n"
     "files the export reads. Exit status: 0 when every file was written, 1 when one\n"
     "could not be read or written or has no series N, 2 for wrong arguments (output\n"
     "names that collide included).\n";

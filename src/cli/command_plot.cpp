@@ -39,7 +39,7 @@ constexpr const char* kUsage =
 
 constexpr const char* kUsageEnd =
     "\n"
-    "The language and the units not given come from settings.ini beside the program.\n"
+    "The language and the units not given come from the window's settings.ini.\n"
     "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
     "read, has no series N or the picture could not be written, 2 for wrong arguments.\n";
 

@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  --format csv             cells in double quotes, separated by \";\"\n"
     "  --language FILE          language file for the texts\n"
     "\n"
-    "The texts are in the language of settings.ini beside the program unless given.\n"
+    "The texts are in the language of the window's settings.ini unless given.\n"
     "Exit status: 0 when the table was printed, 1 when the file could not be read,\n"
     "2 for wrong arguments.\n";
 

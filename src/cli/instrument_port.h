@@ -12,7 +12,7 @@ struct PortSearchOptions {
     QString port;  // --port; empty: not given
     QString sysfsRoot = QStringLiteral("/sys");
     QString deviceDir = QStringLiteral("/dev");
-    QString settingsFile;  // settings.ini beside the program
+    QString settingsFile;  // the window's settings.ini
 };
 
 enum class OptionTaken { No, Yes, MissingValue };
@@ -31,7 +31,7 @@ inline constexpr const char* kPortSearchHelp =
     "  --dev DIR    look for the device files in DIR instead of /dev\n"
     "\n"
     "Without --port the port comes from the key \"port\" of section [SYSTEM] in\n"
-    "settings.ini beside the program, else from the USB adapter with the\n"
+    "the window's settings.ini, else from the USB adapter with the\n"
     "description \"Hydrix Handmessgeraet\" or \"FT232R USB UART\".\n";
 
 }  // namespace quellon::cli

@@ -25,7 +25,11 @@ void PrintOverview() {
     for (const CliCommand& c : kCommands) {
         std::printf("  %-10s %s\n", c.name, c.summary);
     }
-    std::printf("\n'quellon <command> --help' describes a command.\n");
+    std::printf(
+        "\n'quellon <command> --help' describes a command.\n\n"
+        "The commands use the window's settings.ini: the one beside the program when\n"
+        "it may be written there, else the user's own copy in\n"
+        "$XDG_CONFIG_HOME/quellon-view/settings.ini (~/.config/quellon-view/).\n");
 }
 
 const CliCommand* FindCommand(const char* name) {

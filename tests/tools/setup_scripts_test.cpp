@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -82,6 +83,8 @@ protected:
             reload.isEmpty() ? QStringLiteral("echo reload >> '%1'").arg(ReloadLog()) : reload);
         env.insert(QStringLiteral("QUELLON_NO_ELEVATE"), QStringLiteral("1"));
         env.insert(QStringLiteral("QUELLON_NO_TERMINAL"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUELLON_PACKAGE_RULES_DIR"),
+                   root_.filePath(QStringLiteral("package-rules.d")));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(root_.path());
         const QString program =
@@ -212,6 +215,23 @@ TEST_F(SetupScriptTest, RemoveTakesExactlyTheRuleAndMayRunAgain) {
     EXPECT_THAT(again.out, HasSubstr("nothing to remove"));
     EXPECT_EQ(RuleFolder(), kOthers);
     EXPECT_EQ(Reloads(), 2);
+}
+
+// The package's copy among udev's rules is not FTClean's to remove; it says so.
+TEST_F(SetupScriptTest, RemoveLeavesThePackagesCopyAndSaysHowItGoes) {
+    ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("package-rules.d")));
+    const QString packaged =
+        root_.filePath(QStringLiteral("package-rules.d/")) + QLatin1String(kRuleName);
+    QFile file(packaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    for (int run = 0; run < 2; ++run) {
+        const ScriptRun removed = RunScript("FTClean");
+        ASSERT_EQ(removed.exitCode, 0) << removed.err;
+        EXPECT_THAT(removed.out, HasSubstr("apt-get remove quellon-view"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(packaged));
 }
 
 TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
