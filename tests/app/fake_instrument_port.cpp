@@ -33,6 +33,9 @@ bool FakeInstrumentPort::Write(const std::uint8_t* data, int count) {
     r.value = (std::uint32_t{data[6]} << 24) | (std::uint32_t{data[7]} << 16) |
               (std::uint32_t{data[8]} << 8) | data[9];
     requests.push_back(r);
+    if (answerDelayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerDelayMs));
+    }
     if (silent.count(r.reg) != 0) {
         return true;
     }

@@ -30,6 +30,7 @@ public:
     std::set<QString> unopenable;                 // port names whose open fails
     std::vector<Request> requests;
     std::vector<QString> opened;
+    int answerDelayMs = 0;  // how long each request takes to be answered
 
     bool SetSettings(const QString& settings) override;
     bool Open(const QString& portName) override;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -287,6 +288,43 @@ TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
     QTimer::singleShot(0, &w, [&w] { w.close(); });
     RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
+    EXPECT_FALSE(w.Timer1().isActive());
+}
+
+// Save and Load stay clickable while the tick polls the clock; they must not
+// start a second tick, nor a read, nor the timer of a tick that is running.
+TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
+    FakeInstrumentPort port = AnsweringInstrument();
+    port.answerDelayMs = 100;
+    WindowFixture f({true, {Adapter(0)}});
+    MainWindow& w = f.Create(port);
+    w.State().DeviceImage.fill(0x21);
+    w.State().DataPresent = true;
+    w.EnableDataCommands();
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("during.dat"));
+
+    w.Session().Tick();
+    ASSERT_TRUE(w.Session().TickRunning());
+    f.dialogs.paths = {file};
+    w.Controls().CMD_Config_Save->click();
+    f.dialogs.paths = {file};
+    w.Controls().CMD_Config_Load->click();
+    EXPECT_TRUE(w.Session().TickRunning());
+    EXPECT_FALSE(w.Timer1().isActive()) << "a running tick's timer was started";
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 10000));
+
+    EXPECT_EQ(f.dialogs.Texts(), (std::vector<std::string>{Lang(f, "dialog", "save_ok"),
+                                                           Lang(f, "dialog", "load_ok")}));
+    ASSERT_EQ(port.requests.size(), 2U) << "one tick: the two clock polls, nothing more";
+    EXPECT_EQ(port.requests[0].reg, 5);
+    EXPECT_EQ(port.requests[1].reg, 6);
+    EXPECT_TRUE(w.Timer1().isActive());
+
+    // With the supervisor stopped, a save leaves it stopped.
+    w.Timer1().stop();
+    f.dialogs.paths = {files.filePath(QStringLiteral("stopped.dat"))};
+    w.Controls().CMD_Config_Save->click();
     EXPECT_FALSE(w.Timer1().isActive());
 }
 

@@ -2,14 +2,19 @@
 // connecting, setting the clock, and reading, saving, loading and exporting data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/window_fixture.h"
@@ -130,6 +135,102 @@ MainWindow& CreateWithUnsavedData(WindowFixture& f, QtSerialPortControl& port) {
     w.State().UnsavedData = true;
     w.EnableDataCommands();
     return w;
+}
+
+// A memory without an end mark: at the emulated line speed its read takes
+// about 40 s, long enough to act while it runs.
+QByteArray LongMemory() {
+    QByteArray memory(65536, '\x11');
+    for (qsizetype i = 0; i < memory.size(); ++i) {
+        memory[i] = static_cast<char>(i % 251);
+    }
+    return memory;
+}
+
+class WindowDuringARead : public WindowWithSimulator {
+protected:
+    void StartLongRead() {
+        ASSERT_TRUE(files.isValid());
+        const QString memoryFile = files.filePath(QStringLiteral("long.dat"));
+        ASSERT_TRUE(WriteAll(memoryFile, LongMemory()));
+        StartWith({QStringLiteral("--line-baud"), QStringLiteral("115200"), memoryFile});
+        MainWindow& w = f.Window();
+        w.show();
+        w.State().DeviceImage.fill(0x33);
+        w.State().DataPresent = true;
+        w.Controls().CMD_Config_Read->click();
+        w.Session().Tick();
+        ASSERT_TRUE(WaitUntil([&w] { return w.Session().ReadRunning(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&w] { return w.Controls().ProgressBar2->value() > 0; }, 5000));
+    }
+    bool PortIsFree() {
+        QtSerialPortControl second;
+        return second.Open(sim.DevicePath());
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(WindowDuringARead, EventsAreHandledPromptlyWhileAReadRuns) {
+    StartLongRead();
+    // A 10 ms timer's lateness is how long the window's event loop was held.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, now - last - 10);
+        last = now;
+    });
+    beat.start(10);
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(f.Window().Session().ReadRunning());
+    EXPECT_LT(worst, 50) << "the event loop was held for " << worst << " ms";
+}
+
+TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
+    StartLongRead();
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.Controls().CMD_STOP_READ->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    w.Controls().CMD_STOP_READ->click();
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 300);
+
+    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
+    EXPECT_TRUE(std::all_of(w.State().DeviceImage.begin(), w.State().DeviceImage.end() - 1,
+                            [](std::uint8_t b) { return b == 0x33; }));
+    EXPECT_TRUE(w.State().DataPresent);
+    EXPECT_FALSE(w.State().UnsavedData);
+    EXPECT_FALSE(w.Session().State().ReadRequested);
+    EXPECT_FALSE(w.Controls().CMD_STOP_READ->isVisible());
+    EXPECT_TRUE(PortIsFree());
+}
+
+TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
+    StartLongRead();
+    MainWindow& w = f.Window();
+    bool ended = false;
+    w.SetProgramEnd([&ended] { ended = true; });
+
+    f.dialogs.answers = {UserDialogs::Answer::Cancel};
+    w.close();
+    EXPECT_TRUE(w.Session().ReadRunning()) << "No goes on reading";
+    ASSERT_EQ(f.dialogs.shown.size(), 1U) << "a running read counts as unsaved data";
+
+    f.dialogs.answers = {UserDialogs::Answer::Ok};
+    QElapsedTimer clock;
+    clock.start();
+    w.close();
+    EXPECT_TRUE(ended);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(PortIsFree());
 }
 
 TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +13,14 @@
 #include <optional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include "protocol/qt_serial_port_control.h"
 #include "sim/demo_memory.h"
 #include "support/fake_sysfs.h"
 #include "support/quellon_run.h"
@@ -181,6 +187,49 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ReadCommandBreakOff,
                          ::testing::Values(BreakOffCase{"NoFileBefore", false},
                                            BreakOffCase{"ExistingFile", true}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Ctrl+C or SIGTERM during a read: the read stops at once, no file is written
+// and the port is free for the next program.
+TEST_F(ReadCommandTest, SignalStopsTheReadWritesNothingAndFreesThePort) {
+    StartSim(MemoryWithoutEndMark(), {"--line-baud", "115200"});
+    const QString out = Path(QStringLiteral("read.bin"));
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(signal);
+        QProcess read;
+        read.start(test::QuellonProgram(), {"read", "--port", sim.DevicePath(), "-o", out});
+        ASSERT_TRUE(read.waitForStarted());
+        QThread::msleep(1000);  // well into the read
+        ASSERT_EQ(read.state(), QProcess::Running);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(read.processId()), signal);
+        ASSERT_TRUE(read.waitForFinished(5000));
+        EXPECT_LT(clock.elapsed(), 300);
+        EXPECT_EQ(read.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(read.exitCode(), status) << read.readAllStandardError().toStdString();
+        EXPECT_TRUE(OtherFiles().isEmpty()) << OtherFiles().join(u' ').toStdString();
+        QtSerialPortControl next;
+        EXPECT_TRUE(next.Open(sim.DevicePath())) << next.LastError().toStdString();
+    }
+}
+
+// Answers that come too late make the transactions retry; the data file is
+// the exact memory or is not written at all.
+TEST_F(ReadCommandTest, LateAnswersGiveTheExactMemoryOrNoFile) {
+    QByteArray memory(65536, '\xFF');
+    for (qsizetype i = 0; i < 4 * 150; ++i) {
+        memory[i] = static_cast<char>(i * 7 % 253);
+    }
+    StartSim(memory, {"--late", "7", "--late-ms", "250", "--bad-crc", "13"});
+    const QString out = Path(QStringLiteral("read.bin"));
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    if (run.exitCode == 0) {
+        EXPECT_TRUE(Contents(out) == memory) << "registers were shifted";
+    } else {
+        EXPECT_TRUE(OtherFiles().isEmpty()) << run.err.toStdString();
+    }
+    EXPECT_EQ(run.exitCode, 0) << "the retries are enough here: " << run.err.toStdString();
+}
 
 TEST_F(ReadCommandTest, SilentInstrumentIsReportedBeforeAnyRead) {
     StartSim(DemoMemory(), {QStringLiteral("--no-answer"), QStringLiteral("1")});

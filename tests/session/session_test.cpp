@@ -1,0 +1,274 @@
+// The instrument session on its own, with a front end that records what it is
+// shown: the order of a tick's steps, answers that arrive late, stopping a
+// read and the reasons of failures, against quellon-sim on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "device/device_reader.h"
+#include "protocol/qt_serial_port_control.h"
+#include "session/instrument_session.h"
+#include "sim/demo_memory.h"
+#include "support/sim_process.h"
+#include "usb/adapter_layer.h"
+
+namespace quellon {
+namespace {
+
+// Records every call in order, by name.
+class RecordingFrontEnd final : public SessionFrontEnd, public ReadProgress {
+public:
+    std::vector<std::string> calls;
+    ConnectionReport connection;
+    std::optional<ConversationOutcome> clock;
+    std::optional<MemoryRead> read;
+    int coarseProgress = 0;
+    std::function<void()> onReadStarting;
+
+    PcClockCaptions ShowPcClock(const QDateTime&) override {
+        calls.emplace_back("pc clock");
+        return {"12:30:45", "07.09.2012"};
+    }
+    void ShowConnection(const SessionState&, const ConnectionReport& report) override {
+        calls.emplace_back("connection");
+        connection = report;
+    }
+    void EnableDataCommands() override { calls.emplace_back("enable"); }
+    void DisableDataCommands() override { calls.emplace_back("disable"); }
+    void ClockSettingStarted() override { calls.emplace_back("clock start"); }
+    void ClockTimeWritten() override { calls.emplace_back("clock time"); }
+    void ClockSettingEnded(const ConversationOutcome& outcome) override {
+        calls.emplace_back("clock end");
+        clock = outcome;
+    }
+    void WaitingForInstrument(bool waiting) override {
+        if (waiting) {
+            calls.emplace_back("waiting");
+        }
+    }
+    bool ReadStarting() override {
+        calls.emplace_back("read start");
+        if (onReadStarting) {
+            onReadStarting();
+        }
+        return false;
+    }
+    ReadProgress& ReadProgressView() override { return *this; }
+    void ReadEnded(const MemoryRead& r) override {
+        calls.emplace_back("read end");
+        read = r;
+    }
+    void EndProgram() override { calls.emplace_back("end"); }
+
+    void FineProgress(int) override {}
+    void CoarseProgress(int value) override { coarseProgress = value; }
+    void ServiceText(std::string_view) override {}
+};
+
+// A memory whose end mark comes after `registers` registers of varied values.
+std::vector<std::uint8_t> MemoryOf(int registers) {
+    std::vector<std::uint8_t> memory(kSimMemoryBytes, 0xFF);
+    for (int i = 0; i < 4 * registers; ++i) {
+        memory[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 37 + i / 7) % 251);
+    }
+    return memory;
+}
+
+class SessionAgainstSimulator : public ::testing::Test {
+protected:
+    void Start(const std::vector<std::uint8_t>& memory, QStringList simArguments = {}) {
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("memory.dat"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(memory.data()),
+                static_cast<qsizetype>(memory.size()));
+        f.close();
+        simArguments << file;
+        ASSERT_TRUE(sim.Start(simArguments)) << sim.Error().toStdString();
+        session = std::make_unique<InstrumentSession>(
+            SessionServices{&adapters, &port, [] { return QDateTime::currentDateTime(); },
+                            [this] { return sim.DevicePath(); }},
+            frontEnd);
+        session->Timer1().stop();
+    }
+
+    // Runs one tick to its end; false when it did not end in time.
+    bool RunTick(int timeoutMs = 60000) {
+        QEventLoop loop;
+        QObject::connect(session.get(), &InstrumentSession::TickEnded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        session->Tick();
+        if (session->TickRunning()) {
+            loop.exec();
+        }
+        session->Timer1().stop();
+        return !session->TickRunning();
+    }
+
+    static bool SameMemory(const MemoryRead& read, const std::vector<std::uint8_t>& memory,
+                           int registers) {
+        return std::equal(memory.begin(), memory.begin() + 4 * registers, read.image.begin());
+    }
+
+    QTemporaryDir dir;
+    test::SimProcess sim;
+    UsbAdapterLayer adapters{QStringLiteral("/nonexistent")};
+    QtSerialPortControl port;
+    RecordingFrontEnd frontEnd;
+    std::unique_ptr<InstrumentSession> session;  // last: it releases the port first
+};
+
+TEST_F(SessionAgainstSimulator, TickServesClockThenReadInTheDesignedOrder) {
+    const std::vector<std::uint8_t> memory = MemoryOf(40);
+    Start(memory);
+    session->RequestRead();
+    session->RequestSetClock();
+    ASSERT_TRUE(RunTick());
+
+    EXPECT_EQ(frontEnd.calls,
+              (std::vector<std::string>{"pc clock", "connection", "clock start", "clock time",
+                                        "clock end", "read start", "read end", "enable"}));
+    EXPECT_EQ(frontEnd.connection.comPort, 1);
+    EXPECT_EQ(frontEnd.connection.deviceTime.has_value(), true);
+    ASSERT_TRUE(frontEnd.clock && frontEnd.clock->Ok());
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->outcome.Ok());
+    EXPECT_EQ(frontEnd.read->registersStored, 40 + 4);  // four all-ones before the fifth ends it
+    EXPECT_TRUE(SameMemory(*frontEnd.read, memory, 40));
+    EXPECT_FALSE(session->State().ReadRequested);
+    EXPECT_FALSE(session->State().SetTimeRequested);
+}
+
+struct LateCase {
+    const char* name;
+    QStringList simArguments;
+    int registers;
+};
+
+// Late answers make transactions retry; whatever the line brings, a read gives
+// the exact memory, never a register shifted onto its neighbour.
+TEST_F(SessionAgainstSimulator, LateAnswersNeverShiftARegister) {
+    const std::vector<LateCase> cases = {
+        {"every 1000th late by 205 ms", {"--late", "1000", "--late-ms", "205"}, 3200},
+        {"every 7th late by 250 ms", {"--late", "7", "--late-ms", "250"}, 120},
+        {"late, silent and damaged",
+         {"--late", "7", "--late-ms", "250", "--no-answer", "11", "--bad-crc", "13"},
+         120},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        sim.Stop();
+        frontEnd = RecordingFrontEnd{};
+        const std::vector<std::uint8_t> memory = MemoryOf(c.registers);
+        Start(memory, c.simArguments);
+        session->RequestRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd.read.has_value());
+        ASSERT_TRUE(frontEnd.read->outcome.Ok()) << static_cast<int>(frontEnd.read->outcome.failure);
+        EXPECT_EQ(frontEnd.read->registersStored, c.registers + 4);
+        EXPECT_TRUE(SameMemory(*frontEnd.read, memory, c.registers));
+    }
+}
+
+TEST_F(SessionAgainstSimulator, StoppedReadEndsAtOnceAndReleasesThePort) {
+    Start(MemoryOf(16000), {"--line-baud", "115200"});
+    session->RequestRead();
+    QElapsedTimer sinceStop;
+    frontEnd.onReadStarting = [&] {
+        QTimer::singleShot(300, [&] {
+            session->StopRead();
+            sinceStop.start();
+        });
+    };
+    ASSERT_TRUE(RunTick());
+    const qint64 stoppedAfter = sinceStop.elapsed();
+    EXPECT_LT(stoppedAfter, 300);
+    ASSERT_TRUE(frontEnd.read.has_value());
+    EXPECT_EQ(frontEnd.read->outcome.failure, ConversationFailure::Stopped);
+    EXPECT_GT(frontEnd.read->registersStored, 0);
+    EXPECT_FALSE(session->State().ReadRequested);
+
+    // Free for another program at once.
+    QtSerialPortControl second;
+    EXPECT_TRUE(second.Open(sim.DevicePath())) << second.LastError().toStdString();
+}
+
+TEST_F(SessionAgainstSimulator, ReadWaitingForTheInstrumentCanBeWithdrawn) {
+    Start(MemoryOf(10), {"--no-answer", "1"});
+    session->RequestRead();
+    ASSERT_TRUE(RunTick());
+    EXPECT_EQ(frontEnd.calls.back(), "enable");
+    EXPECT_NE(std::find(frontEnd.calls.begin(), frontEnd.calls.end(), "waiting"),
+              frontEnd.calls.end());
+    EXPECT_TRUE(session->ReadPending());
+    session->StopRead();
+    EXPECT_FALSE(session->ReadPending());
+    EXPECT_FALSE(frontEnd.read.has_value());
+}
+
+struct ReasonCase {
+    const char* name;
+    QStringList simArguments;
+    ConversationFailure expected;
+};
+
+TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
+    const std::vector<ReasonCase> cases = {
+        {"silent", {"--no-answer", "1"}, ConversationFailure::NoAnswer},
+        {"damaged", {"--bad-crc", "1"}, ConversationFailure::DamagedAnswers},
+        {"refused", {"--ack-error", "1"}, ConversationFailure::Refused},
+        {"gone", {"--close-after", "1"}, ConversationFailure::AdapterGone},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        sim.Stop();
+        frontEnd = RecordingFrontEnd{};
+        Start(MemoryOf(10), c.simArguments);
+        ASSERT_TRUE(RunTick());
+        EXPECT_EQ(frontEnd.connection.comPort, 0);
+        EXPECT_EQ(frontEnd.connection.clockPoll.failure, c.expected);
+    }
+
+    // Another program holds the port.
+    session.reset();
+    sim.Stop();
+    frontEnd = RecordingFrontEnd{};
+    Start(MemoryOf(10));
+    QtSerialPortControl holder;
+    ASSERT_TRUE(holder.Open(sim.DevicePath()));
+    ASSERT_TRUE(RunTick());
+    EXPECT_EQ(frontEnd.connection.portOpen.failure, ConversationFailure::PortBusy);
+    EXPECT_FALSE(frontEnd.connection.portOpen.portDetail.isEmpty());
+}
+
+TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort) {
+    Start(MemoryOf(16000), {"--line-baud", "115200"});
+    session->RequestRead();
+    session->Tick();
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(session->ReadRunning());
+
+    QElapsedTimer clock;
+    clock.start();
+    session->Shutdown();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(frontEnd.read.has_value()) << "a shut-down session reports nothing more";
+    QtSerialPortControl second;
+    EXPECT_TRUE(second.Open(sim.DevicePath())) << second.LastError().toStdString();
+}
+
+}  // namespace
+}  // namespace quellon
