@@ -1,19 +1,31 @@
-// A full memory read through `quellon read` against quellon-sim emulating a
-// 115200-baud line: the simulator serves a 65536-byte memory in which no
-// register is all ones, so all 16383 registers are read. Reports the wall time
-// of the command against the line floor (16383 x 26 x 10 / 115200 s, about
-// 36.98 s) and the CPU time (user + sys) of the reading process as a share of
-// its wall time. Targets: within 5 % of the floor, CPU below 15 % of wall.
+// A full memory read against quellon-sim emulating a 115200-baud line, three
+// ways in one run against the same simulator: a minimal reader (open, write 13
+// bytes, wait for 13, nothing else), `quellon read`, and the window's read
+// through its session. The simulator serves a 65536-byte memory in which no
+// register is all ones, so all 16383 registers are read.
+//
+// Reports each wall time against the line floor (16383 x 26 x 10 / 115200 s,
+// about 36.98 s) and the CPU time (user + sys) of the reading process as a
+// share of its wall time. Targets: quellon read within 1 % of the minimal
+// reader, CPU below 15 % of wall, the window's read at most 2 % longer than
+// quellon read.
 //
 // Run (from the source folder, after configuring build/):
-//   cmake --build build --target bench_full_read && build/bin/bench_full_read
+//   cmake --build build --target bench_full_read && build/bin/bench_full_read [ROUNDS]
 //
-// Exit status 0 when the data file came out byte for byte as the memory, 1
+// Exit status 0 when every read came out byte for byte as the memory, 1
 // otherwise; whether the targets were met is printed.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 
 #include <cerrno>
 #include <chrono>
@@ -22,13 +34,22 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QByteArray>
-#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 
+#include "app/main_window.h"
+#include "protocol/instrument_channel.h"
+#include "protocol/qt_serial_port_control.h"
+#include "settings/ini_access.h"
 #include "sim/simulated_instrument.h"
+#include "support/scripted_dialogs.h"
+#include "usb/adapter_layer.h"
 
 extern char** environ;
 
@@ -38,7 +59,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBaud = 115200;
 constexpr int kRegisters = 16383;
-constexpr double kWallTarget = 0.05;
 constexpr double kCpuTarget = 0.15;
 
 QByteArray MemoryWithoutEndMark() {
@@ -96,10 +116,139 @@ ChildRun Run(const std::string& program, const std::vector<std::string>& argumen
     return run;
 }
 
+struct Timed {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    bool identical = false;
+};
+
+double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// The least a reader can do: a raw descriptor, one request written, the 13
+// answer bytes awaited, the next request. No retries, no checks.
+Timed MinimalRead(const std::string& device, const QByteArray& memory) {
+    Timed t;
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        std::perror("open");
+        return t;
+    }
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    QByteArray read(65536, '\xFF');
+    const double cpuBefore = OwnCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    bool ok = true;
+    for (int j = -2; j < kRegisters && ok; ++j) {
+        // Two clock polls first, as every reader of the program makes them.
+        const auto reg = static_cast<std::uint16_t>(j < 0 ? 7 + j : j + 16);
+        quellon::FrameBuffer frame{};
+        frame[1] = 0x30;
+        frame[2] = 0x31;
+        frame[3] = 'P';
+        frame[4] = 'L';
+        frame[5] = quellon::HighByte(reg);
+        frame[6] = quellon::LowByte(reg);
+        const auto crc = static_cast<std::uint16_t>(quellon::Crc16(frame, 10, 0));
+        frame[11] = quellon::HighByte(crc);
+        frame[12] = quellon::LowByte(crc);
+        frame[13] = 0x0D;
+        ok = ::write(fd, &frame[1], 13) == 13;
+        std::array<std::uint8_t, 13> answer{};
+        std::size_t got = 0;
+        while (ok && got < answer.size()) {
+            pollfd p{fd, POLLIN, 0};
+            ok = ::poll(&p, 1, 1000) == 1;
+            const ssize_t n = ok ? ::read(fd, answer.data() + got, answer.size() - got) : -1;
+            ok = n > 0;
+            got += ok ? static_cast<std::size_t>(n) : 0;
+        }
+        if (ok && j >= 0) {
+            for (int b = 0; b < 4; ++b) {
+                read[4 * j + b] = static_cast<char>(answer[static_cast<std::size_t>(9 - b)]);
+            }
+        }
+    }
+    t.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t.cpuSeconds = OwnCpuSeconds() - cpuBefore;
+    t.identical = ok && read == memory;
+    ::close(fd);
+    return t;
+}
+
+Timed CommandRead(const QString& bin, const std::string& device, const QString& output,
+                  const QByteArray& memory) {
+    Timed t;
+    QFile::remove(output);
+    const ChildRun run = Run((bin + QStringLiteral("/quellon")).toStdString(),
+                             {"read", "--port", device, "-o", output.toStdString()});
+    if (!run.ran || run.status != 0) {
+        std::fprintf(stderr, "quellon read failed (status %d)\n", run.status);
+        return t;
+    }
+    QFile written(output);
+    t.wallSeconds = run.wallSeconds;
+    t.cpuSeconds = run.userSeconds + run.systemSeconds;
+    t.identical = written.open(QIODevice::ReadOnly) && written.readAll() == memory;
+    return t;
+}
+
+// The window's read: a tick of its session with the read requested, from the
+// tick's start until its end; the window's process does nothing else.
+Timed WindowRead(const QString& bin, const QString& folder, const std::string& device,
+                 const QByteArray& memory) {
+    QDir().mkpath(folder + QStringLiteral("/language"));
+    QFile::copy(bin + QStringLiteral("/settings.ini"), folder + QStringLiteral("/settings.ini"));
+    for (const QString& name : QDir(bin + QStringLiteral("/language")).entryList(QDir::Files)) {
+        QFile::copy(bin + QStringLiteral("/language/") + name,
+                    folder + QStringLiteral("/language/") + name);
+    }
+    quellon::test::ScriptedDialogs dialogs;
+    quellon::IniAccess(dialogs).WriteIniString(folder + QStringLiteral("/settings.ini"), "SYSTEM",
+                                               "port", device);
+    quellon::UsbAdapterLayer adapters(QStringLiteral("/nonexistent"));
+    quellon::QtSerialPortControl port;
+    quellon::MainWindowServices services;
+    services.programFolder = folder;
+    services.dialogs = &dialogs;
+    services.adapters = &adapters;
+    services.serialPort = &port;
+    Timed t;
+    {
+        quellon::MainWindow window(services);
+        window.SetProgramEnd([] {});
+        window.Timer1().stop();
+        window.Timer2().stop();
+        window.show();
+        window.Controls().CMD_Config_Read->click();
+        QEventLoop loop;
+        QObject::connect(&window.Session(), &quellon::InstrumentSession::TickEnded, &loop,
+                         &QEventLoop::quit);
+        const double cpuBefore = OwnCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        window.Session().Tick();
+        loop.exec();
+        t.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        t.cpuSeconds = OwnCpuSeconds() - cpuBefore;
+        const auto& image = window.State().DeviceImage;
+        t.identical = window.State().DataPresent &&
+                      QByteArray(reinterpret_cast<const char*>(image.data()), 65536) == memory;
+        window.Timer1().stop();
+    }
+    return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     const QString bin = QCoreApplication::applicationDirPath();
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -125,42 +274,54 @@ int main(int argc, char** argv) {
     const std::string device = QString::fromLocal8Bit(sim.readLine()).trimmed().toStdString();
     const QString output = dir.filePath(QStringLiteral("read.bin"));
 
-    const ChildRun run = Run((bin + QStringLiteral("/quellon")).toStdString(),
-                             {"read", "--port", device, "-o", output.toStdString()});
-    sim.terminate();
-    sim.waitForFinished(5000);
-    if (!run.ran || run.status != 0) {
-        std::fprintf(stderr, "quellon read failed (status %d)\n", run.status);
-        return 1;
-    }
-    QFile written(output);
-    const bool identical = written.open(QIODevice::ReadOnly) && written.readAll() == memory;
-
     const double floor =
         std::chrono::duration<double>(quellon::LineTimeOfTransaction(kBaud) * kRegisters).count();
-    // Two clock polls come before the memory; they are part of the command's work.
-    const double floorWithPolls =
-        std::chrono::duration<double>(quellon::LineTimeOfTransaction(kBaud) * (kRegisters + 2))
-            .count();
-    const double cpu = run.userSeconds + run.systemSeconds;
-    const double above = run.wallSeconds / floor - 1.0;
-    const double share = cpu / run.wallSeconds;
+    std::printf("full read, %d registers + 2 clock polls, quellon-sim --line-baud %d\n", kRegisters,
+                kBaud);
+    std::printf("line floor (16383 x 26 x 10 / %d): %.2f s\n\n", kBaud, floor);
+    std::printf("%-14s %9s %9s %8s %7s\n", "reader", "wall s", "vs floor", "CPU s", "CPU %");
 
-    std::printf("quellon read, %d registers, quellon-sim --line-baud %d\n\n", kRegisters, kBaud);
-    std::printf("  line floor (16383 x 26 x 10 / %d)  %8.2f s  (%.2f s with the 2 clock polls)\n",
-                kBaud, floor, floorWithPolls);
-    std::printf(
-        "  wall time of quellon read          %8.2f s  %+6.2f %% of the floor  (target "
-        "<= %.0f %%: %s)\n",
-        run.wallSeconds, above * 100.0, kWallTarget * 100.0,
-        above <= kWallTarget ? "met" : "MISSED");
-    std::printf(
-        "  CPU time (user %.2f s + sys %.2f s) %8.2f s  %6.2f %% of wall     (target < "
-        "%.0f %%: %s)\n",
-        run.userSeconds, run.systemSeconds, cpu, share * 100.0, kCpuTarget * 100.0,
-        share < kCpuTarget ? "met" : "MISSED");
-    std::printf("  per register: wall %.1f us, CPU %.1f us\n", run.wallSeconds / kRegisters * 1e6,
-                cpu / kRegisters * 1e6);
-    std::printf("  data file %s the memory\n", identical ? "equals" : "DIFFERS FROM");
-    return identical ? 0 : 1;
+    bool allIdentical = true;
+    std::vector<double> minimal;
+    std::vector<double> command;
+    std::vector<double> windowed;
+    double commandCpuShare = 0;
+    const auto show = [&](const char* name, const Timed& t) {
+        std::printf("%-14s %9.2f %+8.2f%% %8.2f %6.2f%%%s\n", name, t.wallSeconds,
+                    (t.wallSeconds / floor - 1.0) * 100.0, t.cpuSeconds,
+                    t.cpuSeconds / t.wallSeconds * 100.0, t.identical ? "" : "  DIFFERS");
+        allIdentical = allIdentical && t.identical;
+        std::fflush(stdout);
+    };
+    for (int r = 0; r < rounds; ++r) {
+        const Timed m = MinimalRead(device, memory);
+        show("minimal", m);
+        minimal.push_back(m.wallSeconds);
+        const Timed c = CommandRead(bin, device, output, memory);
+        show("quellon read", c);
+        command.push_back(c.wallSeconds);
+        commandCpuShare = std::max(commandCpuShare, c.cpuSeconds / c.wallSeconds);
+        const Timed w =
+            WindowRead(bin, dir.filePath(QStringLiteral("window%1").arg(r)), device, memory);
+        show("window", w);
+        windowed.push_back(w.wallSeconds);
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double overMinimal = median(command) / median(minimal) - 1.0;
+    const double windowOverCommand = median(windowed) / median(command) - 1.0;
+    std::printf("\nmedians: minimal %.2f s, quellon read %.2f s, window %.2f s\n", median(minimal),
+                median(command), median(windowed));
+    std::printf("quellon read vs minimal reader  %+6.2f %%  (target <= 1 %%: %s)\n",
+                overMinimal * 100.0, overMinimal <= 0.01 ? "met" : "MISSED");
+    std::printf("quellon read CPU share          %6.2f %%  (target < 15 %%: %s)\n",
+                commandCpuShare * 100.0, commandCpuShare < kCpuTarget ? "met" : "MISSED");
+    std::printf("window vs quellon read          %+6.2f %%  (target <= 2 %%: %s)\n",
+                windowOverCommand * 100.0, windowOverCommand <= 0.02 ? "met" : "MISSED");
+    return allIdentical ? 0 : 1;
 }

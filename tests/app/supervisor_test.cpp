@@ -183,9 +183,16 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     EXPECT_TRUE(port.requests.empty());
     EXPECT_TRUE(w.Session().State().ReadRequested);
     EXPECT_TRUE(w.Session().State().SetTimeRequested);
+    // The waiting read says so and can be stopped.
+    EXPECT_TRUE(w.Controls().LAB_READ_WAITING->isVisibleTo(&w));
+    EXPECT_TRUE(w.Controls().CMD_STOP_READ->isVisibleTo(&w));
+    EXPECT_EQ(UnicodeToAnsi(w.Controls().LAB_READ_WAITING->text()),
+              Lang(f, "system", "lab_waiting"));
 
     ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0)));
     RunTick(w);
+    EXPECT_FALSE(w.Controls().LAB_READ_WAITING->isVisibleTo(&w));
+    EXPECT_FALSE(w.Controls().CMD_STOP_READ->isVisibleTo(&w));
     EXPECT_FALSE(w.Session().State().ReadRequested);
     EXPECT_FALSE(w.Session().State().SetTimeRequested);
     std::vector<std::pair<std::uint8_t, std::uint16_t>> order;

@@ -85,6 +85,7 @@ std::vector<std::uint8_t> MemoryOf(int registers) {
 
 class SessionAgainstSimulator : public ::testing::Test {
 protected:
+    // (Re)starts the simulator with memory and a new session on it.
     void Start(const std::vector<std::uint8_t>& memory, QStringList simArguments = {}) {
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("memory.dat"));
@@ -166,15 +167,13 @@ TEST_F(SessionAgainstSimulator, LateAnswersNeverShiftARegister) {
     };
     for (const LateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        session.reset();
-        sim.Stop();
-        frontEnd = RecordingFrontEnd{};
         const std::vector<std::uint8_t> memory = MemoryOf(c.registers);
         Start(memory, c.simArguments);
         session->RequestRead();
         ASSERT_TRUE(RunTick());
         ASSERT_TRUE(frontEnd.read.has_value());
-        ASSERT_TRUE(frontEnd.read->outcome.Ok()) << static_cast<int>(frontEnd.read->outcome.failure);
+        ASSERT_TRUE(frontEnd.read->outcome.Ok())
+            << static_cast<int>(frontEnd.read->outcome.failure);
         EXPECT_EQ(frontEnd.read->registersStored, c.registers + 4);
         EXPECT_TRUE(SameMemory(*frontEnd.read, memory, c.registers));
     }
@@ -231,9 +230,6 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
     };
     for (const ReasonCase& c : cases) {
         SCOPED_TRACE(c.name);
-        session.reset();
-        sim.Stop();
-        frontEnd = RecordingFrontEnd{};
         Start(MemoryOf(10), c.simArguments);
         ASSERT_TRUE(RunTick());
         EXPECT_EQ(frontEnd.connection.comPort, 0);
@@ -241,9 +237,6 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
     }
 
     // Another program holds the port.
-    session.reset();
-    sim.Stop();
-    frontEnd = RecordingFrontEnd{};
     Start(MemoryOf(10));
     QtSerialPortControl holder;
     ASSERT_TRUE(holder.Open(sim.DevicePath()));
