@@ -3,12 +3,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "settings/user_dialogs.h"
+#include "export/output_target.h"
 #include "settings/ansi_text.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 
 bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path) {
+    // A device, FIFO or folder is refused before anyone is asked to replace it.
+    if (const QString problem = ResolveOutputTarget(path).Problem; !problem.isEmpty()) {
+        ShowFileError(dialogs, text, "write_error", path, problem);
+        return false;
+    }
     if (!QFileInfo::exists(path)) {
         return true;
     }

@@ -14,7 +14,8 @@ class UserDialogs;
 using DialogText = std::function<std::string(std::string_view key)>;
 
 // Whether a file may be written at `path`: yes when none is there, else the
-// user's answer to the overwrite question.
+// user's answer to the overwrite question. A target that is no regular file is
+// refused at once with the "write_error" message.
 bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path);
 
 // The message of a failed file operation: the text of `key`, the file and the

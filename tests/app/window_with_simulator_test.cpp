@@ -335,6 +335,9 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     ASSERT_FALSE(f.dialogs.shown.empty());
     EXPECT_EQ(f.dialogs.shown.back().text,
               Lang(f, c.key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + c.reason);
+    const std::vector<std::string> texts = f.dialogs.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), Lang(f, "file_exist")), 0)
+        << "nobody is asked to replace what is refused anyway";
     EXPECT_EQ(ImageBytes(w), QByteArray(65536, '\x5A'));
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_TRUE(w.State().DataPresent);
