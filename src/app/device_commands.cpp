@@ -51,27 +51,21 @@ void MainWindow::CMD_Config_Read_Click() {
         }
     }
     session_.RequestRead();
-    // Stoppable at once, also while it still waits for its tick.
-    controls_.CMD_STOP_READ->setVisible(true);
+    ShowStopButton();  // stoppable at once, also while it still waits for its tick
 }
 
 void MainWindow::StopReadClick() {
     session_.StopRead();
-    if (!session_.ReadPending()) {
-        ShowReadControls(false);
-    }
+    ShowStopButton();
 }
 
-void MainWindow::ShowReadControls(bool reading) {
-    controls_.CMD_STOP_READ->setVisible(reading || session_.ReadPending());
-    if (!reading) {
-        controls_.LAB_READ_WAITING->setVisible(false);
-    }
+void MainWindow::ShowStopButton() {
+    controls_.CMD_STOP_READ->setVisible(session_.ReadPending());
 }
 
 void MainWindow::WaitingForInstrument(bool waiting) {
     controls_.LAB_READ_WAITING->setVisible(waiting);
-    controls_.CMD_STOP_READ->setVisible(waiting || session_.ReadRunning());
+    ShowStopButton();
 }
 
 bool MainWindow::ReadStarting() {
@@ -86,7 +80,6 @@ bool MainWindow::ReadStarting() {
     c.ProgressBar1->setVisible(true);
     c.ProgressBar2->setVisible(true);
     c.Text1->clear();
-    ShowReadControls(true);
     return serviceMode;
 }
 
@@ -107,7 +100,7 @@ void MainWindow::ServiceText(std::string_view text) {
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
     const MainWindowControls& c = controls_;
-    ShowReadControls(false);
+    ShowStopButton();
     // Only a complete read replaces the data held: the flags keep telling the
     // truth about the image after a read that broke off or was stopped.
     if (read.outcome.Ok()) {

@@ -106,7 +106,7 @@ private:
 
     std::string StatusText(const SessionState& session, const ConnectionReport& report);
     void ShowConversationError(const ConversationOutcome& outcome);
-    void ShowReadControls(bool reading);
+    void ShowStopButton();
     bool ConfirmOverwrite(const QString& path);
     void ShowFileError(const char* key, const QString& path, const QString& reason);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <QEventLoop>
+#include <QCoreApplication>
 
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
@@ -98,12 +98,16 @@ QString CommandLineSession::ManualPort() const {
 }
 
 std::optional<QString> CommandLineSession::RunTick() {
-    QEventLoop tickDone;
-    QObject::connect(&session_, &InstrumentSession::TickEnded, &tickDone, &QEventLoop::quit);
+    // The command's only work: the application's event loop runs until the
+    // tick has ended, delivering the conversation thread's results.
+    const QMetaObject::Connection ended =
+        QObject::connect(&session_, &InstrumentSession::TickEnded, QCoreApplication::instance(),
+                         &QCoreApplication::quit, Qt::QueuedConnection);
     session_.Tick();
     if (session_.TickRunning()) {
-        tickDone.exec();
+        QCoreApplication::exec();
     }
+    QObject::disconnect(ended);
     // A command runs one tick; the supervisor does not go on by itself.
     session_.Timer1().stop();
 

@@ -59,8 +59,6 @@ public:
     MemoryRead ReadMemory(const QString& portName, bool serviceDump, ReadProgress& progress);
     void ReleasePort();
 
-    const InstrumentChannel& Channel() const { return channel_; }
-
 private:
     // Closes the port if open and opens portName anew.
     std::optional<ConversationOutcome> Reopen(const QString& portName);

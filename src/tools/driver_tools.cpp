@@ -1,6 +1,5 @@
 #include "tools/driver_tools.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -45,8 +44,6 @@ DriverToolResult RunDriverTool(const DriverTool& tool, const QString& programFol
         ShowToolError(tool.missingKey, texts, dialogs);
         return DriverToolResult::Missing;
     }
-    // Let the question box leave the screen before the tool opens its own window.
-    QCoreApplication::processEvents();
     if (start(program, programFolder) == 0) {
         ShowToolError(tool.startFailedKey, texts, dialogs);
         return DriverToolResult::StartFailed;
