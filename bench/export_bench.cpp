@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the CSV export of full images (the most rows and computations that the
 // 65536 bytes allow) and `quellon export` of 1000 data files.
 //   bench_export [runs]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full memory read against quellon-sim emulating a 115200-baud line, three
 // ways in one run against the same simulator: a minimal reader (open, write 13
 // bytes, wait for 13, nothing else), `quellon read`, and the window's read

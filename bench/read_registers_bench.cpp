@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the whole instrument memory (16383 ReadRegister calls) from
 // quellon-sim over a pseudo-terminal, through the real serial stack:
 //   (a) with the simulator emulating a 115200-baud line: wall time against the

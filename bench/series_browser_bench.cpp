@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times opening the series browser on a full 64 KiB image and drawing its
 // largest series: listing the series, decoding the records, building the chart
 // and painting the window once, offscreen.

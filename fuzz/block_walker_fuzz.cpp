@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks fuzzed images: every block must lie inside the image, follow its
 // predecessor directly and end the walk in order; every record byte is touched.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports fuzzed images with fuzzed unit choices and separators: nothing may read
 // outside the image, overflow or misbehave, and the file must consist of whole
 // CR LF lines.

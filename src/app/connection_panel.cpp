@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The supervisor's tick as the window shows it: the PC clock, the status panel
 // and the instrument's clock.
 #include <QLabel>

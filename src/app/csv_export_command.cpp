@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV export from the button and the menu.
 #include <QComboBox>
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the image as a data file and loading one, from the buttons and the menu.
 #include <QProgressBar>
 

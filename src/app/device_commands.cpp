@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the instrument's memory and setting its clock as the window shows
 // them: the requests, the progress bars, the service dump and the messages.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu: adapter setup tools, version history and the about window.
 #include "app/main_window.h"
 #include "settings/language_texts.h"

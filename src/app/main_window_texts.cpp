@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's language: choosing a language file and putting its texts on
 // every caption and unit list.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/series_chart_view.h"
 
 #include <QWheelEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon export: CSV files from data files, with the texts and units the window
 // would use.
 #include <cstdio>

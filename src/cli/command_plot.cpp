@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon plot: the chart of one measurement series as a PNG or SVG file, drawn
 // without a display.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon read: the instrument's data memory into a data file, as the window's
 // read and save would produce it.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon series: the table of the measurement series in a data file, as the
 // series browser lists them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon set-clock: the PC's time and date into the instrument's clock, with
 // the values the window's set-clock button would write.
 #include <cstdio>

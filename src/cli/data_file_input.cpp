@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/data_file_input.h"
 
 #include "export/data_file.h"

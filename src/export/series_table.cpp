@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/series_table.h"
 
 #include "export/number_forms.h"

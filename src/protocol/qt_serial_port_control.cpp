@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/qt_serial_port_control.h"
 
 #include <poll.h>

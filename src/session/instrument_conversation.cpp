@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/instrument_conversation.h"
 
 #include "device/device_clock.h"

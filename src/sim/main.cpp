@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon-sim: the instrument simulator on a pseudo-terminal (see --help).
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "usb/usb_serial_tree.h"
 
 #include <algorithm>

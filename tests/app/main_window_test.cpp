@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without an instrument: start-up, languages, unit lists, data
 // commands, the picture cycle, geometry and closing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The series browser: its table and plot against the CSV export, and its place
 // beside the main window (menu entry, new data, language, units, files).
 #include <gtest/gtest.h>

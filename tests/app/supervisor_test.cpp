@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The supervisor's tick: adapter discovery over fake sysfs trees, the status
 // panel, the instrument's clock, the requests and setting the clock.
 #include <gtest/gtest.h>

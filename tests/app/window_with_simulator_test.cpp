@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window against the simulated instrument on a real pseudo-terminal:
 // connecting, setting the clock, and reading, saving, loading and exporting data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quellon export --series, quellon series and quellon plot on data files.
 #include <gtest/gtest.h>
 

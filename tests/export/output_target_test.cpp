@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where files are written: regular files and new names only, never an input,
 // and the system's reason when a write fails.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor and range texts of the shipped language files go into every CSV
 // file a user exports: they may say only what the program knows, the sensor
 // code and the lowest valid flow of its row of the flow tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument session on its own, with a front end that records what it is
 // shown: the order of a tick's steps, answers that arrive late, stopping a
 // read and the reasons of failures, against quellon-sim on a pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which settings file the program uses: beside it when it may write there,
 // otherwise the user's own copy. Read-only folders stop root only through a
 // child process running as "nobody".

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quellon_sim_support: runs the instrument simulator for tests of any folder.
 # Linking it also builds quellon-sim first.
 add_library(quellon_sim_support STATIC ${CMAKE_CURRENT_LIST_DIR}/sim_process.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/demo leaves nothing behind: however it ends, the simulator is gone
 // and the temporary copy of the installation folder is removed.
 #include <csignal>

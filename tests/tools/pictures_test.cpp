@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures are built in and drawable at the sizes their places
 // are designed for.
 #include <gtest/gtest.h>

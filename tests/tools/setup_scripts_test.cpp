@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter setup scripts "ftdi_driver" and "FTClean", run as installed beside
 // the program against a temporary rules folder; udev's reload is replaced by a
 // command that only counts the reloads.
