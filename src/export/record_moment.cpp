@@ -8,14 +8,33 @@
 
 namespace quellon {
 
+namespace {
+
+constexpr long long kSecondsPerDay = 86400;
+
+}  // namespace
+
 std::optional<long long> RecordMoment(const RecordTimeStamp& t) {
     const QDate date(t.Year, t.Month, t.Day);
     if (!date.isValid() || t.Hour > 23 || t.Minute > 59 || t.Second > 59) {
         return std::nullopt;
     }
-    constexpr long long kSecondsPerDay = 86400;
     return QDate(2000, 1, 1).daysTo(date) * kSecondsPerDay + t.Hour * 3600LL + t.Minute * 60LL +
            t.Second;
+}
+
+RecordTimeStamp MomentTimeStamp(long long seconds) {
+    const long long days = seconds / kSecondsPerDay;
+    const long long rest = seconds % kSecondsPerDay;
+    const QDate date = QDate(2000, 1, 1).addDays(days);
+    RecordTimeStamp t;
+    t.Year = date.year();
+    t.Month = date.month();
+    t.Day = date.day();
+    t.Hour = static_cast<int>(rest / 3600);
+    t.Minute = static_cast<int>(rest / 60 % 60);
+    t.Second = static_cast<int>(rest % 60);
+    return t;
 }
 
 namespace {

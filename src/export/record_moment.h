@@ -13,6 +13,10 @@ namespace quellon {
 // moment: day 0, 31 April, month 13, hour 24, second 60 and the like.
 std::optional<long long> RecordMoment(const RecordTimeStamp& t);
 
+// The date and time fields of a moment counted as RecordMoment counts it (the
+// inverse of RecordMoment for calendar moments from 2000 on).
+RecordTimeStamp MomentTimeStamp(long long seconds);
+
 // The moments of a series' records in their order, each record placed on the
 // time axis: a record without a calendar moment is placed by its position after
 // the last valid one (before the first valid one when none precedes it), one

@@ -23,6 +23,20 @@ double ConvertFlowUnit(double volumeFlow, double massFlow, int unitIndex) {
     }
 }
 
+double FlowUnitSeconds(int unitIndex) {
+    switch (unitIndex) {
+        case 0:
+        case 6:
+            return 1;
+        case 2:
+        case 3:
+        case 4:
+            return 3600;
+        default:
+            return 60;
+    }
+}
+
 double ConvertPressureUnit(double current, int unitIndex) {
     if (unitIndex >= 5) {
         return current;

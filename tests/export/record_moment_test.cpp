@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "export/record_moment.h"
@@ -26,6 +27,15 @@ TEST(RecordMomentTest, CountsCalendarMomentsAndRefusesTheRest) {
           Stamp(1, 1, 2012, 0, 0, 60)}) {
         EXPECT_FALSE(RecordMoment(t).has_value()) << t.Day << "." << t.Month << "." << t.Year << " "
                                                   << t.Hour << ":" << t.Minute << ":" << t.Second;
+    }
+}
+
+TEST(RecordMomentTest, MomentTimeStampGivesTheFieldsBack) {
+    for (const RecordTimeStamp& t : {Stamp(1, 1, 2000, 0, 0, 0), Stamp(29, 2, 2020, 23, 59, 59),
+                                     Stamp(31, 12, 2063, 12, 0, 1), Stamp(1, 3, 2100, 7, 8, 9)}) {
+        const RecordTimeStamp back = MomentTimeStamp(*RecordMoment(t));
+        EXPECT_EQ(std::tie(back.Year, back.Month, back.Day, back.Hour, back.Minute, back.Second),
+                  std::tie(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second));
     }
 }
 
