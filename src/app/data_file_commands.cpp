@@ -14,7 +14,7 @@ bool MainWindow::ConfirmOverwrite(const QString& path) {
     return quellon::ConfirmOverwrite(*services_.dialogs, text, path);
 }
 
-void MainWindow::ShowFileError(const char* key, const QString& path, const QString& reason) {
+void MainWindow::ShowFileError(const char* key, const QString& path, const FileReason& reason) {
     const DialogText text = [this](std::string_view name) { return Text("dialog", name); };
     quellon::ShowFileError(*services_.dialogs, text, key, path, reason);
 }
@@ -86,7 +86,7 @@ void MainWindow::CMD_Config_Load_Click() {
         state_.UnsavedData = false;
     } else {
         ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", *path,
-                      LoadProblem(load));
+                      load.Reason);
     }
     EnableDataCommands();
 }

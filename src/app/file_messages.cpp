@@ -12,7 +12,7 @@ namespace quellon {
 
 bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path) {
     // A device, FIFO or folder is refused before anyone is asked to replace it.
-    if (const QString problem = ResolveOutputTarget(path).Problem; !problem.isEmpty()) {
+    if (const FileReason problem = ResolveOutputTarget(path).Problem; problem.Failed()) {
         ShowFileError(dialogs, text, "write_error", path, problem);
         return false;
     }
@@ -23,10 +23,50 @@ bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QStrin
                                UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
 }
 
+std::string FileReasonText(const DialogText& text, const FileReason& reason) {
+    const char* key = nullptr;
+    switch (reason.Kind) {
+        case FileReasonKind::None:
+            return {};
+        case FileReasonKind::NotRegularFile:
+            key = "reason_not_regular";
+            break;
+        case FileReasonKind::IsFolder:
+            key = "reason_folder";
+            break;
+        case FileReasonKind::WrongSize: {
+            std::string sized = text("reason_size");
+            if (const auto at = sized.find("%1"); at != std::string::npos) {
+                sized.replace(at, 2, std::to_string(reason.Size));
+            }
+            return sized;
+        }
+        case FileReasonKind::PermissionDenied:
+            key = "reason_permission";
+            break;
+        case FileReasonKind::ReadOnlyFileSystem:
+            key = "reason_read_only";
+            break;
+        case FileReasonKind::NoSpace:
+            key = "reason_no_space";
+            break;
+        case FileReasonKind::NoSuchFile:
+            key = "reason_missing";
+            break;
+        case FileReasonKind::Busy:
+            key = "reason_busy";
+            break;
+        case FileReasonKind::Other:
+            return UnicodeToAnsi(SystemReason(reason.Error));
+    }
+    return text(key);
+}
+
 void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,
-                   const QString& path, const QString& reason) {
+                   const QString& path, const FileReason& reason) {
+    const std::string because = FileReasonText(text, reason);
     const std::string message = text(key) + "\r\n" + UnicodeToAnsi(QDir::toNativeSeparators(path)) +
-                                (reason.isEmpty() ? std::string() : "\r\n" + UnicodeToAnsi(reason));
+                                (because.empty() ? std::string() : "\r\n" + because);
     dialogs.ShowMessage(message, text("msg_info"), UserDialogs::Icon::Exclamation,
                         UserDialogs::Buttons::Ok);
 }

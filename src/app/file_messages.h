@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "export/file_reason.h"
+
 namespace quellon {
 
 class UserDialogs;
@@ -19,9 +21,13 @@ using DialogText = std::function<std::string(std::string_view key)>;
 // refused at once with the "write_error" message.
 bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path);
 
+// A reason in the words of the language file; the system's own text only for
+// errors the file has no text for.
+std::string FileReasonText(const DialogText& text, const FileReason& reason);
+
 // The message of a failed file operation: the text of `key`, the file and the
-// system's reason, each on a line of its own.
+// reason, each on a line of its own.
 void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,
-                   const QString& path, const QString& reason);
+                   const QString& path, const FileReason& reason);
 
 }  // namespace quellon

@@ -24,6 +24,7 @@
 namespace quellon {
 
 class Form2;
+struct FileReason;
 class SerialPortControl;
 class UsbAdapterLayer;
 class UserDialogs;
@@ -109,7 +110,7 @@ private:
     void ShowConversationError(const ConversationOutcome& outcome);
     void ShowStopButton();
     bool ConfirmOverwrite(const QString& path);
-    void ShowFileError(const char* key, const QString& path, const QString& reason);
+    void ShowFileError(const char* key, const QString& path, const FileReason& reason);
 
     void Startup();
     void ConnectHandlers();

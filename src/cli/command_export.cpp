@@ -144,7 +144,8 @@ bool ExportOne(const QString& dataFile, const QString& output, const QStringList
     }
     const FileWriteResult written = WriteCsvFile(output, csv);
     if (!written.Ok) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(output, written.Reason));
+        PrintError(
+            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
         return false;
     }
     return true;

@@ -146,7 +146,8 @@ int RunPlot(const QStringList& arguments) {
     const std::unique_ptr<QChart> chart = BuildSeriesChart(*plot, LoadSeriesChartTexts(texts));
     const FileWriteResult written = SaveChartPicture(*chart, QSize(a.width, a.height), a.output);
     if (!written.Ok) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, written.Reason));
+        PrintError(
+            QStringLiteral("cannot write %1: %2").arg(a.output, EnglishReason(written.Reason)));
         return 1;
     }
     return 0;

@@ -178,7 +178,8 @@ int RunRead(const QStringList& arguments) {
 
     const FileWriteResult written = SaveDataFile(a.output, image);
     if (!written.Ok) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, written.Reason));
+        PrintError(
+            QStringLiteral("cannot write %1: %2").arg(a.output, EnglishReason(written.Reason)));
         return 1;
     }
     // With the data file on stdout, the outcome goes with the messages.

@@ -100,7 +100,7 @@ private:
 };
 
 FileWriteResult Failure(int error) {
-    return {false, SystemReason(error)};
+    return {false, ReasonOfError(error)};
 }
 
 FileWriteResult WriteStandardOutput(std::string_view bytes) {
@@ -114,7 +114,7 @@ FileWriteResult WriteStandardOutput(std::string_view bytes) {
 FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
                                     const WriteProgress& progress, std::size_t progressStep) {
     const OutputTarget target = ResolveOutputTarget(path);
-    if (!target.Problem.isEmpty()) {
+    if (target.Problem.Failed()) {
         return {false, target.Problem};
     }
     int error = 0;
@@ -154,8 +154,8 @@ std::optional<QString> OutputCreationProblem(const QString& path) {
         return std::nullopt;
     }
     const OutputTarget target = ResolveOutputTarget(path);
-    if (!target.Problem.isEmpty()) {
-        return target.Problem;
+    if (target.Problem.Failed()) {
+        return EnglishReason(target.Problem);
     }
     const QString folder = QFileInfo(QFile::decodeName(target.FilePath.c_str())).absolutePath();
     if (!QFileInfo(folder).isDir()) {

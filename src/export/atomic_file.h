@@ -8,11 +8,13 @@
 
 #include <QString>
 
+#include "export/file_reason.h"
+
 namespace quellon {
 
 struct FileWriteResult {
     bool Ok = false;
-    QString Reason;  // the system's reason when Ok is false
+    FileReason Reason;  // why not, when Ok is false
 };
 
 // Called with the index of the last byte written so far.

@@ -8,32 +8,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
-#include <utility>
 
 #include <QFile>
 
-#include "export/output_target.h"
 #include "export/unique_fd.h"
 
 namespace quellon {
 
 namespace {
 
-DataFileLoad Refused(DataFileError error, QString reason, std::uint64_t size = 0) {
+DataFileLoad Refused(DataFileError error, const FileReason& reason) {
     DataFileLoad result;
     result.Error = error;
-    result.Reason = std::move(reason);
-    result.Size = size;
+    result.Reason = reason;
     return result;
 }
 
 // Refuses whatever is not a regular file of 65536 bytes.
 std::optional<DataFileLoad> KindOrSizeProblem(const struct stat& st) {
-    if (const QString kind = NotRegularFileReason(st.st_mode); !kind.isEmpty()) {
+    if (const FileReason kind = ReasonOfFileType(st.st_mode); kind.Failed()) {
         return Refused(DataFileError::NotAFile, kind);
     }
     if (static_cast<std::uint64_t>(st.st_size) != kDeviceDataBytes) {
-        return Refused(DataFileError::WrongSize, {}, static_cast<std::uint64_t>(st.st_size));
+        return Refused(DataFileError::WrongSize,
+                       WrongSizeReason(static_cast<std::uint64_t>(st.st_size)));
     }
     return std::nullopt;
 }
@@ -50,7 +48,7 @@ DataFileLoad LoadDataFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        return Refused(DataFileError::Unreadable, SystemReason(errno));
+        return Refused(DataFileError::Unreadable, ReasonOfError(errno));
     }
     if (auto problem = KindOrSizeProblem(st)) {
         return *problem;
@@ -58,10 +56,10 @@ DataFileLoad LoadDataFile(const QString& path) {
     // Should the name have become a FIFO since, the open still does not wait for a writer.
     const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
-        return Refused(DataFileError::Unreadable, SystemReason(errno));
+        return Refused(DataFileError::Unreadable, ReasonOfError(errno));
     }
     if (::fstat(fd.Get(), &st) != 0) {
-        return Refused(DataFileError::Unreadable, SystemReason(errno));
+        return Refused(DataFileError::Unreadable, ReasonOfError(errno));
     }
     if (auto problem = KindOrSizeProblem(st)) {
         return *problem;
@@ -74,11 +72,11 @@ DataFileLoad LoadDataFile(const QString& path) {
             continue;
         }
         if (n < 0) {
-            return Refused(DataFileError::Unreadable, SystemReason(errno));
+            return Refused(DataFileError::Unreadable, ReasonOfError(errno));
         }
         if (n == 0) {
             // Shortened while being read.
-            return Refused(DataFileError::WrongSize, {}, got);
+            return Refused(DataFileError::WrongSize, WrongSizeReason(got));
         }
         got += static_cast<std::size_t>(n);
     }
@@ -88,10 +86,7 @@ DataFileLoad LoadDataFile(const QString& path) {
 }
 
 QString LoadProblem(const DataFileLoad& load) {
-    if (load.Error == DataFileError::WrongSize) {
-        return QStringLiteral("%1 bytes instead of %2").arg(load.Size).arg(kDeviceDataBytes);
-    }
-    return load.Reason;
+    return EnglishReason(load.Reason);
 }
 
 void ApplyDataFile(const DataFileBytes& bytes, DeviceImageArray& image) {

@@ -25,15 +25,14 @@ FileWriteResult SaveDataFile(const QString& path, const DeviceImageArray& image,
 
 enum class DataFileError {
     None,
-    Unreadable,  // the system refused (Reason)
-    NotAFile,    // a folder, device, FIFO or socket (Reason)
-    WrongSize,   // a regular file of Size bytes, not 65536
+    Unreadable,  // the system refused
+    NotAFile,    // a folder, device, FIFO or socket
+    WrongSize,   // a regular file of another size than 65536
 };
 
 struct DataFileLoad {
     DataFileError Error = DataFileError::None;
-    QString Reason;                      // the system's reason, or the kind of file
-    std::uint64_t Size = 0;              // the file's size when the size is wrong
+    FileReason Reason;                   // why it was refused, with the kind of file or size
     std::optional<DataFileBytes> Bytes;  // only when the load succeeded
 };
 
@@ -43,7 +42,7 @@ struct DataFileLoad {
 // a FIFO without a writer or an endless device never holds the caller up.
 DataFileLoad LoadDataFile(const QString& path);
 
-// What was wrong with a refused file, for a message: the system's reason, the
+// What was wrong with a refused file, in English: the system's reason, the
 // kind of file, or "65537 bytes instead of 65536".
 QString LoadProblem(const DataFileLoad& load);
 

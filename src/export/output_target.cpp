@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <QDir>
 #include <QFile>
@@ -34,24 +33,6 @@ std::filesystem::path CanonicalName(const QString& path) {
 
 }  // namespace
 
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::generic_category().message(error));
-}
-
-QString NotRegularFileReason(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return {};
-    }
-    if (S_ISDIR(mode)) {
-        return QStringLiteral("it is a folder");
-    }
-    const char* kind = S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-                       : S_ISFIFO(mode)               ? "a FIFO"
-                       : S_ISSOCK(mode)               ? "a socket"
-                                                      : "something else";
-    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
-}
-
 OutputTarget ResolveOutputTarget(const QString& path) {
     OutputTarget target;
     QByteArray name = QFile::encodeName(path);
@@ -60,7 +41,7 @@ OutputTarget ResolveOutputTarget(const QString& path) {
         if (errno == ENOENT) {
             target.FilePath = name.toStdString();  // a new name
         } else {
-            target.Problem = SystemReason(errno);
+            target.Problem = ReasonOfError(errno);
         }
         return target;
     }
@@ -70,19 +51,20 @@ OutputTarget ResolveOutputTarget(const QString& path) {
         if (!real) {
             // A dangling link is neither a file nor a new name: writing would
             // create a file wherever it points.
-            target.Problem = errno == ENOENT
-                                 ? QStringLiteral("it is a symbolic link to a missing file")
-                                 : SystemReason(errno);
+            target.Problem = ReasonOfError(errno);
+            if (target.Problem.Kind == FileReasonKind::NoSuchFile) {
+                target.Problem.FileType = S_IFLNK;
+            }
             return target;
         }
         name = real.get();
         if (::stat(name.constData(), &st) != 0) {
-            target.Problem = SystemReason(errno);
+            target.Problem = ReasonOfError(errno);
             return target;
         }
     }
-    target.Problem = NotRegularFileReason(st.st_mode);
-    if (target.Problem.isEmpty()) {
+    target.Problem = ReasonOfFileType(st.st_mode);
+    if (!target.Problem.Failed()) {
         target.FilePath = name.toStdString();
         target.ExistingMode = st.st_mode & 07777;
     }
@@ -103,8 +85,8 @@ std::optional<QString> OutputProblem(const QString& path, const QStringList& inp
         return std::nullopt;
     }
     const OutputTarget target = ResolveOutputTarget(path);
-    if (!target.Problem.isEmpty()) {
-        return target.Problem;
+    if (target.Problem.Failed()) {
+        return EnglishReason(target.Problem);
     }
     for (const QString& input : inputs) {
         if (SameFile(path, input)) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "export/file_reason.h"
+
 namespace quellon {
 
 // "-" as an output name means standard output, as usual for command-line tools.
@@ -16,18 +18,11 @@ inline bool IsStandardOutput(const QString& path) {
     return path == QLatin1String("-");
 }
 
-// The system's text for an errno value, e.g. "No space left on device".
-QString SystemReason(int error);
-
-// Why a file of this type is no data file and no output: "it is a FIFO, not a
-// regular file". Empty for a regular file.
-QString NotRegularFileReason(mode_t mode);
-
 // Where a written file goes. Outputs replace only regular files: a device, FIFO,
 // socket or folder of that name is refused instead of being renamed over. A
 // symbolic link is followed, so the file it names is replaced and the link stays.
 struct OutputTarget {
-    QString Problem;                     // why nothing may be written; empty when it may
+    FileReason Problem;                  // why nothing may be written; None when it may
     std::string FilePath;                // the file to create or replace, links resolved
     std::optional<mode_t> ExistingMode;  // permissions of the file replaced, if one exists
 };

@@ -25,11 +25,13 @@ constexpr std::array kMenuKeys = {"file", "read",    "load", "save",       "csv_
                                   "help", "history", "ftdi", "ftdi_clean", "info",       "series"};
 
 constexpr std::array kDialogPlainKeys = {
-    "msg_info",   "read_ok",    "con_error",   "con_error_header", "cfg_filter", "load_ok",
-    "save_ok",    "file_exist", "csv_filter",  "csv_ok",           "open_error", "write_error",
-    "read_error", "short_file", "plot_filter", "plot_ok",
-    "read_stopped", "con_no_answer", "con_damaged", "con_refused", "con_gone", "con_busy",
-    "con_unavailable"};
+    "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
+    "file_exist", "csv_filter", "csv_ok", "open_error", "write_error", "read_error", "short_file",
+    "plot_filter", "plot_ok", "read_stopped", "con_no_answer", "con_damaged", "con_refused",
+    "con_gone", "con_busy", "con_unavailable",
+    // why a file could not be read or written
+    "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
+    "reason_no_space", "reason_missing", "reason_busy"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",

@@ -264,6 +264,7 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
         w.Controls().CMD_Config_Save->click();
     }
     EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_TRUE(f.dialogs.shown.back().text.ends_with("\r\n" + Lang(f, "reason_no_space")));
     EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.dat")});
     EXPECT_TRUE(w.State().UnsavedData);
@@ -291,8 +292,9 @@ struct WindowFileCase {
     FileCommand command;
     // Makes the file in the folder; nullopt when this system cannot (root needed).
     std::function<MadePath(const QString& folder)> make;
-    const char* key;     // of the message shown
-    const char* reason;  // the line after the file's name
+    const char* key;        // of the message shown
+    const char* reasonKey;  // of the line after the file's name
+    const char* size = "";  // put into that line for a file of the wrong size
 };
 
 void PrintTo(const WindowFileCase& c, std::ostream* os) {
@@ -333,9 +335,14 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
             break;
     }
 
+    // The reason is in the window's language (German here), as the rest of the message.
+    std::string reason = Lang(f, c.reasonKey);
+    if (const auto at = reason.find("%1"); at != std::string::npos) {
+        reason.replace(at, 2, c.size);
+    }
     ASSERT_FALSE(f.dialogs.shown.empty());
     EXPECT_EQ(f.dialogs.shown.back().text,
-              Lang(f, c.key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + c.reason);
+              Lang(f, c.key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + reason);
     const std::vector<std::string> texts = f.dialogs.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), Lang(f, "file_exist")), 0)
         << "nobody is asked to replace what is refused anyway";
@@ -351,29 +358,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WindowFileCase{"LoadEmpty", FileCommand::Load,
                        [](const QString& d) { return FileOfSize(d + "/file.dat", 0); },
-                       "short_file", "0 bytes instead of 65536"},
+                       "short_file", "reason_size", "0"},
         WindowFileCase{"LoadOneByteShort", FileCommand::Load,
                        [](const QString& d) { return FileOfSize(d + "/file.dat", 65535); },
-                       "short_file", "65535 bytes instead of 65536"},
+                       "short_file", "reason_size", "65535"},
         WindowFileCase{"LoadOneByteLong", FileCommand::Load,
                        [](const QString& d) { return FileOfSize(d + "/file.dat", 65537); },
-                       "short_file", "65537 bytes instead of 65536"},
+                       "short_file", "reason_size", "65537"},
         WindowFileCase{"LoadFifoWithoutWriter", FileCommand::Load, Fifo, "short_file",
-                       "it is a FIFO, not a regular file"},
+                       "reason_not_regular"},
         WindowFileCase{"LoadDevZero", FileCommand::Load,
                        [](const QString&) { return PathIf(true, "/dev/zero"); }, "short_file",
-                       "it is a device, not a regular file"},
+                       "reason_not_regular"},
+        WindowFileCase{"LoadFolder", FileCommand::Load,
+                       [](const QString& d) { return PathIf(QDir(d).mkdir("sub"), d + "/sub"); },
+                       "short_file", "reason_folder"},
+        WindowFileCase{"LoadMissingFile", FileCommand::Load,
+                       [](const QString& d) { return PathIf(true, d + "/missing.dat"); },
+                       "read_error", "reason_missing"},
         WindowFileCase{"SaveIntoFifo", FileCommand::Save, Fifo, "write_error",
-                       "it is a FIFO, not a regular file"},
+                       "reason_not_regular"},
         WindowFileCase{"SaveOverACopyOfDevNull", FileCommand::Save,
                        [](const QString& d) {
                            return MakeCharDevice(d + "/null", 3)
                                       ? std::optional<QString>(d + "/null")
                                       : std::nullopt;
                        },
-                       "write_error", "it is a device, not a regular file"},
+                       "write_error", "reason_not_regular"},
+        WindowFileCase{"SaveIntoAMissingFolder", FileCommand::Save,
+                       [](const QString& d) { return PathIf(true, d + "/no/such/new.dat"); },
+                       "write_error", "reason_missing"},
         WindowFileCase{"CsvExportIntoFifo", FileCommand::CsvExport, Fifo, "write_error",
-                       "it is a FIFO, not a regular file"}),
+                       "reason_not_regular"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

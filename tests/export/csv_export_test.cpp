@@ -316,7 +316,7 @@ TEST_F(CsvExportTest, WriterReplacesTheFileOnlyWhenComplete) {
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(failed.has_value());
     EXPECT_FALSE(failed->Ok);
-    EXPECT_FALSE(failed->Reason.isEmpty());
+    EXPECT_TRUE(failed->Reason.Failed());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("second\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});

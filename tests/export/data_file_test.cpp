@@ -54,7 +54,7 @@ TEST_F(DataFileTest, SaveThenLoadGivesTheImageBack) {
     std::vector<std::size_t> progress;
     const FileWriteResult saved = SaveDataFile(
         PathOf("memory.dat"), image, [&](std::size_t index) { progress.push_back(index); });
-    ASSERT_TRUE(saved.Ok) << saved.Reason.toStdString();
+    ASSERT_TRUE(saved.Ok) << EnglishReason(saved.Reason).toStdString();
     EXPECT_EQ(ReadRaw(PathOf("memory.dat")).size(), 65536);
 
     // After every 651 bytes, with the index of the byte just written.
@@ -156,7 +156,8 @@ TEST_F(DataFileTest, FailedSaveIntoReadOnlyFolderKeepsTheOldFile) {
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(saved.has_value());
     EXPECT_FALSE(saved->Ok);
-    EXPECT_EQ(saved->Reason, SystemReason(EACCES));
+    EXPECT_EQ(saved->Reason.Kind, FileReasonKind::PermissionDenied);
+    EXPECT_EQ(EnglishReason(saved->Reason), SystemReason(EACCES));
     EXPECT_EQ(ReadRaw(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
@@ -171,7 +172,8 @@ TEST_F(DataFileTest, WriteFailingHalfwayKeepsTheOldFile) {
         saved = SaveDataFile(path, MixedImage());
     }
     EXPECT_FALSE(saved.Ok);
-    EXPECT_EQ(saved.Reason, SystemReason(EFBIG));
+    EXPECT_EQ(saved.Reason.Kind, FileReasonKind::NoSpace);
+    EXPECT_EQ(EnglishReason(saved.Reason), SystemReason(EFBIG));
     EXPECT_EQ(ReadRaw(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
@@ -179,7 +181,8 @@ TEST_F(DataFileTest, WriteFailingHalfwayKeepsTheOldFile) {
 TEST_F(DataFileTest, FailedSaveIntoAMissingFolderCreatesNothing) {
     const FileWriteResult saved = SaveDataFile(PathOf("no/such/folder/x.dat"), MixedImage());
     EXPECT_FALSE(saved.Ok);
-    EXPECT_EQ(saved.Reason, SystemReason(ENOENT));
+    EXPECT_EQ(saved.Reason.Kind, FileReasonKind::NoSuchFile);
+    EXPECT_EQ(EnglishReason(saved.Reason), SystemReason(ENOENT));
     EXPECT_FALSE(QDir(PathOf("no")).exists());
 }
 

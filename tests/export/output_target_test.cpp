@@ -70,7 +70,8 @@ TEST_P(OutputTargetRefused, NothingIsWrittenAndTheTargetStaysAsItWas) {
 
     const FileWriteResult saved = SaveDataFile(*target, Image());
     EXPECT_FALSE(saved.Ok);
-    EXPECT_TRUE(saved.Reason.contains(QLatin1String(c.reason))) << saved.Reason.toStdString();
+    EXPECT_TRUE(EnglishReason(saved.Reason).contains(QLatin1String(c.reason)))
+        << EnglishReason(saved.Reason).toStdString();
     const std::optional<QString> problem = OutputCreationProblem(*target);
     ASSERT_TRUE(problem.has_value());
     EXPECT_TRUE(problem->contains(QLatin1String(c.reason))) << problem->toStdString();
@@ -129,7 +130,7 @@ TEST_F(OutputTargetTest, LinkToARegularFileIsWrittenThroughAndStays) {
     ASSERT_TRUE(QFile::link(file, PathOf("link.dat")));
 
     const FileWriteResult saved = SaveDataFile(PathOf("link.dat"), Image());
-    ASSERT_TRUE(saved.Ok) << saved.Reason.toStdString();
+    ASSERT_TRUE(saved.Ok) << EnglishReason(saved.Reason).toStdString();
     EXPECT_EQ(QFile::symLinkTarget(PathOf("link.dat")), file);
     EXPECT_EQ(ReadRaw(file), QByteArray(65536, '\x3C'));
     struct stat st {};
@@ -174,12 +175,15 @@ TEST_F(OutputTargetTest, CreationIsTriedBeforeALongJobAndLeavesNothingBehind) {
     // Root may create files anywhere, so the try runs as an unprivileged user then.
     const auto locked = test::RunUnprivileged([&] {
         const auto problem = OutputCreationProblem(PathOf("locked/new.dat"));
-        return FileWriteResult{!problem, problem.value_or(QString())};
+        // The child reports back an error number only.
+        const bool denied = problem == SystemReason(EACCES);
+        return FileWriteResult{!problem, ReasonOfError(denied ? EACCES : EINVAL)};
     });
     QFile::setPermissions(PathOf("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(locked.has_value());
     EXPECT_FALSE(locked->Ok);
-    EXPECT_EQ(locked->Reason, SystemReason(EACCES));
+    EXPECT_EQ(locked->Reason.Kind, FileReasonKind::PermissionDenied);
+    EXPECT_EQ(EnglishReason(locked->Reason), SystemReason(EACCES));
     EXPECT_TRUE(test::FolderSnapshot(PathOf("locked")).empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"locked"});
@@ -198,8 +202,8 @@ TEST_F(OutputTargetTest, FullFileSystemKeepsTheOldFileAndNamesTheReason) {
 
     const FileWriteResult saved = SaveDataFile(path, Image());
     EXPECT_FALSE(saved.Ok);
-    EXPECT_EQ(saved.Reason, SystemReason(ENOSPC));
-    EXPECT_EQ(saved.Reason, "No space left on device");
+    EXPECT_EQ(saved.Reason.Kind, FileReasonKind::NoSpace);
+    EXPECT_EQ(EnglishReason(saved.Reason), "No space left on device");
     EXPECT_EQ(test::FolderSnapshot(PathOf("small")), before);
 }
 

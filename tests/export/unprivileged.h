@@ -19,12 +19,13 @@ template <typename Write>
 std::optional<FileWriteResult> RunUnprivileged(Write write) {
     const std::optional<QByteArray> message = RunAsUnprivileged([&write] {
         const FileWriteResult r = write();
-        return QByteArray(r.Ok ? "1" : "0") + r.Reason.toUtf8();
+        return QByteArray(r.Ok ? "1" : "0") + QByteArray::number(r.Reason.Error);
     });
     if (!message || message->isEmpty()) {
         return std::nullopt;
     }
-    return FileWriteResult{message->at(0) == '1', QString::fromUtf8(message->mid(1))};
+    const bool ok = message->at(0) == '1';
+    return FileWriteResult{ok, ok ? FileReason{} : ReasonOfError(message->mid(1).toInt())};
 }
 
 // Lets writes fail past `bytes` in every file for as long as it lives, the way a
