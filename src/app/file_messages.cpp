@@ -6,6 +6,7 @@
 
 #include "export/output_target.h"
 #include "settings/ansi_text.h"
+#include "settings/language_texts.h"
 #include "settings/user_dialogs.h"
 
 namespace quellon {
@@ -34,13 +35,8 @@ std::string FileReasonText(const DialogText& text, const FileReason& reason) {
         case FileReasonKind::IsFolder:
             key = "reason_folder";
             break;
-        case FileReasonKind::WrongSize: {
-            std::string sized = text("reason_size");
-            if (const auto at = sized.find("%1"); at != std::string::npos) {
-                sized.replace(at, 2, std::to_string(reason.Size));
-            }
-            return sized;
-        }
+        case FileReasonKind::WrongSize:
+            return WithValue(text("reason_size"), std::to_string(reason.Size));
         case FileReasonKind::PermissionDenied:
             key = "reason_permission";
             break;

@@ -2,7 +2,9 @@
 #include "app/qt_user_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "settings/ansi_text.h"
 
@@ -72,10 +74,13 @@ std::optional<QString> QtUserDialogs::OpenFileDialog(const std::string& filter) 
 }
 
 std::optional<QString> QtUserDialogs::SaveFileDialog(const std::string& filter) {
-    // The program asks its own overwrite question, so the dialog must not.
-    return ChosenPath(QFileDialog::getSaveFileName(parent_, {}, {},
-                                                   QtFileFilter(AnsiToUnicode(filter)), nullptr,
-                                                   QFileDialog::DontConfirmOverwrite));
+    // The program asks its own overwrite question, on the name with its
+    // extension, so the dialog must not.
+    QString chosenFilter;
+    const QString path =
+        QFileDialog::getSaveFileName(parent_, {}, {}, QtFileFilter(AnsiToUnicode(filter)),
+                                     &chosenFilter, QFileDialog::DontConfirmOverwrite);
+    return ChosenPath(path.isEmpty() ? path : WithFilterExtension(path, chosenFilter));
 }
 
 QString QtFileFilter(const QString& filter) {
@@ -91,6 +96,15 @@ QString QtFileFilter(const QString& filter) {
         entries << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+QString WithFilterExtension(const QString& path, const QString& chosenFilter) {
+    if (QFileInfo(path).fileName().contains(u'.')) {
+        return path;
+    }
+    static const QRegularExpression kExtension(QStringLiteral(R"(\*\.(\w+))"));
+    const QRegularExpressionMatch found = kExtension.match(chosenFilter);
+    return found.hasMatch() ? path + u'.' + found.captured(1) : path;
 }
 
 }  // namespace quellon

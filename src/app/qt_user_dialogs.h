@@ -27,4 +27,10 @@ private:
 // or already in Qt's style, as QFileDialog takes it.
 QString QtFileFilter(const QString& filter);
 
+// The name chosen in a save dialog with the first extension of the chosen filter
+// ("Data files (*.dat)") added when the name has none, so that "name" is written
+// as "name.dat" and the dialog's filter finds it again. A name with an extension
+// and a filter without one ("All files (*)") stay as they are.
+QString WithFilterExtension(const QString& path, const QString& chosenFilter);
+
 }  // namespace quellon

@@ -8,6 +8,7 @@
 #include "export/cached_texts.h"
 #include "export/number_forms.h"
 #include "export/record_cells.h"
+#include "export/sensor_texts.h"
 #include "settings/ansi_text.h"
 #include "settings/numbered_key.h"
 
@@ -111,11 +112,11 @@ void CsvWriter::WriteHeaderLines(const MeasurementBlock& block) {
     if ((block.ChannelMask & kFlowChannel) != 0) {
         Cell(Csv("sensor"));
         out_ += ';';
-        Cell(Csv(NumberedKey("sensor", block.SensorCode)), false);
+        Cell(SensorText(block.SensorCode, texts_), false);
         EndLine();
         Cell(Csv("bereich"));
         out_ += ';';
-        Cell("'" + Csv(NumberedKey("bereich", block.SensorCode)), false);
+        Cell("'" + SensorRangeText(block.SensorCode, texts_), false);
         EndLine();
         Cell(Csv("durchmesser"));
         out_ += ';';

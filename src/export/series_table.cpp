@@ -3,6 +3,7 @@
 
 #include "export/number_forms.h"
 #include "export/record_moment.h"
+#include "export/sensor_texts.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {
@@ -77,8 +78,7 @@ std::vector<std::string> SeriesTableHeadings(CachedTexts& texts) {
 std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& texts) {
     std::string sensor, diameter, glycol;
     if (row.FlowSensor) {
-        sensor =
-            std::to_string(row.SensorCode) + " " + texts.Csv(NumberedKey("sensor", row.SensorCode));
+        sensor = SensorText(row.SensorCode, texts);
         diameter = PlainNumber(row.PipeDiameter) + " " + texts.Csv("dm_unit");
         glycol = std::to_string(row.GlycolConcentration) + " " + texts.Csv("gly_unit");
         if (row.GlycolConcentration != 0) {

@@ -37,10 +37,12 @@ constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_
                                  "header",    "install",      "clean",      "error",
                                  "not_found", "setup_error",  "not_found1", "setup_error1"};
 
-constexpr std::array kCsvPlainKeys = {
-    "header",  "messstelle", "sensor", "bereich", "durchmesser", "dm_unit", "glykol", "gly_unit",
-    "messung", "index",      "datum",  "zeit",    "frequenz",    "fluss",   "speed",  "pt1000",
-    "pt100",   "mA020",      "ma420",  "V010",    "pressure",    "unit_f"};
+constexpr std::array kCsvPlainKeys = {"header", "messstelle", "sensor", "bereich", "durchmesser",
+                                      "dm_unit", "glykol", "gly_unit", "messung", "index", "datum",
+                                      "zeit", "frequenz", "fluss", "speed", "pt1000", "pt100",
+                                      "mA020", "ma420", "V010", "pressure", "unit_f",
+                                      // a sensor code without texts of its own
+                                      "sensor_other", "bereich_other"};
 
 struct NumberedRange {
     std::string_view section;

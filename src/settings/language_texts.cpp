@@ -12,4 +12,11 @@ std::string LanguageTexts::Text(std::string_view section, std::string_view key) 
     return ini_.ReadIniString(path_, section, key);
 }
 
+std::string WithValue(std::string text, std::string_view value) {
+    if (const auto at = text.find("%1"); at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
 }  // namespace quellon

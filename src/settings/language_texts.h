@@ -27,4 +27,8 @@ private:
     QString path_;
 };
 
+// A language text with `value` put in place of its "%1", where the words
+// around a number differ from language to language.
+std::string WithValue(std::string text, std::string_view value);
+
 }  // namespace quellon

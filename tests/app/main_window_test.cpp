@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,11 +14,17 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "app/fake_instrument_port.h"
 #include "app/picture_box.h"
+#include "app/qt_user_dialogs.h"
+#include "app/series_browser_window.h"
 #include "app/window_fixture.h"
+#include "device/image_builder.h"
+#include "export/data_file.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 
@@ -315,6 +322,91 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
     EXPECT_FALSE(w.Session().State().ReadRequested);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
+}
+
+// What the save dialogs return: the chosen filter's extension on a name given
+// without one, so the Load dialog's filter lists the file again.
+TEST(SaveDialogNames, ChosenFiltersExtensionIsAddedToANameWithoutOne) {
+    struct Case {
+        const char* path;
+        const char* filter;
+        const char* expected;
+    };
+    const QString data = QtFileFilter(QStringLiteral("Data files (*.dat)|*.dat|All files|*"));
+    for (const Case& k : {
+             Case{"/tmp/name", "Datendateien (*.dat)", "/tmp/name.dat"},
+             Case{"/tmp/name", "CSV files (*.csv)", "/tmp/name.csv"},
+             Case{"/tmp/plot", "PNG pictures (*.png)", "/tmp/plot.png"},
+             Case{"/tmp/plot", "SVG-Zeichnungen (*.svg)", "/tmp/plot.svg"},
+             Case{"/tmp/name.txt", "CSV files (*.csv)", "/tmp/name.txt"},
+             Case{"/tmp/name.DAT", "Data files (*.dat)", "/tmp/name.DAT"},
+             Case{"/tmp/v1.2/name", "Data files (*.dat)", "/tmp/v1.2/name.dat"},
+             Case{"/tmp/name", "All files (*)", "/tmp/name"},
+             Case{"/tmp/name", "", "/tmp/name"},
+         }) {
+        EXPECT_EQ(WithFilterExtension(QString::fromUtf8(k.path), QString::fromUtf8(k.filter)),
+                  QString::fromUtf8(k.expected))
+            << k.path << " " << k.filter;
+    }
+    // A filter in the profile-file style, as Qt shows it.
+    EXPECT_EQ(
+        WithFilterExtension(QStringLiteral("/tmp/name"), data.section(QStringLiteral(";;"), 0, 0)),
+        QStringLiteral("/tmp/name.dat"));
+}
+
+// A memory whose flow series name sensor codes without texts (0, 12): the
+// export goes through without a message about missing texts, the file and the
+// series table name the code in the window's language, and the table names it once.
+TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
+    BlockSpec block;
+    block.MeasuringPoint = "Unknown sensor  ";
+    block.PipeDiameter = 200;
+    block.ValueCount = 2;
+    block.ChannelMask = 0x06;
+    block.Records = {{PackTimeStamp(5, 5, 2015, 5, 5, 5), {50.0f, 20.0f}}};
+    BlockSpec known = block;
+    known.SensorCode = 4;
+    BlockSpec beyond = block;
+    beyond.SensorCode = 12;
+    QTemporaryDir dir;
+    const QString memory = dir.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(SaveDataFile(memory, ImageBuilder().Add(block).Add(known).Add(beyond).Image()).Ok);
+
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    const QString csv = dir.filePath(QStringLiteral("export.csv"));
+    f.dialogs.paths = {memory, csv};
+    w.CMD_Config_Load_Click();
+    w.CMD_SAVE_CSV_Click();
+    EXPECT_EQ(f.dialogs.Texts(),
+              (std::vector<std::string>{LanguageValue(f, "deutsch.lng", "dialog", "load_ok"),
+                                        LanguageValue(f, "deutsch.lng", "dialog", "csv_ok")}));
+
+    const std::string neutral = LanguageValue(f, "deutsch.lng", "csv", "sensor_other");
+    const auto named = [&neutral](const char* code) {
+        return neutral.substr(0, neutral.find("%1")) + code;
+    };
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::string text = written.readAll().toStdString();
+    const std::string range = LanguageValue(f, "deutsch.lng", "csv", "bereich_other");
+    for (const char* code : {"0", "12"}) {
+        EXPECT_NE(text.find(";;\"" + named(code) + "\"\r\n"), std::string::npos) << code;
+    }
+    EXPECT_NE(text.find(";;\"'" + range + "\"\r\n"), std::string::npos);
+
+    w.findChild<QAction*>(QStringLiteral("mnu_series"))->trigger();
+    const auto* browser = w.findChild<SeriesBrowserWindow*>();
+    ASSERT_NE(browser, nullptr);
+    const auto* table = browser->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 3);
+    const auto cell = [table](int row) { return UnicodeToAnsi(table->item(row, 2)->text()); };
+    EXPECT_EQ(cell(0), named("0"));
+    EXPECT_EQ(cell(1), LanguageValue(f, "deutsch.lng", "csv", "sensor 4"));
+    EXPECT_EQ(cell(2), named("12"));
+    EXPECT_EQ(f.dialogs.shown.size(), 2U);
 }
 
 }  // namespace

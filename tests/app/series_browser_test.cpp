@@ -96,8 +96,7 @@ void ExpectRowShowsSection(const QTableWidget& table, int row, const std::string
     EXPECT_EQ(point.find_first_not_of(std::string(" \0", 2), Cell(table, row, 1).size()),
               std::string::npos);
     if (flow) {
-        const std::string sensor = Cell(table, row, 2);
-        EXPECT_EQ(sensor.substr(sensor.find(' ') + 1), lines[3][2]);
+        EXPECT_EQ(Cell(table, row, 2), lines[3][2]);
         EXPECT_EQ(" " + Cell(table, row, 3), lines[5][2].substr(1) + " " + lines[5][3]);
         std::string glycol = lines[6][2].substr(1) + " " + lines[6][3];
         if (lines[6].size() > 4) {

@@ -103,11 +103,10 @@ TEST_F(SeriesCommandsTest, SeriesListsTheDemoMemory) {
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const QList<QByteArray> rows = csv.out.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(
-        rows[1],
-        "\"1\";\"Heizung Vorlauf\";\"4 Flow sensor, code 4\";\"53.1 mm\";\"0 %\";\"Flow, Flow "
-        "velocity, Temperature Pt1000\";\"03/09/2012 08:00:00\";\"03/09/2012 "
-        "08:59:40\";\"180\";\"\"");
+    EXPECT_EQ(rows[1],
+              "\"1\";\"Heizung Vorlauf\";\"Flow sensor, code 4\";\"53.1 mm\";\"0 %\";\"Flow, Flow "
+              "velocity, Temperature Pt1000\";\"03/09/2012 08:00:00\";\"03/09/2012 "
+              "08:59:40\";\"180\";\"\"");
 
     const test::QuellonRun flagged = test::RunQuellon(
         {"series", Save("bad.dat", test::SeriesImage()), "--language", English(), "--format=csv"});

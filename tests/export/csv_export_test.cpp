@@ -183,7 +183,6 @@ struct FixtureCase {
     DeviceImageArray (*image)();
     UnitChoice units;
     char separator;
-    std::vector<std::string> missingKeys;  // reported in this order
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os) {
@@ -206,33 +205,23 @@ TEST_P(CsvFixtureTest, MatchesTheExpectedFileByteForByte) {
     const std::string expected = ReadFixture(QString(c.name) + ".csv");
     EXPECT_EQ(csv, expected) << FirstDifference(csv, expected);
 
-    std::vector<std::string> reported;
-    for (const auto& shown : dialogs.shown) {
-        reported.push_back(shown.text);
-    }
-    std::vector<std::string> expectedReports;
-    for (const auto& key : c.missingKeys) {
-        expectedReports.push_back("Error reading INI-File >" + key + "<");
-    }
-    EXPECT_EQ(reported, expectedReports);
+    // Sensor codes without texts of their own (0, 12) get neutral ones, and no
+    // message interrupts the export.
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, CsvFixtureTest,
-    ::testing::Values(FixtureCase{"flow_pt1000", FlowPt1000Image, {1, 0, 1, 0}, '.', {}},
-                      FixtureCase{"flow_pt1000_comma", FlowPt1000Image, {4, 1, 0, 0}, ',', {}},
-                      FixtureCase{"no_flow", NoFlowImage, {1, 0, 1, 0}, '.', {}},
-                      FixtureCase{"two_blocks", TwoBlocksImage, {0, 0, 0, 0}, '.', {}},
-                      FixtureCase{"range_limits", RangeLimitsImage, {0, 2, 0, 1}, '.', {}},
-                      FixtureCase{"glycol", GlycolImage, {1, 0, 1, 0}, '.', {}},
-                      FixtureCase{"many_channels", ManyChannelsImage, {2, 0, 1, 4}, ',', {}},
-                      FixtureCase{"odd_outcomes",
-                                  OddOutcomesImage,
-                                  {6, 0, 0, 5},
-                                  '.',
-                                  {"sensor 0", "bereich 0", "sensor 12", "bereich 12"}},
+    ::testing::Values(FixtureCase{"flow_pt1000", FlowPt1000Image, {1, 0, 1, 0}, '.'},
+                      FixtureCase{"flow_pt1000_comma", FlowPt1000Image, {4, 1, 0, 0}, ','},
+                      FixtureCase{"no_flow", NoFlowImage, {1, 0, 1, 0}, '.'},
+                      FixtureCase{"two_blocks", TwoBlocksImage, {0, 0, 0, 0}, '.'},
+                      FixtureCase{"range_limits", RangeLimitsImage, {0, 2, 0, 1}, '.'},
+                      FixtureCase{"glycol", GlycolImage, {1, 0, 1, 0}, '.'},
+                      FixtureCase{"many_channels", ManyChannelsImage, {2, 0, 1, 4}, ','},
+                      FixtureCase{"odd_outcomes", OddOutcomesImage, {6, 0, 0, 5}, '.'},
                       FixtureCase{
-                          "empty", [] { return ImageBuilder().Image(); }, {1, 0, 1, 0}, '.', {}}),
+                          "empty", [] { return ImageBuilder().Image(); }, {1, 0, 1, 0}, '.'}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class CsvExportTest : public ::testing::Test {
