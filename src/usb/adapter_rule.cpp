@@ -34,7 +34,9 @@ AdapterRuleState FindAdapterRule(const QStringList& ruleFolders, const QString& 
             continue;
         }
         const std::optional<QByteArray> shipped = ReadAll(shippedRule);
-        const bool same = !shipped || ReadAll(path) == shipped;
+        const std::optional<QByteArray> found = ReadAll(path);
+        const bool same =
+            !shipped || found == shipped || found == QByteArray(kRuleCopyMark) + '\n' + *shipped;
         return {same ? AdapterRuleState::Kind::Installed : AdapterRuleState::Kind::Different, path};
     }
     return {};

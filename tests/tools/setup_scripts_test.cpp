@@ -20,12 +20,14 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "usb/adapter_rule.h"
+
 namespace quellon {
 namespace {
 
 using ::testing::HasSubstr;
 
-constexpr const char* kRuleName = "99-quellon-adapter.rules";
+constexpr const char* kRuleName = kAdapterRuleName;
 
 struct ScriptRun {
     int exitCode = -1;
@@ -61,7 +63,7 @@ protected:
         ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("rules.d")));
         rules_ = QDir(root_.filePath(QStringLiteral("rules.d")));
         WriteRule(QStringLiteral("70-other.rules"), "SUBSYSTEM==\"tty\", GROUP=\"other\"\n");
-        WriteRule(QStringLiteral("99-quellon-adapter.rules.orig"), "kept\n");
+        WriteRule(QStringLiteral("70-quellon-adapter.rules.orig"), "kept\n");
     }
 
     void WriteRule(const QString& name, const QByteArray& content) {
@@ -104,6 +106,18 @@ protected:
 
     QString ReloadLog() const { return root_.filePath(QStringLiteral("reloads")); }
 
+    // The rule as the package installs it among udev's rules.
+    QString PackageRule() const {
+        const QString folder = root_.filePath(QStringLiteral("package-rules.d"));
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + QLatin1String(kRuleName);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("# the package's\n");
+        }
+        return path;
+    }
+
     int Reloads() const {
         QFile log(ReloadLog());
         return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
@@ -120,7 +134,7 @@ protected:
 };
 
 const QSet<QString> kOthers{QStringLiteral("70-other.rules"),
-                            QStringLiteral("99-quellon-adapter.rules.orig")};
+                            QStringLiteral("70-quellon-adapter.rules.orig")};
 
 TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
     for (int i = 0; i < 2; ++i) {
@@ -137,11 +151,13 @@ TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                   QFile::ReadGroup | QFile::ReadOther);
 
-    // One rule text: the file beside the program, installed as it is.
+    // One rule text: the file beside the program, below the mark that tells
+    // FTClean (and quellon ports) that this copy is ftdi_driver's.
     QFile shipped(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/") +
                   QLatin1String(kRuleName));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), shipped.readAll());
+    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)),
+              QByteArray(kRuleCopyMark) + '\n' + shipped.readAll());
     const std::string rule = ReadRule(QLatin1String(kRuleName)).toStdString();
     EXPECT_THAT(rule, HasSubstr(R"(ATTRS{idVendor}=="0403", ATTRS{idProduct}=="6001")"));
     EXPECT_THAT(rule, HasSubstr("Hydrix Handmessgeraet"));
@@ -165,12 +181,13 @@ TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
 std::map<std::string, std::string> Assignments(const QString& rule, const QString& test) {
     std::map<std::string, std::string> found;
     const QRegularExpression assignment(
-        QStringLiteral(R"re(([A-Z_]+(?:\{[a-z_A-Z]+\})?)="([^"]*)")re"));
+        QStringLiteral(R"re(([A-Z_]+(?:\{[a-z_A-Z]+\})?\+?)="([^"]*)")re"));
     for (const QString& line : rule.split(u'\n')) {
         if (line.startsWith(u'#') || !line.contains(test)) {
             continue;
         }
-        // A name right before '="' assigns; "==" and "!=" test.
+        // A name right before '="' assigns ("+=" adds, kept as "NAME+");
+        // "==" and "!=" test.
         for (const auto& match : assignment.globalMatch(line)) {
             found[match.captured(1).toStdString()] = match.captured(2).toStdString();
         }
@@ -178,8 +195,9 @@ std::map<std::string, std::string> Assignments(const QString& rule, const QStrin
     return found;
 }
 
-// What the rule does to the adapter: the group may use its tty, ModemManager
-// leaves it alone, and the FTDI driver sends each answer at once.
+// What the rule does to the adapter: the seat's user and the group may use its
+// tty, ModemManager leaves it alone, and the FTDI driver sends each answer at
+// once.
 TEST(AdapterRule, GivesAccessKeepsModemManagerAwayAndMakesReadsFast) {
     QFile file(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/") +
                QLatin1String(kRuleName));
@@ -189,6 +207,7 @@ TEST(AdapterRule, GivesAccessKeepsModemManagerAwayAndMakesReadsFast) {
     const auto tty = Assignments(rule, QStringLiteral(R"(SUBSYSTEM=="tty")"));
     EXPECT_EQ(tty.at("GROUP"), "dialout");
     EXPECT_EQ(tty.at("MODE"), "0660");
+    EXPECT_EQ(tty.at("TAG+"), "uaccess");
     EXPECT_EQ(tty.at("ENV{ID_MM_DEVICE_IGNORE}"), "1");
     EXPECT_EQ(Assignments(rule, QStringLiteral(R"(ENV{DEVTYPE}=="usb_device")"))
                   .at("ENV{ID_MM_DEVICE_IGNORE}"),
@@ -208,7 +227,7 @@ TEST_F(SetupScriptTest, RemoveTakesExactlyTheRuleAndMayRunAgain) {
     const ScriptRun removed = RunScript("FTClean");
     ASSERT_EQ(removed.exitCode, 0) << removed.err;
     EXPECT_EQ(RuleFolder(), kOthers);
-    EXPECT_EQ(ReadRule(QStringLiteral("99-quellon-adapter.rules.orig")), "kept\n");
+    EXPECT_EQ(ReadRule(QStringLiteral("70-quellon-adapter.rules.orig")), "kept\n");
     EXPECT_EQ(Reloads(), 2);
 
     const ScriptRun again = RunScript("FTClean");
@@ -218,27 +237,43 @@ TEST_F(SetupScriptTest, RemoveTakesExactlyTheRuleAndMayRunAgain) {
     EXPECT_EQ(Reloads(), 2);
 }
 
-// The package's copy among udev's rules is not FTClean's to remove; it says so.
-TEST_F(SetupScriptTest, RemoveLeavesThePackagesCopyAndSaysHowItGoes) {
-    ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("package-rules.d")));
-    const QString packaged =
-        root_.filePath(QStringLiteral("package-rules.d/")) + QLatin1String(kRuleName);
-    QFile file(packaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+// The package's rule among udev's rules and a rule of the administrator's own
+// under the same name are not FTClean's to remove; it says so.
+TEST_F(SetupScriptTest, RemoveLeavesWhatFtdiDriverDidNotInstall) {
+    const QString packaged = PackageRule();
+    WriteRule(QLatin1String(kRuleName), "# the administrator's own\n");
 
     for (int run = 0; run < 2; ++run) {
         const ScriptRun removed = RunScript("FTClean");
         ASSERT_EQ(removed.exitCode, 0) << removed.err;
+        EXPECT_THAT(removed.out, HasSubstr("not installed by ftdi_driver"));
         EXPECT_THAT(removed.out, HasSubstr("apt-get remove quellon-view"));
     }
     EXPECT_TRUE(QFileInfo::exists(packaged));
+    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), "# the administrator's own\n");
+    EXPECT_EQ(Reloads(), 0);
+}
+
+// A copy in /etc would hide the package's later versions of its rule.
+TEST_F(SetupScriptTest, InstallLeavesThePackagesRuleInForceAndSaysSo) {
+    const QString packaged = PackageRule();
+
+    const ScriptRun run = RunScript("ftdi_driver");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("rule " + packaged.toStdString() + " is in force"));
+    EXPECT_THAT(run.out, HasSubstr("leaves it alone"));
+    EXPECT_EQ(RuleFolder(), kOthers);
+    EXPECT_EQ(Reloads(), 0);
+    QFile file(packaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "# the package's\n");
 }
 
 TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
     ASSERT_EQ(RunScript("ftdi_driver").exitCode, 0);
-    // A rule of an older version that the busy installer must not touch.
-    WriteRule(QLatin1String(kRuleName), "# older rule\n");
+    // A copy of an older version that the busy tools must not touch.
+    const QByteArray older = QByteArray(kRuleCopyMark) + "\n# older rule\n";
+    WriteRule(QLatin1String(kRuleName), older);
 
     FolderLock otherRun(rules_.path());
     ASSERT_TRUE(otherRun.Locked());
@@ -247,7 +282,7 @@ TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
         EXPECT_NE(run.exitCode, 0) << script;
         EXPECT_THAT(run.err, HasSubstr("already busy")) << script;
     }
-    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), "# older rule\n");
+    EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), older);
     QSet<QString> expected = kOthers;
     expected.insert(QLatin1String(kRuleName));
     EXPECT_EQ(RuleFolder(), expected);

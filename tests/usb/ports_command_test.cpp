@@ -12,6 +12,7 @@
 
 #include "support/fake_sysfs.h"
 #include "support/quellon_run.h"
+#include "usb/adapter_rule.h"
 
 namespace quellon {
 namespace {
@@ -79,7 +80,7 @@ TEST(UsbPortsCommand, ListsThePortsAndMarksTheInstrumentsAdapter) {
 
 // The latency timer decides how long each answer waits in the adapter; the
 // notice says how to shorten it, depending on the rule's state.
-enum class Rule { Missing, Installed, Older };
+enum class Rule { Missing, Installed, SetupToolsCopy, Older };
 
 struct LatencyCase {
     const char* name;
@@ -103,9 +104,14 @@ TEST_P(UsbPortsLatency, SaysWhenReadsWillBeSlowAndHowToFixIt) {
              {.ttyNumber = 0, .product = "Hydrix Handmessgeraet", .latencyTimer = c.latency}}});
     ASSERT_TRUE(sysfs.IsValid());
     QTemporaryDir rules;
-    const QString rule = rules.filePath(QStringLiteral("99-quellon-adapter.rules"));
+    const QString rule = rules.filePath(QLatin1String(kAdapterRuleName));
     if (c.rule == Rule::Installed) {
-        ASSERT_TRUE(QFile::copy(QuellonBinFile("99-quellon-adapter.rules"), rule));
+        ASSERT_TRUE(QFile::copy(QuellonBinFile(kAdapterRuleName), rule));
+    } else if (c.rule == Rule::SetupToolsCopy) {
+        QFile shipped(QuellonBinFile(kAdapterRuleName));
+        QFile copy(rule);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(kRuleCopyMark) + '\n' + shipped.readAll());
     } else if (c.rule == Rule::Older) {
         QFile older(rule);
         ASSERT_TRUE(older.open(QIODevice::WriteOnly));
@@ -139,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         LatencyCase{"DefaultTimerRuleNotAppliedYet", "16", Rule::Installed, true,
                     "Adapter rule: installed (", "unplug it and plug it in again"},
         LatencyCase{"OneMillisecond", "1", Rule::Installed, false, "Adapter rule: installed (", ""},
+        LatencyCase{"OneMillisecondWithTheSetupToolsCopy", "1", Rule::SetupToolsCopy, false,
+                    "Adapter rule: installed (", ""},
         LatencyCase{"OneMillisecondWithoutRule", "1", Rule::Missing, false,
                     "Adapter rule: not installed.", ""}),
     [](const auto& test) { return std::string(test.param.name); });
