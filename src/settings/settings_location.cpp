@@ -50,6 +50,11 @@ QString SettingsFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QString::fromLatin1(kSettingsName));
 }
 
+bool IsInstalledProgramFolder(const QString& programFolder) {
+    return QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(kInstalledMarkName)))
+        .isFile();
+}
+
 QString UserConfigHome() {
     QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (QDir::isAbsolutePath(xdg)) {
@@ -64,7 +69,8 @@ QString ActiveSettingsFile(const QString& programFolder) {
 
 QString ActiveSettingsFile(const QString& programFolder, const QString& configHome) {
     QString shipped = SettingsFilePath(programFolder);
-    if (MayReplace(shipped)) {
+    const bool mayReplaceShipped = MayReplace(shipped);
+    if (mayReplaceShipped && !IsInstalledProgramFolder(programFolder)) {
         return shipped;
     }
     QString user =
@@ -78,7 +84,8 @@ QString ActiveSettingsFile(const QString& programFolder, const QString& configHo
     if (!QFileInfo::exists(shipped) || Seed(shipped, user)) {
         return user;
     }
-    return shipped;
+    // No copy: the shipped file is read only where writing it would be refused.
+    return mayReplaceShipped ? user : shipped;
 }
 
 QString LanguageFileFor(const QString& programFolder, const QString& name) {

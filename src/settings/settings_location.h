@@ -7,16 +7,25 @@ namespace quellon {
 
 // Where the settings and language files are found.
 //
-// The settings file is the one beside the program when the program may write
-// it (a build folder, the demo's copy). An installed program's folder belongs
-// to root, so every user then keeps a copy of their own in
-// <config home>/quellon-view/settings.ini, made from the file beside the
-// program the first time it is needed. When that copy cannot be made, the file
-// beside the program is used as it is (reading works, writing is refused and
-// reported by the INI access).
+// An installed program (the package, "cmake --install") keeps every user's
+// settings, root's too, in <config home>/quellon-view/settings.ini, a copy of
+// the file beside the program made the first time it is needed; the shipped
+// file is never written. The installation says that it is one with a file of
+// its own beside the programs (kInstalledMarkName): whether root may write the
+// folder tells nothing. A build folder or a copy of one (the demo's) keeps the
+// settings beside the program when the program may write them there, else in
+// the user's copy as well. When the copy cannot be made, the file beside the
+// program is read as it is where the program cannot change it; otherwise the
+// user's file is used and starts with the first setting written.
+
+// The file the installation puts beside the programs.
+inline constexpr const char* kInstalledMarkName = "installed";
 
 // "settings.ini" in the program's folder: the file the installation ships.
 QString SettingsFilePath(const QString& programFolder);
+
+// Whether the folder holds an installed program (its installation mark).
+bool IsInstalledProgramFolder(const QString& programFolder);
 
 // $XDG_CONFIG_HOME when it holds an absolute path, else $HOME/.config.
 QString UserConfigHome();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which settings file the program uses: beside it when it may write there,
-// otherwise the user's own copy. Read-only folders stop root only through a
+// Which settings file the program uses: beside it when it may write there and
+// is not installed, otherwise the user's own copy. Read-only folders stop root only through a
 // child process running as "nobody".
 #include <ostream>
 
@@ -142,6 +142,31 @@ TEST(SettingsPlace, WithoutAPlaceForTheCopyTheShippedFileIsRead) {
     blocker.close();
 
     EXPECT_EQ(places.Pick(), places.Shipped());
+}
+
+// Root may write an installed program's folder, yet its choices go to its own
+// copy too; without a place for the copy, the shipped file is still not picked.
+TEST(SettingsPlace, AnInstalledProgramNeverPicksTheFileItShips) {
+    SettingsPlaces places;
+    ASSERT_TRUE(places.IsValid());
+    QFile mark(places.ProgramFolder() + u'/' + QLatin1String(kInstalledMarkName));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    ASSERT_TRUE(IsInstalledProgramFolder(places.ProgramFolder()));
+    ASSERT_TRUE(SettingsPlaces::SetWritable(places.Shipped(), true));
+    ASSERT_TRUE(SettingsPlaces::SetWritable(places.ProgramFolder(), true));
+
+    EXPECT_EQ(places.Pick(), places.UserFile());
+    EXPECT_EQ(ActiveSettingsFile(places.ProgramFolder(), places.ConfigHome()), places.UserFile());
+    EXPECT_EQ(IniTestFolder::Read(places.UserFile()), kShipped);
+
+    ASSERT_TRUE(QFile::remove(places.UserFile()));
+    ASSERT_TRUE(QDir(places.ConfigHome()).rmdir(QStringLiteral("quellon-view")));
+    QFile blocker(places.ConfigHome() + QStringLiteral("/quellon-view"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(ActiveSettingsFile(places.ProgramFolder(), places.ConfigHome()), places.UserFile());
+    EXPECT_EQ(IniTestFolder::Read(places.Shipped()), kShipped);
 }
 
 TEST(SettingsPlace, ConfigHomeFollowsTheBaseDirectoryRules) {
