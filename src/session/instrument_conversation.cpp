@@ -8,8 +8,12 @@
 namespace quellon {
 
 InstrumentConversation::InstrumentConversation(SerialPortControl& port, UsbAdapterLayer& adapters,
-                                               const std::atomic<bool>& stop)
-    : port_(port), adapters_(adapters), channel_(port, [&stop] { return stop.load(); }) {}
+                                               const std::atomic<bool>& endAll)
+    : port_(port),
+      adapters_(adapters),
+      channel_(port, [this, &endAll] {
+          return endAll.load() || (readStop_ != nullptr && readStop_->load());
+      }) {}
 
 ConnectionReport InstrumentConversation::LookForInstrument(const QString& manualPort,
                                                            std::int16_t previousPort,
@@ -68,13 +72,17 @@ ConversationOutcome InstrumentConversation::SetClock(const QString& portName,
 }
 
 MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serviceDump,
-                                              ReadProgress& progress) {
+                                              ReadProgress& progress,
+                                              const std::atomic<bool>& stop) {
     MemoryRead read;
     if (const auto failed = Reopen(portName)) {
         read.outcome = *failed;
         return read;
     }
+    // The read's stop flag is asked by its own transactions only.
+    readStop_ = &stop;
     const DeviceReadResult result = ReadDeviceMemory(channel_, read.image, serviceDump, progress);
+    readStop_ = nullptr;
     read.registersStored = result.registersStored;
     if (!result.complete) {
         read.outcome = TransactionOutcome(channel_, port_);

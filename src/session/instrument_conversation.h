@@ -42,11 +42,12 @@ struct MemoryRead {
 
 // The conversation with the instrument: the port, the adapter layer and the
 // protocol channel, used from the session's conversation thread only. Every
-// operation blocks until it is done or the stop flag is raised.
+// operation blocks until it is done or endAll is raised; a read also ends when
+// its own stop flag is raised.
 class InstrumentConversation {
 public:
     InstrumentConversation(SerialPortControl& port, UsbAdapterLayer& adapters,
-                           const std::atomic<bool>& stop);
+                           const std::atomic<bool>& endAll);
 
     // Finds the adapter (unless manualPort names the device), opens the port
     // and polls the instrument's clock; the port is closed again afterwards.
@@ -56,8 +57,10 @@ public:
     // closed after success and left open after a failure.
     ConversationOutcome SetClock(const QString& portName, std::uint32_t timeValue,
                                  std::uint32_t dateValue, const std::function<void()>& timeWritten);
-    // Reads the data memory. The port is left open, unless the read was stopped.
-    MemoryRead ReadMemory(const QString& portName, bool serviceDump, ReadProgress& progress);
+    // Reads the data memory until it is complete, fails or stop is raised. The
+    // port is left open, unless the read was stopped.
+    MemoryRead ReadMemory(const QString& portName, bool serviceDump, ReadProgress& progress,
+                          const std::atomic<bool>& stop);
     void ReleasePort();
 
 private:
@@ -66,6 +69,7 @@ private:
 
     SerialPortControl& port_;
     UsbAdapterLayer& adapters_;
+    const std::atomic<bool>* readStop_ = nullptr;  // the running read's, else none
     InstrumentChannel channel_;
 };
 

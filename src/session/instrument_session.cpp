@@ -48,7 +48,7 @@ InstrumentSession::InstrumentSession(SessionServices services, SessionFrontEnd& 
     // The line settings are given while the port is still on this thread.
     services_.serialPort->SetSettings(QString::fromLatin1(kLineSettings));
     conversation_ =
-        std::make_unique<InstrumentConversation>(*services_.serialPort, *services_.adapters, stop_);
+        std::make_unique<InstrumentConversation>(*services_.serialPort, *services_.adapters, endAll_);
     thread_.setObjectName(QStringLiteral("instrument conversation"));
     worker_ = std::make_unique<QObject>();
     worker_->moveToThread(&thread_);
@@ -88,7 +88,7 @@ void InstrumentSession::RequestRead() {
 
 void InstrumentSession::StopRead() {
     if (readRunning_) {
-        stop_ = true;
+        readStop_ = true;
     } else if (state_.ReadRequested) {
         state_.ReadRequested = false;
         frontEnd_.WaitingForInstrument(false);
@@ -177,7 +177,7 @@ void InstrumentSession::ReadDeviceData() {
     frontEnd_.WaitingForInstrument(false);
     const bool serviceDump = frontEnd_.ReadStarting();
     readRunning_ = true;
-    stop_ = false;
+    readStop_ = false;
     Converse(
         [this, port = InstrumentPortName(), serviceDump](InstrumentConversation& c) {
             ForwardedReadProgress progress([this](std::function<void(ReadProgress&)> show) {
@@ -190,7 +190,7 @@ void InstrumentSession::ReadDeviceData() {
                     },
                     Qt::QueuedConnection);
             });
-            return c.ReadMemory(port, serviceDump, progress);
+            return c.ReadMemory(port, serviceDump, progress, readStop_);
         },
         [this](const MemoryRead& read) {
             readRunning_ = false;
@@ -224,7 +224,7 @@ void InstrumentSession::Shutdown() {
         return;
     }
     shutDown_ = true;
-    stop_ = true;
+    endAll_ = true;
     timer1_.stop();
     // Queued behind the running job, which the stop flag ends within a wait
     // slice; the port goes back to this thread with the thread's end.

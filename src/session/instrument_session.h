@@ -128,7 +128,10 @@ private:
     bool readRunning_ = false;
     bool shutDown_ = false;
 
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> endAll_{false};  // raised once, by the shutdown
+    // Raised by a stop request for the running read; lowered when a read
+    // starts, so a stop never reaches any later conversation.
+    std::atomic<bool> readStop_{false};
     std::unique_ptr<InstrumentConversation> conversation_;  // used on thread_ only
     QThread thread_;
     std::unique_ptr<QObject> worker_;  // lives on thread_: the target of the jobs

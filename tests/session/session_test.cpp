@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "device/device_reader.h"
@@ -87,7 +88,19 @@ std::vector<std::uint8_t> MemoryOf(int registers) {
 class SessionAgainstSimulator : public ::testing::Test {
 protected:
     // (Re)starts the simulator with memory and a new session on it.
-    void Start(const std::vector<std::uint8_t>& memory, QStringList simArguments = {}) {
+    void Start(const std::vector<std::uint8_t>& memory, const QStringList& simArguments = {}) {
+        StartSimulator(memory, simArguments);
+        session.reset();
+        frontEnd = RecordingFrontEnd();
+        session = std::make_unique<InstrumentSession>(
+            SessionServices{&adapters, &port, [] { return QDateTime::currentDateTime(); },
+                            [this] { return sim.DevicePath(); }},
+            frontEnd);
+        session->Timer1().stop();
+    }
+
+    // (Re)starts the simulator alone, on a new pseudo-terminal.
+    void StartSimulator(const std::vector<std::uint8_t>& memory, QStringList simArguments = {}) {
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("memory.dat"));
         QFile f(file);
@@ -97,11 +110,6 @@ protected:
         f.close();
         simArguments << file;
         ASSERT_TRUE(sim.Start(simArguments)) << sim.Error().toStdString();
-        session = std::make_unique<InstrumentSession>(
-            SessionServices{&adapters, &port, [] { return QDateTime::currentDateTime(); },
-                            [this] { return sim.DevicePath(); }},
-            frontEnd);
-        session->Timer1().stop();
     }
 
     // Runs one tick to its end; false when it did not end in time.
@@ -214,6 +222,105 @@ TEST_F(SessionAgainstSimulator, ReadWaitingForTheInstrumentCanBeWithdrawn) {
     session->StopRead();
     EXPECT_FALSE(session->ReadPending());
     EXPECT_FALSE(frontEnd.read.has_value());
+}
+
+// However a read ends, the next tick finds the instrument again and a new read
+// gives the exact memory: a stop belongs to the read it was made for.
+TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) {
+    QtSerialPortControl holder;
+    constexpr int kRegisters = 300;
+    const auto nothing = [] {};
+    struct Ending {
+        const char* name;
+        QStringList simArguments;
+        int registers;
+        std::function<void()> beforeTick;   // with the simulator started
+        std::function<void()> atReadStart;  // on the session's thread
+        std::function<void()> afterwards;   // before the next tick
+        std::optional<ConversationFailure> failure;  // nullopt: no read started
+    };
+    const std::vector<Ending> endings = {
+        {"complete", {}, kRegisters, nothing, nothing, nothing, ConversationFailure::None},
+        {"stopped",
+         {"--line-baud", "115200"},
+         1500,
+         nothing,
+         [this] { QTimer::singleShot(300, session.get(), [this] { session->StopRead(); }); },
+         nothing,
+         ConversationFailure::Stopped},
+        // The stop lands after the last answer, before the result reaches the
+        // session: the read is complete, and the stop must not outlive it.
+        {"stopped after its last answer",
+         {},
+         10,
+         nothing,
+         [this] {
+             QMetaObject::invokeMethod(
+                 session.get(),
+                 [this] {
+                     QThread::msleep(500);
+                     session->StopRead();
+                 },
+                 Qt::QueuedConnection);
+         },
+         nothing,
+         ConversationFailure::None},
+        {"failed", {}, kRegisters, nothing, [this] { sim.Pause(); }, [this] { sim.Resume(); },
+         ConversationFailure::NoAnswer},
+        {"adapter gone",
+         {"--close-after", "40"},
+         kRegisters,
+         nothing,
+         nothing,
+         [this] { StartSimulator(MemoryOf(kRegisters)); },
+         ConversationFailure::AdapterGone},
+        {"port busy", {}, kRegisters, nothing,
+         [&] { ASSERT_TRUE(holder.Open(sim.DevicePath())); }, [&] { holder.Close(); },
+         ConversationFailure::PortBusy},
+        {"withdrawn while waiting for the instrument",
+         {},
+         kRegisters,
+         [this] { sim.Stop(); },
+         nothing,
+         [this] {
+             session->StopRead();
+             StartSimulator(MemoryOf(kRegisters));
+         },
+         std::nullopt},
+    };
+    for (const Ending& c : endings) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> memory = MemoryOf(c.registers);
+        Start(memory, c.simArguments);
+        c.beforeTick();
+        frontEnd.onReadStarting = c.atReadStart;
+        session->RequestRead();
+        ASSERT_TRUE(RunTick());
+        if (c.failure) {
+            ASSERT_TRUE(frontEnd.read.has_value());
+            EXPECT_EQ(frontEnd.read->outcome.failure, *c.failure);
+        } else {
+            EXPECT_FALSE(frontEnd.read.has_value());
+            EXPECT_TRUE(session->ReadPending());
+        }
+        c.afterwards();
+
+        frontEnd.onReadStarting = nullptr;
+        frontEnd.read.reset();
+        ASSERT_TRUE(RunTick());
+        EXPECT_EQ(frontEnd.connection.comPort, 1)
+            << "clock poll: " << static_cast<int>(frontEnd.connection.clockPoll.failure)
+            << ", open: " << static_cast<int>(frontEnd.connection.portOpen.failure);
+        EXPECT_FALSE(frontEnd.read.has_value()) << "an ended or withdrawn read does not come back";
+
+        session->RequestRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd.read.has_value());
+        ASSERT_TRUE(frontEnd.read->outcome.Ok())
+            << static_cast<int>(frontEnd.read->outcome.failure);
+        EXPECT_EQ(frontEnd.read->registersStored, c.registers + 4);
+        EXPECT_TRUE(SameMemory(*frontEnd.read, memory, c.registers));
+    }
 }
 
 struct ReasonCase {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/sim_process.h"
 
+#include <csignal>
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
@@ -47,6 +49,7 @@ void SimProcess::Stop() {
     if (process_.state() == QProcess::NotRunning) {
         return;
     }
+    Resume();  // a paused simulator would not see the SIGTERM
     process_.terminate();
     if (!process_.waitForFinished(5000)) {
         Kill();
@@ -59,6 +62,18 @@ void SimProcess::Kill() {
     }
     process_.kill();
     process_.waitForFinished(5000);
+}
+
+void SimProcess::Pause() {
+    if (process_.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+    }
+}
+
+void SimProcess::Resume() {
+    if (process_.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+    }
 }
 
 bool SimProcess::WaitForExit(int timeoutMs) {

@@ -23,6 +23,9 @@ public:
     bool Start(const QStringList& arguments = {}, int timeoutMs = 10000);
     void Stop();
     void Kill();
+    // Freezes the simulator (SIGSTOP): requests stay unanswered until Resume.
+    void Pause();
+    void Resume();
 
     QString DevicePath() const { return devicePath_; }
     QString Error() const { return error_; }
