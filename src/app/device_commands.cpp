@@ -106,6 +106,10 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
     // truth about the image after a read that broke off or was stopped.
     if (read.outcome.Ok()) {
         std::copy_n(read.image.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
+        // The memory's end mark usually comes long before its last register:
+        // the bars show the read as done while its message says so.
+        c.ProgressBar1->setValue(c.ProgressBar1->maximum());
+        c.ProgressBar2->setValue(c.ProgressBar2->maximum());
         services_.dialogs->ShowMessage(Text("dialog", "read_ok"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.UnsavedData = true;

@@ -187,14 +187,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // Data being read count as unsaved: the user is asked before they are lost.
+    // A read still running or waiting is asked about like unsaved data.
     if (!state_.UnsavedData && !session_.ReadPending()) {
         // The next supervisor tick ends the program, never in mid-conversation.
         session_.RequestExit();
         event->ignore();
         return;
     }
-    const std::string text = Text("dialog", "not_saved 1") + "\r\n" + Text("dialog", "not_saved 2");
+    // A running or pending read has a question of its own: nothing may have been
+    // read yet, and the question is whether to stop it.
+    std::string text = state_.UnsavedData ? Text("dialog", "not_saved 1") + "\r\n" : std::string();
+    text += session_.ReadPending() ? Text("dialog", "read_exit") : Text("dialog", "not_saved 2");
     const auto answer =
         services_.dialogs->ShowMessage(text, Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);

@@ -9,9 +9,7 @@ namespace quellon {
 
 InstrumentConversation::InstrumentConversation(SerialPortControl& port, UsbAdapterLayer& adapters,
                                                const std::atomic<bool>& endAll)
-    : port_(port),
-      adapters_(adapters),
-      channel_(port, [this, &endAll] {
+    : port_(port), adapters_(adapters), channel_(port, [this, &endAll] {
           return endAll.load() || (readStop_ != nullptr && readStop_->load());
       }) {}
 

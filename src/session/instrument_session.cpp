@@ -47,8 +47,8 @@ InstrumentSession::InstrumentSession(SessionServices services, SessionFrontEnd& 
 
     // The line settings are given while the port is still on this thread.
     services_.serialPort->SetSettings(QString::fromLatin1(kLineSettings));
-    conversation_ =
-        std::make_unique<InstrumentConversation>(*services_.serialPort, *services_.adapters, endAll_);
+    conversation_ = std::make_unique<InstrumentConversation>(*services_.serialPort,
+                                                             *services_.adapters, endAll_);
     thread_.setObjectName(QStringLiteral("instrument conversation"));
     worker_ = std::make_unique<QObject>();
     worker_->moveToThread(&thread_);

@@ -29,6 +29,8 @@ constexpr std::array kDialogPlainKeys = {
     "file_exist", "csv_filter", "csv_ok", "open_error", "write_error", "read_error", "short_file",
     "plot_filter", "plot_ok", "read_stopped", "con_no_answer", "con_damaged", "con_refused",
     "con_gone", "con_busy", "con_unavailable",
+    // closing during a read
+    "read_exit",
     // why a file could not be read or written
     "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
     "reason_no_space", "reason_missing", "reason_busy"};

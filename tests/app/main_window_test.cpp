@@ -3,6 +3,9 @@
 // commands, the picture cycle, geometry and closing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -303,6 +306,40 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
     w.Controls().mnu_end->trigger();
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_FALSE(w.isVisible());
+}
+
+// A read waiting for the instrument (or running) is what the close question
+// is about, whether or not data are held unsaved; Cancel keeps it pending.
+TEST(MainWindowClose, DuringAReadAsksWhetherToStopIt) {
+    struct Case {
+        bool unsaved;
+        std::vector<const char*> keys;  // the lines of the question
+    };
+    for (const Case& c : {Case{false, {"read_exit"}}, Case{true, {"not_saved 1", "read_exit"}}}) {
+        SCOPED_TRACE(c.unsaved ? "unsaved data" : "no unsaved data");
+        FakeInstrumentPort port;
+        WindowFixture f;
+        MainWindow& w = f.Create(port);
+        w.show();
+        w.State().UnsavedData = c.unsaved;
+        w.Session().RequestRead();  // no instrument: it waits
+
+        f.dialogs.answers = {UserDialogs::Answer::Cancel};
+        w.close();
+        std::string expected;
+        for (const char* key : c.keys) {
+            expected +=
+                (expected.empty() ? "" : "\r\n") + LanguageValue(f, "deutsch.lng", "dialog", key);
+        }
+        ASSERT_EQ(f.dialogs.shown.size(), 1U);
+        EXPECT_EQ(f.dialogs.shown[0].text, expected);
+        EXPECT_TRUE(w.Session().ReadPending());
+        EXPECT_FALSE(w.ProgramEnded());
+
+        f.dialogs.answers = {UserDialogs::Answer::Ok};
+        w.close();
+        EXPECT_TRUE(w.ProgramEnded());
+    }
 }
 
 TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -128,6 +130,42 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     EXPECT_GT(exported.count("\r\n"), 20);
 }
 
+// A stop ends that read only: the window reaches the instrument again at the
+// next tick, and the next read gives the whole memory with its bars full.
+TEST_F(WindowWithSimulator, ReadStopRead) {
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    StartWith({QStringLiteral("--line-baud"), QStringLiteral("115200"), memoryFile});
+    MainWindow& w = f.Window();
+    const MainWindowControls& c = w.Controls();
+    w.show();
+
+    c.CMD_Config_Read->click();
+    w.Session().Tick();
+    ASSERT_TRUE(WaitUntil([&c] { return c.ProgressBar2->value() > 0; }, 5000));
+    c.CMD_STOP_READ->click();
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
+    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
+
+    RunTick(w);
+    EXPECT_EQ(w.Session().State().ComPortNumber, 1);
+    EXPECT_EQ(TextOf(w, "TXT_TIME1").size(), 8U);
+
+    std::vector<std::pair<int, int>> barsAtMessage;
+    f.dialogs.whileShown = [&c, &barsAtMessage](const ScriptedDialogs::Shown&) {
+        barsAtMessage.emplace_back(c.ProgressBar1->value() - c.ProgressBar1->maximum(),
+                                   c.ProgressBar2->value() - c.ProgressBar2->maximum());
+    };
+    c.CMD_Config_Read->click();
+    RunTick(w);
+    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "read_ok"));
+    EXPECT_EQ(barsAtMessage, (std::vector<std::pair<int, int>>{{0, 0}})) << "full bars";
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    EXPECT_TRUE(w.State().UnsavedData);
+    EXPECT_FALSE(c.CMD_STOP_READ->isVisible());
+}
+
 // A window holding an image of 0x5A bytes that was never saved.
 MainWindow& CreateWithUnsavedData(WindowFixture& f, QtSerialPortControl& port) {
     MainWindow& w = f.Create(port);
@@ -223,7 +261,8 @@ TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
     f.dialogs.answers = {UserDialogs::Answer::Cancel};
     w.close();
     EXPECT_TRUE(w.Session().ReadRunning()) << "No goes on reading";
-    ASSERT_EQ(f.dialogs.shown.size(), 1U) << "a running read counts as unsaved data";
+    ASSERT_EQ(f.dialogs.shown.size(), 1U) << "a running read is asked about";
+    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "read_exit"));
 
     f.dialogs.answers = {UserDialogs::Answer::Ok};
     QElapsedTimer clock;

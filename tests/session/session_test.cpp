@@ -234,9 +234,9 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
         const char* name;
         QStringList simArguments;
         int registers;
-        std::function<void()> beforeTick;   // with the simulator started
-        std::function<void()> atReadStart;  // on the session's thread
-        std::function<void()> afterwards;   // before the next tick
+        std::function<void()> beforeTick;            // with the simulator started
+        std::function<void()> atReadStart;           // on the session's thread
+        std::function<void()> afterwards;            // before the next tick
         std::optional<ConversationFailure> failure;  // nullopt: no read started
     };
     const std::vector<Ending> endings = {
@@ -265,7 +265,12 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
          },
          nothing,
          ConversationFailure::None},
-        {"failed", {}, kRegisters, nothing, [this] { sim.Pause(); }, [this] { sim.Resume(); },
+        {"failed",
+         {},
+         kRegisters,
+         nothing,
+         [this] { sim.Pause(); },
+         [this] { sim.Resume(); },
          ConversationFailure::NoAnswer},
         {"adapter gone",
          {"--close-after", "40"},
@@ -274,8 +279,12 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
          nothing,
          [this] { StartSimulator(MemoryOf(kRegisters)); },
          ConversationFailure::AdapterGone},
-        {"port busy", {}, kRegisters, nothing,
-         [&] { ASSERT_TRUE(holder.Open(sim.DevicePath())); }, [&] { holder.Close(); },
+        {"port busy",
+         {},
+         kRegisters,
+         nothing,
+         [&] { ASSERT_TRUE(holder.Open(sim.DevicePath())); },
+         [&] { holder.Close(); },
          ConversationFailure::PortBusy},
         {"withdrawn while waiting for the instrument",
          {},

@@ -6,6 +6,9 @@ namespace quellon::test {
 UserDialogs::Answer ScriptedDialogs::ShowMessage(const std::string& text, const std::string& title,
                                                  Icon icon, Buttons buttons) {
     shown.push_back({text, title, icon, buttons});
+    if (whileShown) {
+        whileShown(shown.back());
+    }
     if (!answers.empty()) {
         const Answer a = answers.front();
         answers.pop_front();

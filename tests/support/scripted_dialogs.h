@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     std::deque<Answer> answers;
     // Paths given by the file dialogs in turn; nullopt is a cancel. None queued: cancel.
     std::deque<std::optional<QString>> paths;
+
+    // Runs while each box is shown, to look at the window behind it.
+    std::function<void(const Shown&)> whileShown;
 
     std::vector<Shown> shown;
     std::vector<std::string> dialogFilters;
