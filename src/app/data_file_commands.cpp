@@ -84,6 +84,7 @@ void MainWindow::CMD_Config_Load_Click() {
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.DataPresent = true;
         state_.UnsavedData = false;
+        emit ImageReplaced();
     } else {
         ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", *path,
                       load.Reason);

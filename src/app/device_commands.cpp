@@ -114,6 +114,7 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.UnsavedData = true;
         state_.DataPresent = true;
+        emit ImageReplaced();
     } else if (read.outcome.failure == ConversationFailure::Stopped) {
         services_.dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);

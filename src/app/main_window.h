@@ -85,6 +85,10 @@ public:
     void mnu_ftdi_clean_Click();
     void mnu_info_Click();
 
+signals:
+    // A read or a load has replaced the image.
+    void ImageReplaced();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -33,8 +33,10 @@ public:
         connect(entry_, &QAction::triggered, this, &SeriesBrowserLink::Open);
         connect(c.mnu_csv_export, &QAction::enabledChanged, this, [this](bool enabled) {
             entry_->setEnabled(enabled && window_.State().DataPresent);
-            // The commands are enabled again after every read, load and export.
-            if (enabled && browser_ && shownImage_ != window_.State().DeviceImage) {
+        });
+        // A hidden browser follows too: reopened, it shows the image held now.
+        connect(&window, &MainWindow::ImageReplaced, this, [this] {
+            if (browser_) {
                 ShowImage();
             }
         });
@@ -59,8 +61,7 @@ private:
     }
 
     void ShowImage() {
-        shownImage_ = window_.State().DeviceImage;
-        browser_->SetImage(shownImage_, window_.State().FlowTables);
+        browser_->SetImage(window_.State().DeviceImage, window_.State().FlowTables);
     }
 
     void ApplyLanguage() {
@@ -88,7 +89,6 @@ private:
     SeriesBrowserServices services_;
     QAction* entry_ = nullptr;
     QPointer<SeriesBrowserWindow> browser_;
-    DeviceImageArray shownImage_{};
 };
 
 }  // namespace

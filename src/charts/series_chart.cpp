@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <set>
 
 #include <QChart>
 #include <QDateTime>
@@ -16,6 +15,7 @@
 #include <QPen>
 #include <QValueAxis>
 
+#include "charts/axis_scale.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -43,16 +43,8 @@ private:
     std::map<long long, qint64> hourStarts_;
 };
 
-QString AxisTitle(const QString& quantity, const std::set<std::string>& units) {
-    QStringList names;
-    for (const std::string& unit : units) {
-        if (!unit.empty()) {
-            names << AnsiToUnicode(unit);
-        }
-    }
-    return names.isEmpty()
-               ? quantity
-               : QStringLiteral("%1 [%2]").arg(quantity, names.join(QStringLiteral(", ")));
+QString AxisTitle(const QString& quantity, const std::string& unit) {
+    return unit.empty() ? quantity : QStringLiteral("%1 [%2]").arg(quantity, AnsiToUnicode(unit));
 }
 
 QLineSeries* NewSegment(QChart& chart, int line, const QString& name, QList<QPointF>& points,
@@ -94,34 +86,103 @@ void ConnectLegend(QChart& chart, const std::vector<std::vector<QLineSeries*>>& 
     }
 }
 
-// The chart draws no plot area for a range of width 0 (one record, or one value
-// throughout) or without any value: such ranges get a width around their value.
-void GiveEmptyRangesAWidth(const SeriesPlot& plot, const std::vector<qreal>& x,
-                           QDateTimeAxis& timeAxis, const std::map<Quantity, QValueAxis*>& axes) {
-    const auto [first, last] = std::minmax_element(x.begin(), x.end());
-    if (x.empty() || *first == *last) {
-        const qint64 middle =
-            x.empty() ? AxisMilliseconds(0) : static_cast<qint64>(std::llround(*first));
-        constexpr qint64 kHalfWidth = 60LL * 1000;
-        timeAxis.setRange(QDateTime::fromMSecsSinceEpoch(middle - kHalfWidth),
-                          QDateTime::fromMSecsSinceEpoch(middle + kHalfWidth));
-    }
-    for (const auto& [kind, axis] : axes) {
-        std::optional<double> low, high;
-        for (const PlotLine& line : plot.Lines) {
-            for (const std::optional<double>& v : line.Values) {
-                if (line.Kind == kind && v) {
-                    low = std::min(low.value_or(*v), *v);
-                    high = std::max(high.value_or(*v), *v);
-                }
+// Lines share a value axis when they show the same quantity in the same unit;
+// current and voltage, or a flow in litres and one in kilograms, never do.
+struct AxisGroup {
+    Quantity Kind = Quantity::Frequency;
+    std::string Unit;
+    std::vector<std::size_t> Lines;
+    std::optional<double> Low, High;  // of the lines' valid values
+};
+
+std::vector<AxisGroup> GroupLines(const SeriesPlot& plot) {
+    std::vector<AxisGroup> groups;
+    for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
+        const PlotLine& line = plot.Lines[l];
+        auto group = std::find_if(groups.begin(), groups.end(), [&line](const AxisGroup& g) {
+            return g.Kind == line.Kind && g.Unit == line.Unit;
+        });
+        if (group == groups.end()) {
+            group = groups.insert(groups.end(), AxisGroup{line.Kind, line.Unit, {}, {}, {}});
+        }
+        group->Lines.push_back(l);
+        for (const std::optional<double>& v : line.Values) {
+            if (v) {
+                group->Low = std::min(group->Low.value_or(*v), *v);
+                group->High = std::max(group->High.value_or(*v), *v);
             }
         }
-        if (!low) {
-            axis->setRange(0, 1);
-        } else if (*low == *high) {
-            axis->setRange(*low - 1, *high + 1);
-        }
     }
+    return groups;
+}
+
+// Every value axis has the same number of steps, so that their ticks meet the
+// grid of the first one.
+constexpr int kValueIntervals = 6;
+constexpr int kMostTimeIntervals = 6;
+
+QString LabelFormat(const AxisScale& scale) {
+    return QStringLiteral("%.%1f").arg(scale.Decimals);
+}
+
+// The axis shows `scale` with a label at each step, both ends included. Zoomed,
+// it keeps its ticks on round numbers, about as many as before.
+void ScaleAxis(QValueAxis& axis, const AxisScale& scale, double smallestStep = 0) {
+    axis.setRange(scale.Min, scale.Max);
+    axis.setTickCount(scale.Intervals + 1);
+    axis.setLabelFormat(LabelFormat(scale));
+    QObject::connect(&axis, &QValueAxis::rangeChanged, &axis,
+                     [&axis, scale, smallestStep](qreal min, qreal max) {
+                         if (min == scale.Min && max == scale.Max) {
+                             axis.setTickType(QValueAxis::TicksFixed);
+                             axis.setLabelFormat(LabelFormat(scale));
+                             return;
+                         }
+                         const AxisScale zoomed =
+                             RoundStep(min, max, scale.Intervals, smallestStep);
+                         axis.setTickType(QValueAxis::TicksDynamic);
+                         axis.setTickAnchor(0);
+                         axis.setTickInterval(zoomed.Step);
+                         axis.setLabelFormat(LabelFormat(zoomed));
+                     });
+}
+
+// Flow and flow velocity are proportional: drawn on axes of the same height
+// they would cover each other, so the flow takes the lower half and the
+// velocity the upper.
+AxisBand BandOf(Quantity kind, const std::vector<AxisGroup>& groups) {
+    const auto has = [&groups](Quantity k) {
+        return std::any_of(groups.begin(), groups.end(),
+                           [k](const AxisGroup& g) { return g.Kind == k && g.Low; });
+    };
+    if (!has(Quantity::Flow) || !has(Quantity::Speed)) {
+        return AxisBand::Whole;
+    }
+    return kind == Quantity::Flow    ? AxisBand::Lower
+           : kind == Quantity::Speed ? AxisBand::Upper
+                                     : AxisBand::Whole;
+}
+
+QAbstractAxis* AddTimeAxis(QChart& chart, const SeriesPlot& plot, const SeriesChartTexts& texts) {
+    auto* axis = new QDateTimeAxis(&chart);
+    axis->setTitleText(texts.TimeAxis);
+    axis->setFormat(texts.DateFormat);
+    const auto [first, last] = std::minmax_element(plot.Seconds.begin(), plot.Seconds.end());
+    const TimeScale scale = RoundTimeScale(*first, *last, kMostTimeIntervals);
+    axis->setTickCount(scale.Intervals + 1);
+    axis->setRange(QDateTime::fromMSecsSinceEpoch(AxisMilliseconds(scale.First)),
+                   QDateTime::fromMSecsSinceEpoch(AxisMilliseconds(scale.Last)));
+    chart.addAxis(axis, Qt::AlignBottom);
+    return axis;
+}
+
+QAbstractAxis* AddRecordAxis(QChart& chart, const SeriesPlot& plot, const SeriesChartTexts& texts) {
+    auto* axis = new QValueAxis(&chart);
+    axis->setTitleText(texts.RecordAxis);
+    const auto count = static_cast<double>(std::max<std::size_t>(plot.Seconds.size(), 1));
+    ScaleAxis(*axis, RoundSpan(1, count, kMostTimeIntervals, 1), 1);
+    chart.addAxis(axis, Qt::AlignBottom);
+    return axis;
 }
 
 }  // namespace
@@ -138,8 +199,10 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts) {
     SeriesChartTexts t;
     const auto text = [&texts](const char* key) { return AnsiToUnicode(texts.System(key)); };
     t.TimeAxis = text("axis_time");
-    t.QuantityAxes = {text("axis_frequency"), text("axis_flow"),   text("axis_speed"),
-                      text("axis_temp"),      text("axis_signal"), text("axis_pressure")};
+    t.RecordAxis = text("axis_record");
+    t.QuantityAxes = {text("axis_frequency"), text("axis_flow"),    text("axis_speed"),
+                      text("axis_temp"),      text("axis_current"), text("axis_voltage"),
+                      text("axis_pressure")};
     const QString separator = text("date_sep");
     // Date and time on two lines: the labels are rich text.
     t.DateFormat = QStringLiteral("dd'%1'MM'%1'yyyy'<br>'hh:mm:ss").arg(separator);
@@ -152,29 +215,36 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
     chart->setTitle(
         QStringLiteral("%1  %2").arg(plot.Number).arg(AnsiToUnicode(plot.MeasuringPoint)));
 
-    auto* timeAxis = new QDateTimeAxis(chart.get());
-    timeAxis->setTitleText(texts.TimeAxis);
-    timeAxis->setFormat(texts.DateFormat);
-    timeAxis->setTickCount(5);
-    chart->addAxis(timeAxis, Qt::AlignBottom);
-
-    AxisClock clock;
+    // Without any calendar moment the records are drawn one after the other.
+    const bool byRecord =
+        std::all_of(plot.Placed.begin(), plot.Placed.end(), [](bool placed) { return placed; });
+    QAbstractAxis* const horizontal =
+        byRecord ? AddRecordAxis(*chart, plot, texts) : AddTimeAxis(*chart, plot, texts);
     std::vector<qreal> x;
     x.reserve(plot.Seconds.size());
-    for (long long s : plot.Seconds) {
-        x.push_back(static_cast<qreal>(clock.Milliseconds(s)));
+    AxisClock clock;
+    for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
+        x.push_back(byRecord ? static_cast<qreal>(r + 1)
+                             : static_cast<qreal>(clock.Milliseconds(plot.Seconds[r])));
     }
 
-    std::map<Quantity, std::set<std::string>> unitsOf;
-    for (const PlotLine& line : plot.Lines) {
-        unitsOf[line.Kind].insert(line.Unit);
-    }
-    std::map<Quantity, QValueAxis*> axes;
-    for (const auto& [kind, units] : unitsOf) {
+    // Each axis is scaled before its lines are attached: a line attached to an
+    // axis without a range would give it the range of that line alone.
+    const std::vector<AxisGroup> groups = GroupLines(plot);
+    std::vector<QValueAxis*> axisOfLine(plot.Lines.size());
+    for (const AxisGroup& group : groups) {
         auto* axis = new QValueAxis(chart.get());
-        axis->setTitleText(AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(kind)], units));
-        chart->addAxis(axis, axes.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        axes[kind] = axis;
+        axis->setTitleText(
+            AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(group.Kind)], group.Unit));
+        ScaleAxis(*axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals,
+                                    BandOf(group.Kind, groups)));
+        const bool first = chart->axes(Qt::Vertical).isEmpty();
+        axis->setGridLineVisible(first);
+        chart->addAxis(axis,
+                       chart->axes(Qt::Vertical).size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        for (std::size_t l : group.Lines) {
+            axisOfLine[l] = axis;
+        }
     }
 
     // Colours cycle through the chart theme's; every segment of a line keeps its line's.
@@ -212,12 +282,11 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
         }
         for (QLineSeries* s : lineSegments) {
             chart->addSeries(s);
-            s->attachAxis(timeAxis);
-            s->attachAxis(axes[line.Kind]);
+            s->attachAxis(horizontal);
+            s->attachAxis(axisOfLine[l]);
         }
         segmentsOf[l] = std::move(lineSegments);
     }
-    GiveEmptyRangesAWidth(plot, x, *timeAxis, axes);
     ConnectLegend(*chart, segmentsOf);
     chart->legend()->show();
     return chart;

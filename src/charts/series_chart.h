@@ -17,16 +17,19 @@ namespace quellon {
 // language.
 struct SeriesChartTexts {
     QString TimeAxis;
-    std::array<QString, 6> QuantityAxes;  // indexed by Quantity
+    QString RecordAxis;                   // for a series without any calendar moment
+    std::array<QString, 7> QuantityAxes;  // indexed by Quantity
     QString DateFormat;                   // of the time axis' labels
 };
 
 SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts);
 
-// The chart of a series: each line against the record moments, split where it
-// has no value so that gaps stay gaps; one value axis per kind of quantity,
-// alternately left and right; a legend whose entries switch their line on and
-// off.
+// The chart of a series: each line against the record moments (against the
+// record numbers when no record has a calendar moment), split where it has no
+// value so that gaps stay gaps. The time axis spans every record; one value
+// axis for each quantity and unit, alternately left and right, spans all
+// valid values of its lines, on round numbers. A legend whose entries switch
+// their line on and off.
 std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts);
 
 // Milliseconds since the epoch for the axis, which shows local time, of a

@@ -16,8 +16,9 @@ Quantity QuantityOf(ValueColumn column) {
             return Quantity::Temperature;
         case kCurrent020Channel:
         case kCurrent420Channel:
+            return Quantity::Current;
         case kVoltageChannel:
-            return Quantity::Signal;
+            return Quantity::Voltage;
         case kPressureChannel:
             return Quantity::Pressure;
         default:

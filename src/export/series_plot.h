@@ -15,7 +15,15 @@
 namespace quellon {
 
 // The kinds of quantity a series plot gives one value axis each.
-enum class Quantity : std::uint8_t { Frequency, Flow, Speed, Temperature, Signal, Pressure };
+enum class Quantity : std::uint8_t {
+    Frequency,
+    Flow,
+    Speed,
+    Temperature,
+    Current,
+    Voltage,
+    Pressure
+};
 
 Quantity QuantityOf(ValueColumn column);
 

@@ -17,7 +17,7 @@ constexpr std::array kSystemPlainKeys = {
     "series_title", "ser_number", "ser_point", "ser_sensor", "ser_diameter", "ser_glycol",
     "ser_channels", "ser_first", "ser_last", "ser_count", "ser_remark", "ser_bad_date",
     "ser_export", "ser_save_plot", "ser_reset", "axis_time", "axis_frequency", "axis_flow",
-    "axis_speed", "axis_temp", "axis_signal", "axis_pressure",
+    "axis_speed", "axis_temp", "axis_current", "axis_voltage", "axis_pressure", "axis_record",
     // stopping a read
     "but_stop", "lab_waiting"};
 

@@ -3,7 +3,10 @@
 // beside the main window (menu entry, new data, language, units, files).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@
 #include "export/data_file.h"
 #include "export/number_forms.h"
 #include "export/series_image.h"
+#include "export/whole_series_cases.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
@@ -290,14 +294,128 @@ TEST(SeriesBrowserChart, SeriesWithOneRecordOrNoneStillGetAxesOfSomeWidth) {
     for (int n = 1; n <= 2; ++n) {
         browser.SelectSeries(n);
         const QChart& chart = *browser.ChartView()->chart();
-        const auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
-        ASSERT_NE(time, nullptr);
-        EXPECT_LT(time->min(), time->max()) << n;
+        QAbstractAxis* horizontal = chart.axes(Qt::Horizontal).front();
+        if (const auto* time = qobject_cast<QDateTimeAxis*>(horizontal)) {
+            EXPECT_LT(time->min(), time->max()) << n;
+        } else {
+            // No record, so no moment: the empty plot counts records.
+            const auto* records = qobject_cast<QValueAxis*>(horizontal);
+            ASSERT_NE(records, nullptr);
+            EXPECT_EQ(n, 2);
+            EXPECT_LT(records->min(), records->max());
+        }
         for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
             const auto* values = qobject_cast<QValueAxis*>(axis);
             EXPECT_LT(values->min(), values->max()) << n << " " << axis->titleText().toStdString();
         }
     }
+}
+
+// 1, 2, 2.5 or 5 times a power of ten, and `value` a multiple of it.
+void ExpectRoundStep(double step, double value) {
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                std::abs(mantissa - 2.5) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+        << step;
+    EXPECT_NEAR(value / step, std::round(value / step), 1e-6) << value << " / " << step;
+}
+
+QValueAxis* VerticalAxisOf(const QChart& chart, int line) {
+    for (QAbstractSeries* s : chart.series()) {
+        if (s->property("plotLine").toInt() == line) {
+            for (QAbstractAxis* axis : s->attachedAxes()) {
+                if (axis->orientation() == Qt::Vertical) {
+                    return qobject_cast<QValueAxis*>(axis);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Every plot holds its whole series as the CSV export writes it: the time axis
+// spans every valid moment, on round moments, or counts the records when none
+// has one; each line lies within its own value axis, on round numbers, and
+// fills a good part of it; flow and flow velocity do not cover each other.
+TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    const QString language = ShippedLanguage("english.lng");
+    SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
+    browser.SetLanguage(language);
+    const DeviceImageArray image = WholeSeriesImage();
+    browser.SetImage(image, StandardFlowSensorTables());
+    const LanguageTexts texts(ini, language);
+    CsvExportOptions options;
+    options.DecimalSeparator = '.';
+    const std::vector<std::string> sections = CsvSections(BuildCsv(image, options, texts));
+    const std::vector<WholeSeriesCase> cases = WholeSeriesCases();
+    ASSERT_EQ(sections.size(), cases.size());
+    const std::string flowTitle = texts.Text("csv", "fluss");
+    const std::string speedTitle = texts.Text("csv", "speed");
+
+    for (std::size_t n = 1; n <= cases.size(); ++n) {
+        SCOPED_TRACE(cases[n - 1].name);
+        browser.SelectSeries(static_cast<long long>(n));
+        const QChart& chart = *browser.ChartView()->chart();
+        const CsvSeries csv = ReadCsvSeries(sections[n - 1], speedTitle);
+
+        QAbstractAxis* horizontal = chart.axes(Qt::Horizontal).front();
+        if (std::any_of(csv.moments.begin(), csv.moments.end(),
+                        [](const auto& m) { return m.has_value(); })) {
+            const auto* time = qobject_cast<QDateTimeAxis*>(horizontal);
+            ASSERT_NE(time, nullptr);
+            for (const std::optional<QDateTime>& moment : csv.moments) {
+                if (moment) {
+                    EXPECT_LE(time->min(), *moment);
+                    EXPECT_GE(time->max(), *moment);
+                }
+            }
+            const qint64 stepMs = time->min().msecsTo(time->max()) / (time->tickCount() - 1);
+            const std::set<qint64> roundSteps = {60, 120, 300, 600, 900, 1800, 3600};
+            EXPECT_EQ(roundSteps.count(stepMs / 1000), 1u) << stepMs;
+            EXPECT_EQ(time->min().time().msecsSinceStartOfDay() % stepMs, 0);
+        } else {
+            const auto* records = qobject_cast<QValueAxis*>(horizontal);
+            ASSERT_NE(records, nullptr);
+            EXPECT_EQ(UnicodeToAnsi(records->titleText()), texts.Text("system", "axis_record"));
+            EXPECT_LE(records->min(), 1);
+            EXPECT_GE(records->max(), static_cast<double>(csv.moments.size()));
+        }
+
+        std::optional<double> flowTop, speedBottom;
+        for (std::size_t c = 0; c < csv.titles.size(); ++c) {
+            SCOPED_TRACE(csv.titles[c]);
+            const QValueAxis* axis = VerticalAxisOf(chart, static_cast<int>(c));
+            ASSERT_NE(axis, nullptr);
+            const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+            ExpectRoundStep(step, axis->min());
+            ExpectRoundStep(step, axis->max());
+            std::optional<double> low, high;
+            for (const std::optional<double>& v : csv.values[c]) {
+                if (!v) {
+                    continue;
+                }
+                EXPECT_LE(axis->min(), *v);
+                EXPECT_GE(axis->max(), *v);
+                low = std::min(low.value_or(*v), *v);
+                high = std::max(high.value_or(*v), *v);
+                const double height = (*v - axis->min()) / (axis->max() - axis->min());
+                if (csv.titles[c] == flowTitle) {
+                    flowTop = std::max(flowTop.value_or(height), height);
+                } else if (csv.titles[c] == speedTitle) {
+                    speedBottom = std::min(speedBottom.value_or(height), height);
+                }
+            }
+            if (low && *high > *low) {
+                EXPECT_GE(*high - *low, (axis->max() - axis->min()) / 10) << *low << " " << *high;
+            }
+        }
+        if (flowTop && speedBottom) {
+            EXPECT_LE(*flowTop, *speedBottom);
+        }
+    }
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
 }
 
 // The main window with the browser entry, after a data file was loaded.
@@ -345,17 +463,27 @@ TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewDat
     EXPECT_EQ(browser->Table()->rowCount(), kSeriesImageSeries);
     EXPECT_EQ(browser->SelectedSeries(), 1);
 
+    // A supervisor tick while the file dialog is open enables the commands
+    // again before the file is read: the browser must not wait for that.
+    f.dialogs.whileFileDialogOpen = [this] { RunTick(*window); };
     browser->SelectSeries(3);
-    window->DisableDataCommands();
-    EXPECT_FALSE(entry->isEnabled());
     Load(ImageBuilder().Add(FlowPt1000Block()).Image());
     EXPECT_TRUE(entry->isEnabled());
-    EXPECT_EQ(browser->Table()->rowCount(), 1);
+    ASSERT_EQ(browser->Table()->rowCount(), 1);
+    EXPECT_EQ(Cell(*browser->Table(), 0, 1), "Heizraum K\xE4lte");
     EXPECT_EQ(browser->SelectedSeries(), 1);
+    EXPECT_EQ(DrawnLines(*browser->ChartView()->chart()).at(2).points.size(), 3);  // Pt1000
+
+    // Closed, it still follows; reopened, it shows the image held now.
+    browser->close();
+    Load(WholeSeriesImage());
     EXPECT_EQ(Open(), browser);
+    EXPECT_TRUE(browser->isVisible());
+    ASSERT_EQ(browser->Table()->rowCount(), static_cast<int>(WholeSeriesCases().size()));
+    EXPECT_EQ(Cell(*browser->Table(), 0, 1), "Gap in flow");
     const std::string loaded =
         ReadIniStringQuietly(window->State().LanguageFilePath, "dialog", "load_ok").value_or("?");
-    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>(2, loaded));
+    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>(3, loaded));
 }
 
 TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
@@ -374,6 +502,22 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
     EXPECT_EQ(browser->Table()->horizontalHeaderItem(1)->text(), english("system", "ser_point"));
     EXPECT_EQ(entry->text(), english("menu", "series"));
     EXPECT_TRUE(browser->Table()->item(0, 5)->text().startsWith(english("csv", "fluss")));
+    const auto timeAxisTitle = [browser] {
+        return browser->ChartView()->chart()->axes(Qt::Horizontal).front()->titleText();
+    };
+    EXPECT_EQ(timeAxisTitle(), english("system", "axis_time"));
+
+    // Closed while the language changes, it comes back in the new one.
+    browser->close();
+    c.CMD_LANGUAGE[2]->click();
+    EXPECT_EQ(Open(), browser);
+    const auto dutch = [](const char* section, const char* key) {
+        return AnsiToUnicode(
+            ReadIniStringQuietly(ShippedLanguage("nederlands.lng"), section, key).value_or("?"));
+    };
+    EXPECT_EQ(browser->windowTitle(), dutch("system", "series_title"));
+    EXPECT_EQ(timeAxisTitle(), dutch("system", "axis_time"));
+    c.CMD_LANGUAGE[1]->click();
 
     // A unit chosen in the main window redraws the plot in it.
     const auto valueAxisTitles = [browser] {

@@ -2,19 +2,83 @@
 // quellon export --series, quellon series and quellon plot on data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "export/csv_sections.h"
 #include "export/data_file.h"
 #include "export/series_image.h"
+#include "export/whole_series_cases.h"
+#include "settings/ansi_text.h"
+#include "settings/ini_access.h"
 #include "sim/demo_memory.h"
 #include "support/quellon_run.h"
 
 namespace quellon {
 namespace {
+
+// A group of texts in an SVG drawing of a chart: where it is drawn and its
+// lines (a time label has two, date and time).
+struct SvgLabel {
+    double x = 0, y = 0;
+    bool rotated = false;  // the title of a value axis
+    QStringList lines;
+};
+
+std::vector<SvgLabel> SvgLabels(const QByteArray& svg) {
+    static const QRegularExpression group(QStringLiteral(
+        R"re(<g [^>]*transform="matrix\(([^)]*)\)"[^>]*>((?:\s*<text[^>]*>[^<]*</text>)+))re"));
+    static const QRegularExpression text(QStringLiteral(R"re(<text[^>]*>([^<]*)</text>)re"));
+    std::vector<SvgLabel> labels;
+    for (const QRegularExpressionMatch& g : group.globalMatch(QString::fromUtf8(svg))) {
+        const QStringList m = g.captured(1).split(QLatin1Char(','));
+        SvgLabel label{m[4].toDouble(), m[5].toDouble(), m[1].toDouble() != 0, {}};
+        for (const QRegularExpressionMatch& t : text.globalMatch(g.captured(2))) {
+            label.lines << t.captured(1);
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+// The tick labels of the drawing's axes in the order they are drawn, each
+// axis' labels from its lowest to its highest: a vertical axis' run up the
+// picture, a horizontal one's to the right.
+struct AxisRun {
+    bool vertical = true;
+    std::vector<double> numbers;
+};
+
+std::vector<AxisRun> NumberRuns(const std::vector<SvgLabel>& labels) {
+    std::vector<AxisRun> runs;
+    const SvgLabel* previous = nullptr;
+    for (const SvgLabel& label : labels) {
+        bool number = false;
+        const double value = label.lines.size() == 1 ? label.lines[0].toDouble(&number) : 0;
+        if (!number || label.rotated) {
+            previous = nullptr;
+            continue;
+        }
+        const bool up = previous != nullptr && label.y < previous->y;
+        const bool right = previous != nullptr && label.y == previous->y && label.x > previous->x;
+        if (previous == nullptr || !(up || right) ||
+            (runs.back().numbers.size() > 1 && runs.back().vertical != up)) {
+            runs.push_back({true, {}});
+        } else if (runs.back().numbers.size() == 1) {
+            runs.back().vertical = up;
+        }
+        runs.back().numbers.push_back(value);
+        previous = &label;
+    }
+    return runs;
+}
 
 class SeriesCommandsTest : public ::testing::Test {
 protected:
@@ -141,6 +205,99 @@ TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
     EXPECT_EQ(test::RunQuellon({"plot", demo, "-o", png}).exitCode, 2);
     EXPECT_EQ(test::RunQuellon({"plot", demo, "--series", "1"}).exitCode, 2);
+}
+
+// quellon plot draws each series whole: its time axis' labels span every valid
+// moment the CSV export writes (the record numbers when there is none), and
+// each value axis' labels every valid value of its lines.
+TEST_F(SeriesCommandsTest, PlotShowsEveryValidMomentAndValueWithinItsAxes) {
+    const QString data = Save(QStringLiteral("whole.dat"), test::WholeSeriesImage());
+    const QStringList language = {"--language", English()};
+    ASSERT_EQ(test::RunQuellon(QStringList{"export", data, "-o", dir.filePath("all.csv"),
+                                           "--decimal-separator", "."} +
+                               language)
+                  .exitCode,
+              0);
+    const std::vector<std::string> sections =
+        test::CsvSections(Read(dir.filePath("all.csv")).toStdString());
+    const std::vector<test::WholeSeriesCase> cases = test::WholeSeriesCases();
+    ASSERT_EQ(sections.size(), cases.size());
+    const auto text = [](const char* section, const char* key) {
+        return ReadIniStringQuietly(English(), section, key).value_or("?");
+    };
+    // The value axis of each CSV column.
+    std::map<std::string, std::string> axisOfColumn;
+    for (const auto& [column, axis] : {std::pair{"frequenz", "axis_frequency"},
+                                       {"fluss", "axis_flow"},
+                                       {"speed", "axis_speed"},
+                                       {"pt1000", "axis_temp"},
+                                       {"pt100", "axis_temp"},
+                                       {"mA020", "axis_current"},
+                                       {"ma420", "axis_current"},
+                                       {"V010", "axis_voltage"},
+                                       {"pressure", "axis_pressure"}}) {
+        axisOfColumn[text("csv", column)] = text("system", axis);
+    }
+
+    for (std::size_t n = 1; n <= cases.size(); ++n) {
+        SCOPED_TRACE(cases[n - 1].name);
+        const QString svg = dir.filePath(QStringLiteral("plot%1.svg").arg(n));
+        const test::QuellonRun run = test::RunQuellon(
+            QStringList{"plot", data, "--series", QString::number(n), "-o", svg} + language);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray drawing = Read(svg);
+        const std::vector<SvgLabel> labels = SvgLabels(drawing);
+        const std::vector<AxisRun> runs = NumberRuns(labels);
+        const test::CsvSeries csv = test::ReadCsvSeries(sections[n - 1], text("csv", "speed"));
+
+        std::vector<QDateTime> ticks;
+        QStringList valueAxes;
+        for (const SvgLabel& label : labels) {
+            if (label.lines.size() == 2) {
+                ticks.push_back(
+                    *test::CsvMoment(label.lines[0].toStdString(), label.lines[1].toStdString()));
+            } else if (label.rotated) {
+                valueAxes << label.lines[0];
+            }
+        }
+        auto vertical = runs.begin();
+        if (std::none_of(csv.moments.begin(), csv.moments.end(),
+                         [](const auto& m) { return m.has_value(); })) {
+            EXPECT_TRUE(ticks.empty());
+            EXPECT_FALSE(drawing.contains("1970"));
+            EXPECT_TRUE(drawing.contains(QByteArray::fromStdString(text("system", "axis_record"))));
+            ASSERT_FALSE(runs.empty());
+            ASSERT_FALSE(runs.front().vertical);
+            EXPECT_LE(runs.front().numbers.front(), 1);
+            EXPECT_GE(runs.front().numbers.back(), static_cast<double>(csv.moments.size()));
+            ++vertical;
+        } else {
+            ASSERT_GE(ticks.size(), 2u);
+            for (const std::optional<QDateTime>& moment : csv.moments) {
+                if (moment) {
+                    EXPECT_LE(ticks.front(), *moment);
+                    EXPECT_GE(ticks.back(), *moment);
+                }
+            }
+        }
+        ASSERT_EQ(static_cast<std::size_t>(runs.end() - vertical), valueAxes.size());
+        for (std::size_t c = 0; c < csv.titles.size(); ++c) {
+            SCOPED_TRACE(csv.titles[c]);
+            const QString title =
+                AnsiToUnicode(axisOfColumn.at(csv.titles[c]) + " [" + csv.units[c] + "]");
+            const auto axis = std::find(valueAxes.begin(), valueAxes.end(), title);
+            ASSERT_NE(axis, valueAxes.end())
+                << title.toStdString() << " among " << valueAxes.join(", ").toStdString();
+            const AxisRun& ticksOfAxis = *(vertical + (axis - valueAxes.begin()));
+            ASSERT_TRUE(ticksOfAxis.vertical);
+            for (const std::optional<double>& v : csv.values[c]) {
+                if (v) {
+                    EXPECT_LE(ticksOfAxis.numbers.front(), *v);
+                    EXPECT_GE(ticksOfAxis.numbers.back(), *v);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

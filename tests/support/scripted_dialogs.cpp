@@ -19,6 +19,9 @@ UserDialogs::Answer ScriptedDialogs::ShowMessage(const std::string& text, const 
 
 std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter) {
     dialogFilters.push_back(filter);
+    if (whileFileDialogOpen) {
+        whileFileDialogOpen();
+    }
     if (paths.empty()) {
         return std::nullopt;
     }

@@ -33,6 +33,9 @@ public:
 
     // Runs while each box is shown, to look at the window behind it.
     std::function<void(const Shown&)> whileShown;
+    // Runs while a file dialog is open, as the event loop would meanwhile (a
+    // supervisor tick, say).
+    std::function<void()> whileFileDialogOpen;
 
     std::vector<Shown> shown;
     std::vector<std::string> dialogFilters;
