@@ -6,10 +6,12 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QToolButton>
 
 #include "app/main_window.h"
 #include "app/series_browser_window.h"
+#include "app/window_placement.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -79,10 +81,28 @@ private:
             browser_->SetUnits(Units());
             browser_->SetLanguage(window_.State().LanguageFilePath);
             ShowImage();
+            Place();
         }
         browser_->show();
         browser_->raise();
         browser_->activateWindow();
+    }
+
+    // Beside the main window, fully on its screen, smaller where the screen is.
+    void Place() {
+        const QScreen* screen = window_.screen();
+        if (screen == nullptr) {
+            return;
+        }
+        // Before it is shown the browser has no frame yet: it gets the main window's.
+        const QRect inner = window_.geometry();
+        const QRect outer = window_.frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        const QRect placed = PlaceBeside(outer, SeriesBrowserWindow::kPreferredSize, frame,
+                                         screen->availableGeometry());
+        browser_->resize(placed.size().shrunkBy(frame));
+        browser_->move(placed.topLeft());
     }
 
     MainWindow& window_;

@@ -9,13 +9,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
-#include "settings/user_dialogs.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "export/cached_texts.h"
@@ -24,6 +24,7 @@
 #include "export/series_table.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
+#include "settings/user_dialogs.h"
 
 namespace quellon {
 
@@ -32,42 +33,60 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     setObjectName(QStringLiteral("SeriesBrowser"));
     image_.fill(255);
 
-    table_ = new QTableWidget(0, static_cast<int>(kSeriesTableColumns), this);
+    table_ = new QTableWidget(0, static_cast<int>(kSeriesTableColumns));
     table_->setObjectName(QStringLiteral("SeriesTable"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons; the arrow keys choose a series.
+    table_->setTabKeyNavigation(false);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    chartView_ = new SeriesChartView(this);
+    chartView_ = new SeriesChartView(nullptr);
     chartView_->setObjectName(QStringLiteral("SeriesChart"));
-    exportButton_ = new QPushButton(this);
-    exportButton_->setObjectName(QStringLiteral("ser_export"));
-    saveButton_ = new QPushButton(this);
-    saveButton_->setObjectName(QStringLiteral("ser_save_plot"));
-    resetButton_ = new QPushButton(this);
+    // The plot is zoomed with the mouse only: Tab passes it by.
+    chartView_->setFocusPolicy(Qt::NoFocus);
+    chartView_->setMinimumSize(kSmallestPlot);
+    resetButton_ = new QPushButton;
     resetButton_->setObjectName(QStringLiteral("ser_reset"));
+    saveButton_ = new QPushButton;
+    saveButton_->setObjectName(QStringLiteral("ser_save_plot"));
+    exportButton_ = new QPushButton;
+    exportButton_->setObjectName(QStringLiteral("ser_export"));
 
-    auto* plotSide = new QWidget(this);
+    // The plot column: the plot, then the buttons below it.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(resetButton_);
     buttons->addStretch();
     buttons->addWidget(saveButton_);
     buttons->addWidget(exportButton_);
-    auto* plotLayout = new QVBoxLayout(plotSide);
-    plotLayout->setContentsMargins(0, 0, 0, 0);
-    plotLayout->addWidget(chartView_, 1);
-    plotLayout->addLayout(buttons);
+    auto* plotSide = new QWidget;
+    auto* plotColumn = new QVBoxLayout(plotSide);
+    plotColumn->setContentsMargins(0, 0, 0, 0);
+    plotColumn->addWidget(chartView_, 1);
+    plotColumn->addLayout(buttons);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
     splitter->addWidget(plotSide);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+    // On a screen smaller than the table and the smallest plot, the window
+    // scrolls rather than hiding its buttons.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(splitter);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
-    resize(1280, 640);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    resize(kPreferredSize);
+    QWidget::setTabOrder(table_, resetButton_);
+    QWidget::setTabOrder(resetButton_, saveButton_);
+    QWidget::setTabOrder(saveButton_, exportButton_);
 
     connect(table_, &QTableWidget::itemSelectionChanged, this,
             &SeriesBrowserWindow::DrawSelectedSeries);

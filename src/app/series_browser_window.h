@@ -51,6 +51,11 @@ public:
     void SavePlot();
     void ResetZoom();
 
+    // The size the browser opens in where the screen has room for it, and the
+    // smallest its plot is drawn.
+    static constexpr QSize kPreferredSize{1280, 640};
+    static constexpr QSize kSmallestPlot{480, 320};
+
     QTableWidget* Table() const { return table_; }
     QChartView* ChartView() const { return chartView_; }
 

@@ -14,15 +14,18 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -532,6 +535,34 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
     emit c.CMB_TEMP_UNIT->activated(1);
     EXPECT_TRUE(valueAxisTitles().contains(english("system", "temps 1")));
     EXPECT_FALSE(valueAxisTitles().contains(english("system", "temps 0")));
+}
+
+TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) {
+    Load(SeriesImage());
+    window->show();
+    SeriesBrowserWindow* browser = Open();
+    ASSERT_NE(browser, nullptr);
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(browser->frameGeometry())) << available.width();
+    std::vector<std::string> controls = {"SeriesTable", "ser_reset", "ser_save_plot", "ser_export"};
+    for (const std::string& name : controls) {
+        const auto* control = browser->findChild<QWidget*>(QString::fromStdString(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isVisible()) << name;
+        const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(available.contains(onScreen)) << name;
+    }
+
+    // Tab from the table visits each button and comes back to the table.
+    browser->Table()->setFocus();
+    std::vector<std::string> visited = {browser->focusWidget()->objectName().toStdString()};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(browser->focusWidget(), &tab);
+        visited.push_back(browser->focusWidget()->objectName().toStdString());
+    }
+    controls.push_back("SeriesTable");
+    EXPECT_EQ(visited, controls);
 }
 
 TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
