@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
@@ -17,6 +18,7 @@
 #include "device/device_image.h"
 #include "export/csv_export.h"
 #include "export/output_target.h"
+#include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 
@@ -24,69 +26,72 @@ namespace quellon::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quellon export DATAFILE... [-o OUT | --out-dir DIR] [--series N]\n"
-    "                      [--language FILE] [--flow N] [--temp N] [--speed N]\n"
-    "                      [--pressure N] [--decimal-separator C]\n"
-    "\n"
-    "Writes each data file (65536 bytes, as saved by the program or 'quellon read')\n"
-    "as a CSV file, by default beside it with the extension .csv.\n"
-    "\n"
-    "  -o OUT                   output file (one data file only); - for standard output\n"
-    "  --out-dir DIR            folder for the output files\n"
-    "  --series N               only measurement series N (from 1, see 'quellon series'):\n"
-    "                           its section of the whole file, byte for byte\n";
+CommandHelp Help() {
+    return {QStringLiteral("export"),
+            QStringLiteral("DATAFILE... [-o OUT | --out-dir DIR] [--series N]\n"
+                           "                      [--encoding windows-1252|utf-8] [--language "
+                           "FILE] [--flow N]\n"
+                           "                      [--temp N] [--speed N] [--pressure N]\n"
+                           "                      [--decimal-separator C]"),
+            QStringLiteral(
+                "Writes each data file (65536 bytes, as saved by the program or 'quellon read')\n"
+                "as a CSV file, by default beside it with the extension .csv.\n"),
+            QStringLiteral(
+                "The language and the units not given come from the window's settings.ini, as\n"
+                "the window uses them. Outputs replace regular files only, never one of the\n"
+                "files the export reads. Exit status: 0 when every file was written, 1 when one\n"
+                "could not be read or written or has no series N, 2 for wrong arguments (output\n"
+                "names that collide included).\n")};
+}
 
-constexpr const char* kUsageEnd =
-    "\n"
-    "The language and the units not given come from the window's settings.ini, as\n"
-    "the window uses them. Outputs replace regular files only, never one of the\n"
-    "files the export reads. Exit status: 0 when every file was written, 1 when one\n"
-    "could not be read or written or has no series N, 2 for wrong arguments (output\n"
-    "names that collide included).\n";
+QList<QCommandLineOption> Options() {
+    return QList<QCommandLineOption>{
+               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("output file (one data file only); - for "
+                                                 "standard output"),
+                                  QStringLiteral("OUT")),
+               QCommandLineOption(QStringLiteral("out-dir"),
+                                  QStringLiteral("folder for the output files"),
+                                  QStringLiteral("DIR")),
+               SeriesOption(QStringLiteral("only measurement series N (from 1, see 'quellon "
+                                           "series'):\nits section of the whole file, byte for "
+                                           "byte")),
+               QCommandLineOption(QStringLiteral("encoding"),
+                                  QStringLiteral("windows-1252 (the default, as the program "
+                                                 "writes it) or\nutf-8 (without a byte order "
+                                                 "mark)"),
+                                  QStringLiteral("E")),
+               LanguageOption()} +
+           UnitOptions();
+}
 
 struct Arguments {
     QStringList dataFiles;
     QString output;
     QString outputFolder;
     std::optional<long long> series;
+    bool utf8 = false;
     ValueSettings values;
 };
 
-void PrintError(const QString& text) {
-    std::fprintf(stderr, "quellon export: %s\n", text.toLocal8Bit().constData());
-}
-
-int UsageError(const QString& text) {
-    PrintError(text);
-    std::fprintf(stderr, "(see 'quellon export --help')\n");
-    return 2;
-}
-
 // Fills `parsed`; an error text when the arguments are wrong.
-std::optional<QString> Parse(const QStringList& arguments, Arguments& parsed) {
-    const auto option = [&parsed](const QString& name,
-                                  const QString& value) -> std::optional<QString> {
-        if (auto outcome = ParseValueOption(name, value, parsed.values)) {
-            return *outcome;
-        }
-        if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
-            parsed.output = value;
-        } else if (name == QLatin1String("--out-dir")) {
-            parsed.outputFolder = value;
-        } else if (name == QLatin1String("--series")) {
-            parsed.series = SeriesNumber(value);
-            if (!parsed.series) {
-                return QStringLiteral("--series takes a series number from 1");
-            }
-        } else {
-            return QStringLiteral("unknown option %1").arg(name);
-        }
-        return std::nullopt;
-    };
-    if (auto error = ParseArguments(arguments, parsed.dataFiles, option)) {
+std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
+    if (auto error = ReadValueOptions(line, parsed.values)) {
         return error;
     }
+    if (auto error = ReadSeriesOption(line, parsed.series)) {
+        return error;
+    }
+    const QString encoding =
+        line.Value(QStringLiteral("encoding")).value_or(QStringLiteral("windows-1252"));
+    if (auto error = CheckChoice(QStringLiteral("encoding"), encoding,
+                                 {QStringLiteral("windows-1252"), QStringLiteral("utf-8")})) {
+        return error;
+    }
+    parsed.utf8 = encoding == QLatin1String("utf-8");
+    parsed.dataFiles = line.Positional();
+    parsed.output = line.Value(QStringLiteral("output")).value_or(QString());
+    parsed.outputFolder = line.Value(QStringLiteral("out-dir")).value_or(QString());
     if (parsed.dataFiles.isEmpty()) {
         return QStringLiteral("no data file given");
     }
@@ -123,28 +128,32 @@ std::optional<QString> CollidingOutputs(const QStringList& dataFiles, const QStr
 }
 
 // `inputs`: every file the export reads; none of them is written over.
-bool ExportOne(const QString& dataFile, const QString& output, const QStringList& inputs,
-               std::optional<long long> series, const CsvExportOptions& options,
+bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataFile,
+               const QString& output, const QStringList& inputs, const CsvExportOptions& options,
                const LanguageTexts& texts) {
+    const std::optional<long long>& series = a.series;
     QString error;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, error);
     if (!image) {
-        PrintError(error);
+        line.PrintError(error);
         return false;
     }
     if (const auto problem = OutputProblem(output, inputs)) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
+        line.PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
         return false;
     }
     const std::string csv =
         series ? BuildSeriesCsv(*image, *series, options, texts) : BuildCsv(*image, options, texts);
     if (series && csv.empty()) {
-        PrintError(QStringLiteral("%1 has no measurement series %2").arg(dataFile).arg(*series));
+        line.PrintError(
+            QStringLiteral("%1 has no measurement series %2").arg(dataFile).arg(*series));
         return false;
     }
-    const FileWriteResult written = WriteCsvFile(output, csv);
+    // The export is Windows-1252 text; UTF-8 only when asked for.
+    const FileWriteResult written =
+        WriteCsvFile(output, a.utf8 ? AnsiToUnicode(csv).toUtf8().toStdString() : csv);
     if (!written.Ok) {
-        PrintError(
+        line.PrintError(
             QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
         return false;
     }
@@ -154,13 +163,13 @@ bool ExportOne(const QString& dataFile, const QString& output, const QStringList
 }  // namespace
 
 int RunExport(const QStringList& arguments) {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        std::printf("%s%s%s", kUsage, kValueOptionsUsage, kUsageEnd);
-        return 0;
+    CommandLine line(Help(), Options());
+    if (const auto status = line.Parse(arguments)) {
+        return *status;
     }
     Arguments a;
-    if (const auto error = Parse(arguments, a)) {
-        return UsageError(*error);
+    if (const auto error = Read(line, a)) {
+        return line.UsageError(*error);
     }
     StderrDialogs dialogs;
     const IniAccess ini(dialogs);
@@ -173,13 +182,13 @@ int RunExport(const QStringList& arguments) {
         outputs << OutputPathFor(a, dataFile);
     }
     if (const auto collision = CollidingOutputs(a.dataFiles, outputs)) {
-        return UsageError(*collision);
+        return line.UsageError(*collision);
     }
     const QStringList inputs = a.dataFiles + QStringList{a.values.languageFile};
     bool allWritten = true;
     for (qsizetype i = 0; i < a.dataFiles.size(); ++i) {
         allWritten =
-            ExportOne(a.dataFiles[i], outputs[i], inputs, a.series, options, texts) && allWritten;
+            ExportOne(line, a, a.dataFiles[i], outputs[i], inputs, options, texts) && allWritten;
     }
     return allWritten ? 0 : 1;
 }

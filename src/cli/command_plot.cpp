@@ -3,12 +3,14 @@
 // without a display.
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <QChart>
 #include <QStringList>
 
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
@@ -23,35 +25,45 @@ namespace quellon::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quellon plot DATAFILE --series N -o FILE.png|FILE.svg [--width W]\n"
-    "                    [--height H] [--language FILE] [--flow N] [--temp N]\n"
-    "                    [--speed N] [--pressure N]\n"
-    "\n"
-    "Draws measurement series N (from 1, see 'quellon series') of a data file as the\n"
-    "series browser shows it: every channel against the records' date and time, in\n"
-    "the chosen units. A name ending in .svg gives an SVG drawing, any other a PNG\n"
-    "picture. No display is needed.\n"
-    "\n"
-    "  --series N               the series to draw\n"
-    "  -o FILE                  the picture to write (replaced only when complete);\n"
-    "                           - for standard output (PNG)\n"
-    "  --width W, --height H    size in pixels (default 1200 x 700)\n";
-
-constexpr const char* kUsageEnd =
-    "\n"
-    "The language and the units not given come from the window's settings.ini.\n"
-    "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
-    "read, has no series N or the picture could not be written, 2 for wrong arguments.\n";
+CommandHelp Help() {
+    return {QStringLiteral("plot"),
+            QStringLiteral("DATAFILE --series N -o FILE.png|FILE.svg [--width W]\n"
+                           "                    [--height H] [--language FILE] [--flow N] [--temp "
+                           "N]\n"
+                           "                    [--speed N] [--pressure N]"),
+            QStringLiteral(
+                "Draws measurement series N (from 1, see 'quellon series') of a data file as the\n"
+                "series browser shows it: every channel against the records' date and time, in\n"
+                "the chosen units. A name ending in .svg gives an SVG drawing, any other a PNG\n"
+                "picture. No display is needed.\n"),
+            QStringLiteral(
+                "The language and the units not given come from the window's settings.ini.\n"
+                "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
+                "read, has no series N or the picture could not be written, 2 for wrong "
+                "arguments.\n")};
+}
 
 constexpr int kMaximumSide = 10000;
 
-void PrintError(const QString& text) {
-    std::fprintf(stderr, "quellon plot: %s\n", text.toLocal8Bit().constData());
+QList<QCommandLineOption> Options() {
+    const auto side = [](const char* name, const char* description) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
+                                  QStringLiteral("PIXELS"));
+    };
+    return QList<QCommandLineOption>{
+               SeriesOption(QStringLiteral("the series to draw")),
+               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("the picture to write (replaced only when "
+                                                 "complete);\n- for standard output (PNG)"),
+                                  QStringLiteral("FILE")),
+               side("width", "width of the picture, 100 to 10000 (default 1200)"),
+               side("height", "height of the picture, 100 to 10000 (default 700)"),
+               LanguageOption()} +
+           UnitOptions();
 }
 
 struct Arguments {
-    QStringList dataFiles;
+    QString dataFile;
     std::optional<long long> series;
     QString output;
     int width = 1200;
@@ -59,46 +71,32 @@ struct Arguments {
     ValueSettings values;
 };
 
-std::optional<QString> Parse(const QStringList& arguments, Arguments& a) {
-    const auto side = [](const QString& value, int& target) {
-        bool ok = false;
-        const int n = value.toInt(&ok);
-        if (ok && n >= 100 && n <= kMaximumSide) {
-            target = n;
-        }
-        return ok && n >= 100 && n <= kMaximumSide;
-    };
-    const auto option = [&](const QString& name, const QString& value) -> std::optional<QString> {
-        if (auto outcome = ParseValueOption(name, value, a.values)) {
-            return *outcome;
-        }
-        if (name == QLatin1String("--series")) {
-            a.series = SeriesNumber(value);
-            if (!a.series) {
-                return QStringLiteral("--series takes a series number from 1");
-            }
-        } else if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
-            a.output = value;
-        } else if (name == QLatin1String("--width") || name == QLatin1String("--height")) {
-            if (!side(value, name == QLatin1String("--width") ? a.width : a.height)) {
-                return QStringLiteral("%1 takes a number of pixels from 100 to %2")
-                    .arg(name)
-                    .arg(kMaximumSide);
-            }
-        } else {
-            return QStringLiteral("unknown option %1").arg(name);
-        }
-        return std::nullopt;
-    };
-    if (auto error = ParseArguments(arguments, a.dataFiles, option)) {
+std::optional<QString> Read(const CommandLine& line, Arguments& a) {
+    if (auto error = ReadValueOptions(line, a.values)) {
         return error;
     }
-    if (a.dataFiles.size() != 1) {
+    if (auto error = ReadSeriesOption(line, a.series)) {
+        return error;
+    }
+    for (auto [name, target] : {std::pair{"width", &a.width}, std::pair{"height", &a.height}}) {
+        if (const auto value = line.Value(QString::fromLatin1(name))) {
+            bool ok = false;
+            *target = value->toInt(&ok);
+            if (!ok || *target < 100 || *target > kMaximumSide) {
+                return QStringLiteral("--%1 takes a number of pixels from 100 to %2")
+                    .arg(QLatin1String(name))
+                    .arg(kMaximumSide);
+            }
+        }
+    }
+    if (line.Positional().size() != 1) {
         return QStringLiteral("give one data file");
     }
+    a.dataFile = line.Positional().first();
     if (!a.series) {
         return QStringLiteral("--series is missing");
     }
+    a.output = line.Value(QStringLiteral("output")).value_or(QString());
     if (a.output.isEmpty()) {
         return QStringLiteral("-o is missing");
     }
@@ -108,28 +106,25 @@ std::optional<QString> Parse(const QStringList& arguments, Arguments& a) {
 }  // namespace
 
 int RunPlot(const QStringList& arguments) {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        std::printf("%s%s%s", kUsage, kValueOptionsUsage, kUsageEnd);
-        return 0;
+    CommandLine line(Help(), Options());
+    if (const auto status = line.Parse(arguments)) {
+        return *status;
     }
     Arguments a;
-    if (const auto error = Parse(arguments, a)) {
-        PrintError(*error);
-        std::fprintf(stderr, "(see 'quellon plot --help')\n");
-        return 2;
+    if (const auto error = Read(line, a)) {
+        return line.UsageError(*error);
     }
     QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(a.dataFiles.first(), readError);
+    const std::optional<DeviceImageArray> image = ReadImageFile(a.dataFile, readError);
     if (!image) {
-        PrintError(readError);
+        line.PrintError(readError);
         return 1;
     }
     StderrDialogs dialogs;
     const IniAccess ini(dialogs);
     FillFromSettings(a.values, ini);
-    if (const auto problem =
-            OutputProblem(a.output, {a.dataFiles.first(), a.values.languageFile})) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
+    if (const auto problem = OutputProblem(a.output, {a.dataFile, a.values.languageFile})) {
+        line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
         return 1;
     }
     const LanguageTexts language(ini, a.values.languageFile);
@@ -138,15 +133,14 @@ int RunPlot(const QStringList& arguments) {
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(*image, *a.series, options.Units, options.Tables, texts);
     if (!plot) {
-        PrintError(QStringLiteral("%1 has no measurement series %2")
-                       .arg(a.dataFiles.first())
-                       .arg(*a.series));
+        line.PrintError(
+            QStringLiteral("%1 has no measurement series %2").arg(a.dataFile).arg(*a.series));
         return 1;
     }
     const std::unique_ptr<QChart> chart = BuildSeriesChart(*plot, LoadSeriesChartTexts(texts));
     const FileWriteResult written = SaveChartPicture(*chart, QSize(a.width, a.height), a.output);
     if (!written.Ok) {
-        PrintError(
+        line.PrintError(
             QStringLiteral("cannot write %1: %2").arg(a.output, EnglishReason(written.Reason)));
         return 1;
     }

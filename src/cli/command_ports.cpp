@@ -7,9 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringList>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "settings/ansi_text.h"
 #include "usb/adapter_layer.h"
 #include "usb/adapter_listing.h"
@@ -25,20 +30,39 @@ namespace {
 constexpr int kFullReadRegisters = 16383;
 constexpr double kLineTimeMs = 2.26;
 
-void PrintHelp() {
-    std::printf(
-        "usage: quellon ports [--sysfs ROOT] [--dev DIR] [--rules-dir DIR]...\n\n"
-        "Lists the USB-serial adapters attached to this computer with their device\n"
-        "path and COM number, marks the instrument's adapter (USB description\n"
-        "\"Hydrix Handmessgeraet\" or \"FT232R USB UART\") and shows each adapter's\n"
-        "latency timer, which decides how fast a read is, and whether the adapter\n"
-        "rule (%s) is installed.\n\n"
-        "options:\n"
-        "  --sysfs ROOT     read the devices from ROOT instead of /sys\n"
-        "  --dev DIR        look for the device files in DIR instead of /dev\n"
-        "  --rules-dir DIR  look for the rule in DIR (may be repeated) instead of\n"
-        "                   udev's folders\n",
-        kAdapterRuleName);
+CommandHelp Help() {
+    return {QStringLiteral("ports"),
+            QStringLiteral("[--format text|json] [--sysfs ROOT] [--dev DIR] [--rules-dir DIR]..."),
+            QStringLiteral(
+                "Lists the USB-serial adapters attached to this computer with their device\n"
+                "path and COM number, marks the instrument's adapter (USB description\n"
+                "\"Hydrix Handmessgeraet\" or \"FT232R USB UART\") and shows each adapter's\n"
+                "latency timer, which decides how fast a read is, and whether the adapter\n"
+                "rule (%1) is installed.\n")
+                .arg(QLatin1String(kAdapterRuleName)),
+            QStringLiteral(
+                "The JSON output (UTF-8) is an object: \"driver_loaded\", \"adapter_rule\" with\n"
+                "\"state\" (installed, different or missing) and \"path\", and \"adapters\", one\n"
+                "object each with \"device\", \"com_port\", \"description\", \"serial_number\",\n"
+                "\"vendor_id\", \"product_id\", \"driver\", \"latency_timer_ms\",\n"
+                "\"device_file\", \"accessible\", \"rule_installed\" and \"instrument\"; what\n"
+                "the system does not tell is null.\n"
+                "Exit status: 0 when the list was printed, 2 for wrong arguments.\n")};
+}
+
+QList<QCommandLineOption> Options() {
+    return {QCommandLineOption(QStringLiteral("format"),
+                               QStringLiteral("text (the default) or json"), QStringLiteral("F")),
+            QCommandLineOption(QStringLiteral("sysfs"),
+                               QStringLiteral("read the devices from ROOT instead of /sys"),
+                               QStringLiteral("ROOT")),
+            QCommandLineOption(QStringLiteral("dev"),
+                               QStringLiteral("look for the device files in DIR instead of /dev"),
+                               QStringLiteral("DIR")),
+            QCommandLineOption(QStringLiteral("rules-dir"),
+                               QStringLiteral("look for the rule in DIR (may be repeated) instead "
+                                              "of\nudev's folders"),
+                               QStringLiteral("DIR"))};
 }
 
 void PrintLine(const QString& text) {
@@ -130,74 +154,145 @@ void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState
                   .arg(adapter.portFolder));
 }
 
-}  // namespace
-
-int RunPorts(const QStringList& arguments) {
-    QString sysfsRoot = QStringLiteral("/sys");
-    QString deviceDir = QStringLiteral("/dev");
-    QStringList ruleFolders;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            PrintHelp();
-            return 0;
-        }
-        const bool takesValue = argument == QLatin1String("--sysfs") ||
-                                argument == QLatin1String("--dev") ||
-                                argument == QLatin1String("--rules-dir");
-        if (!takesValue || i + 1 >= arguments.size()) {
-            std::fprintf(stderr, "quellon ports: %s '%s' (see 'quellon ports --help')\n",
-                         takesValue ? "missing value for" : "unknown option",
-                         argument.toLocal8Bit().constData());
-            return 2;
-        }
-        const QString& value = arguments[++i];
-        if (argument == QLatin1String("--rules-dir")) {
-            ruleFolders << value;
-        } else {
-            (argument == QLatin1String("--sysfs") ? sysfsRoot : deviceDir) = value;
-        }
+QString RuleStateName(AdapterRuleState::Kind kind) {
+    switch (kind) {
+        case AdapterRuleState::Kind::Installed:
+            return QStringLiteral("installed");
+        case AdapterRuleState::Kind::Different:
+            return QStringLiteral("different");
+        case AdapterRuleState::Kind::Missing:
+            break;
     }
-    if (ruleFolders.isEmpty()) {
-        ruleFolders = DefaultUdevRuleFolders();
-    }
-    const AdapterRuleState rule =
-        FindAdapterRule(ruleFolders, QDir(QCoreApplication::applicationDirPath())
-                                         .filePath(QString::fromLatin1(kAdapterRuleName)));
+    return QStringLiteral("missing");
+}
 
-    const UsbAdapterLayer layer(sysfsRoot, deviceDir);
-    if (!layer.DriverPresent()) {
+bool IsInstrumentAdapter(const UsbSerialAdapter& adapter) {
+    return adapter.description && IsInstrumentAdapterDescription(*adapter.description);
+}
+
+// What `quellon ports` has found, for either form of output.
+struct PortsReport {
+    QString driverPresenceFile;
+    bool driverLoaded = false;
+    QString sysfsRoot;
+    std::optional<std::vector<UsbSerialAdapter>> adapters;  // nullopt: the list is unreadable
+    AdapterRuleState rule;
+};
+
+void PrintText(const PortsReport& report) {
+    if (!report.driverLoaded) {
         PrintLine(QStringLiteral("The FTDI USB-serial driver is not loaded (%1 does not exist):\n"
                                  "the instrument's adapter cannot be found. Plug the adapter in or "
                                  "load the driver with 'modprobe ftdi_sio'.")
-                      .arg(layer.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile)));
+                      .arg(report.driverPresenceFile));
     }
-    const std::optional<std::vector<UsbSerialAdapter>> adapters = ListUsbSerialAdapters(layer);
-    if (!adapters) {
+    if (!report.adapters) {
         PrintLine(QStringLiteral("The list of USB-serial adapters cannot be read from %1.")
-                      .arg(layer.SysfsRoot()));
-        PrintLine(RuleStateText(rule));
-        return 0;
+                      .arg(report.sysfsRoot));
+        PrintLine(RuleStateText(report.rule));
+        return;
     }
-    if (adapters->empty()) {
+    const std::vector<UsbSerialAdapter>& adapters = *report.adapters;
+    if (adapters.empty()) {
         PrintLine(QStringLiteral("No USB-serial adapter is attached."));
-        PrintLine(RuleStateText(rule));
-        return 0;
+        PrintLine(RuleStateText(report.rule));
+        return;
     }
-    for (const UsbSerialAdapter& adapter : *adapters) {
+    for (const UsbSerialAdapter& adapter : adapters) {
         PrintAdapter(adapter);
     }
-    const bool instrumentSeen = std::any_of(adapters->begin(), adapters->end(), [](const auto& a) {
-        return a.description && IsInstrumentAdapterDescription(*a.description);
-    });
-    if (!instrumentSeen) {
+    if (std::none_of(adapters.begin(), adapters.end(), IsInstrumentAdapter)) {
         PrintLine(QStringLiteral("None of them is the instrument's adapter."));
     }
-    PrintLine(RuleStateText(rule));
-    for (const UsbSerialAdapter& adapter : *adapters) {
+    PrintLine(RuleStateText(report.rule));
+    for (const UsbSerialAdapter& adapter : adapters) {
         if (adapter.latencyTimerMs && *adapter.latencyTimerMs > kFastLatencyTimerMs) {
-            PrintSlowReadNotice(adapter, rule);
+            PrintSlowReadNotice(adapter, report.rule);
         }
+    }
+}
+
+QJsonValue OrNull(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue IdOrNull(const std::optional<std::uint16_t>& id) {
+    return id ? QJsonValue(QStringLiteral("%1").arg(*id, 4, 16, QLatin1Char('0')))
+              : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject AdapterJson(const UsbSerialAdapter& adapter, const AdapterRuleState& rule) {
+    const QFileInfo node(adapter.devicePath);
+    return {
+        {QStringLiteral("device"), adapter.devicePath},
+        {QStringLiteral("com_port"), adapter.comPortNumber},
+        {QStringLiteral("description"), adapter.description
+                                            ? QJsonValue(AnsiToUnicode(*adapter.description))
+                                            : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("serial_number"), OrNull(adapter.serialNumber)},
+        {QStringLiteral("vendor_id"), IdOrNull(adapter.vendorId)},
+        {QStringLiteral("product_id"), IdOrNull(adapter.productId)},
+        {QStringLiteral("driver"), OrNull(adapter.driver)},
+        {QStringLiteral("latency_timer_ms"), adapter.latencyTimerMs
+                                                 ? QJsonValue(*adapter.latencyTimerMs)
+                                                 : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("device_file"), adapter.deviceNodePresent},
+        {QStringLiteral("accessible"), adapter.deviceNodePresent && Problem(adapter).isEmpty()},
+        {QStringLiteral("rule_installed"), rule.kind == AdapterRuleState::Kind::Installed},
+        {QStringLiteral("instrument"), IsInstrumentAdapter(adapter)},
+    };
+}
+
+void PrintJson(const PortsReport& report) {
+    QJsonArray adapters;
+    for (const UsbSerialAdapter& adapter :
+         report.adapters.value_or(std::vector<UsbSerialAdapter>{})) {
+        adapters.append(AdapterJson(adapter, report.rule));
+    }
+    const QJsonObject rule{
+        {QStringLiteral("state"), RuleStateName(report.rule.kind)},
+        {QStringLiteral("path"),
+         report.rule.path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(report.rule.path)}};
+    const QJsonObject root{{QStringLiteral("driver_loaded"), report.driverLoaded},
+                           {QStringLiteral("adapters"), adapters},
+                           {QStringLiteral("adapter_rule"), rule}};
+    WriteJson(root);
+}
+
+}  // namespace
+
+int RunPorts(const QStringList& arguments) {
+    CommandLine line(Help(), Options());
+    if (const auto status = line.Parse(arguments)) {
+        return *status;
+    }
+    if (const auto status = line.RejectPositional()) {
+        return *status;
+    }
+    const QString format = line.Value(QStringLiteral("format")).value_or(QStringLiteral("text"));
+    if (const auto error = CheckChoice(QStringLiteral("format"), format,
+                                       {QStringLiteral("text"), QStringLiteral("json")})) {
+        return line.UsageError(*error);
+    }
+    QStringList ruleFolders = line.Values(QStringLiteral("rules-dir"));
+    if (ruleFolders.isEmpty()) {
+        ruleFolders = DefaultUdevRuleFolders();
+    }
+    const UsbAdapterLayer layer(
+        line.Value(QStringLiteral("sysfs")).value_or(QStringLiteral("/sys")),
+        line.Value(QStringLiteral("dev")).value_or(QStringLiteral("/dev")));
+    PortsReport report;
+    report.driverPresenceFile = layer.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile);
+    report.driverLoaded = layer.DriverPresent();
+    report.sysfsRoot = layer.SysfsRoot();
+    report.adapters = ListUsbSerialAdapters(layer);
+    report.rule =
+        FindAdapterRule(ruleFolders, QDir(QCoreApplication::applicationDirPath())
+                                         .filePath(QString::fromLatin1(kAdapterRuleName)));
+    if (format == QLatin1String("json")) {
+        PrintJson(report);
+    } else {
+        PrintText(report);
     }
     return 0;
 }

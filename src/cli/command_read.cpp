@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "cli/command_line.h"
 #include "cli/command_line_session.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
@@ -26,75 +27,31 @@ namespace quellon::cli {
 
 namespace {
 
-void PrintHelp() {
-    std::printf(
-        "usage: quellon read [--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE\n"
-        "\n"
-        "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
-        "as the program's read and save do. The file is written only after a complete\n"
-        "read, and atomically: an existing FILE stays as it was when anything fails.\n"
-        "\n"
-        "options:\n"
-        "  -o FILE      the data file to write (--output FILE); - for standard output\n"
-        "%s"
-        "\n"
-        "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
-        "line every 10 %%. Ctrl+C (SIGINT) or SIGTERM stops the read at once and\n"
-        "writes nothing. Exit status: 0 when the file was written; 1 when the\n"
-        "instrument was not found or did not answer, the read broke off, or the file\n"
-        "could not be written; 2 for wrong arguments; 130 or 143 when stopped by\n"
-        "SIGINT or SIGTERM.\n",
-        kPortSearchHelp);
+CommandHelp Help() {
+    return {QStringLiteral("read"),
+            QStringLiteral("[--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE"),
+            QStringLiteral(
+                "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
+                "as the program's read and save do. The file is written only after a complete\n"
+                "read, and atomically: an existing FILE stays as it was when anything fails.\n"),
+            QString::fromUtf8(kPortSearchNote) +
+                QStringLiteral(
+                    "\n"
+                    "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
+                    "line every 10 %, and a last one when the data ends before the memory does.\n"
+                    "Ctrl+C (SIGINT) or SIGTERM stops the read at once and writes nothing.\n"
+                    "Exit status: 0 when the file was written; 1 when the instrument was not\n"
+                    "found or did not answer, the read broke off, or the file could not be\n"
+                    "written; 2 for wrong arguments; 130 or 143 when stopped by SIGINT or\n"
+                    "SIGTERM.\n")};
 }
 
-void PrintError(const QString& text) {
-    std::fprintf(stderr, "quellon read: %s\n", text.toLocal8Bit().constData());
-}
-
-int UsageError(const QString& text) {
-    PrintError(text);
-    std::fprintf(stderr, "(see 'quellon read --help')\n");
-    return 2;
-}
-
-struct Arguments {
-    PortSearchOptions search;
-    QString output;
-    bool help = false;
-};
-
-std::optional<QString> Parse(const QStringList& arguments, Arguments& parsed) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            parsed.help = true;
-            return std::nullopt;
-        }
-        switch (TakePortSearchOption(arguments, i, parsed.search)) {
-            case OptionTaken::Yes:
-                continue;
-            case OptionTaken::MissingValue:
-                return QStringLiteral("option %1 needs a value").arg(argument);
-            case OptionTaken::No:
-                break;
-        }
-        if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                return QStringLiteral("option %1 needs a file name").arg(argument);
-            }
-            parsed.output = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--output="))) {
-            parsed.output = argument.mid(9);
-        } else if (argument.startsWith(u'-')) {
-            return QStringLiteral("unknown option %1").arg(argument);
-        } else {
-            return QStringLiteral("unexpected argument %1").arg(argument);
-        }
-    }
-    if (parsed.output.isEmpty()) {
-        return QStringLiteral("no output file given (-o FILE)");
-    }
-    return std::nullopt;
+QList<QCommandLineOption> Options() {
+    return QList<QCommandLineOption>{
+               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("the data file to write; - for standard output"),
+                                  QStringLiteral("FILE"))} +
+           PortSearchCommandOptions();
 }
 
 // The read's progress as one line on a terminal, rewritten in place.
@@ -124,28 +81,35 @@ private:
 }  // namespace
 
 int RunRead(const QStringList& arguments) {
-    Arguments a;
-    if (const auto error = Parse(arguments, a)) {
-        return UsageError(*error);
+    CommandLine line(Help(), Options());
+    if (const auto status = line.Parse(arguments)) {
+        return *status;
     }
-    if (a.help) {
-        PrintHelp();
-        return 0;
+    PortSearchOptions search;
+    if (const auto error = ReadPortSearchOptions(line, search)) {
+        return line.UsageError(*error);
+    }
+    if (const auto status = line.RejectPositional()) {
+        return *status;
+    }
+    const QString output = line.Value(QStringLiteral("output")).value_or(QString());
+    if (output.isEmpty()) {
+        return line.UsageError(QStringLiteral("no output file given (-o FILE)"));
     }
     // Found before a read of half a minute or more is spent on it.
-    if (const auto problem = OutputCreationProblem(a.output)) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
+    if (const auto problem = OutputCreationProblem(output)) {
+        line.PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
         return 1;
     }
 
-    a.search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
+    search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     TerminalProgress terminalProgress;
     ReadProgressLines progressLines(stderr);
     ReadProgress& progress =
         terminal ? static_cast<ReadProgress&>(terminalProgress) : progressLines;
 
-    CommandLineSession cli(a.search, progress);
+    CommandLineSession cli(search, progress);
     // Ctrl+C or SIGTERM stops the read; nothing is written then.
     const StopSignals stopSignals([&cli] { cli.Session().StopRead(); });
     cli.Session().RequestRead();
@@ -154,41 +118,42 @@ int RunRead(const QStringList& arguments) {
         terminalProgress.Finish();
     }
     if (stopSignals.Caught() != 0) {
-        PrintError(QStringLiteral("stopped; %1 was not written").arg(a.output));
+        line.PrintError(QStringLiteral("stopped; %1 was not written").arg(output));
         return stopSignals.ExitStatus();
     }
     if (unreachable) {
-        PrintError(*unreachable);
+        line.PrintError(*unreachable);
         return 1;
     }
     if (!cli.Read()) {
-        PrintError(QStringLiteral("the read did not start; %1 was not written").arg(a.output));
+        line.PrintError(QStringLiteral("the read did not start; %1 was not written").arg(output));
         return 1;
     }
     const MemoryRead& read = *cli.Read();
     if (!read.outcome.Ok()) {
-        PrintError(QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
-                                  "was not written: %4")
-                       .arg(kFirstDataRegister + read.registersStored)
-                       .arg(read.registersStored)
-                       .arg(a.output, FailureText(read.outcome)));
+        line.PrintError(
+            QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
+                           "was not written: %4")
+                .arg(kFirstDataRegister + read.registersStored)
+                .arg(read.registersStored)
+                .arg(output, FailureText(read.outcome)));
         return 1;
     }
     const DeviceImageArray& image = read.image;
 
-    const FileWriteResult written = SaveDataFile(a.output, image);
+    const FileWriteResult written = SaveDataFile(output, image);
     if (!written.Ok) {
-        PrintError(
-            QStringLiteral("cannot write %1: %2").arg(a.output, EnglishReason(written.Reason)));
+        line.PrintError(
+            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
         return 1;
     }
     // With the data file on stdout, the outcome goes with the messages.
-    std::fprintf(IsStandardOutput(a.output) ? stderr : stdout, "%s\n",
+    std::fprintf(IsStandardOutput(output) ? stderr : stdout, "%s\n",
                  QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
                      .arg(read.registersStored)
                      .arg(cli.PortName())
                      .arg(kDeviceDataBytes)
-                     .arg(a.output)
+                     .arg(output)
                      .toLocal8Bit()
                      .constData());
     return 0;

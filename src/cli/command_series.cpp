@@ -5,39 +5,57 @@
 #include <cstdio>
 #include <vector>
 
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringList>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
+#include "cli/json_output.h"
 #include "cli/stderr_dialogs.h"
 #include "export/cached_texts.h"
+#include "export/record_moment.h"
 #include "export/series_table.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
+#include "settings/numbered_key.h"
 
 namespace quellon::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quellon series DATAFILE [--format text|csv] [--language FILE]\n"
-    "\n"
-    "Lists the measurement series of a data file, one line each: number, measuring\n"
-    "point, flow sensor, pipe diameter, glycol, channels, first and last record,\n"
-    "number of records and a remark on records with an invalid date or time.\n"
-    "\n"
-    "  --format text            columns padded with blanks (the default)\n"
-    "  --format csv             cells in double quotes, separated by \";\"\n"
-    "  --language FILE          language file for the texts\n"
-    "\n"
-    "The texts are in the language of the window's settings.ini unless given.\n"
-    "Exit status: 0 when the table was printed, 1 when the file could not be read,\n"
-    "2 for wrong arguments.\n";
+CommandHelp Help() {
+    return {QStringLiteral("series"),
+            QStringLiteral("DATAFILE [--format text|csv|json] [--language FILE]"),
+            QStringLiteral(
+                "Lists the measurement series of a data file, one line each: number, measuring\n"
+                "point, flow sensor, pipe diameter, glycol, channels, first and last record,\n"
+                "number of records and a remark on records with an invalid date or time.\n"),
+            QStringLiteral(
+                "The texts are in the language of the window's settings.ini unless given.\n"
+                "The JSON output (UTF-8) is an object with \"file\" and \"series\", one object\n"
+                "each with \"number\", \"measuring_point\", \"flow_sensor\" (null without one,\n"
+                "else \"code\", \"name\", \"pipe_diameter\" and \"pipe_diameter_unit\",\n"
+                "\"glycol_concentration\" and \"glycol_concentration_unit\", \"glycol\"),\n"
+                "\"channels\", \"first_record\" and \"last_record\" (ISO 8601 on the\n"
+                "instrument's clock, without a time zone; null when no calendar moment),\n"
+                "\"records\" and \"invalid_moments\".\n"
+                "Exit status: 0 when the table was printed, 1 when the file could not be read,\n"
+                "2 for wrong arguments.\n")};
+}
 
-void PrintError(const QString& text) {
-    std::fprintf(stderr, "quellon series: %s\n", text.toLocal8Bit().constData());
+QList<QCommandLineOption> Options() {
+    return {QCommandLineOption(QStringLiteral("format"),
+                               QStringLiteral("text: columns padded with blanks (the default)\n"
+                                              "csv: cells in double quotes, separated by \";\"\n"
+                                              "json: for programs, see below"),
+                               QStringLiteral("F")),
+            LanguageOption()};
 }
 
 void PrintLine(const QString& line) {
@@ -82,43 +100,80 @@ QStringList Unicode(const std::vector<std::string>& cells) {
     return row;
 }
 
+QJsonValue IsoMoment(const std::optional<RecordTimeStamp>& t) {
+    if (!t || !RecordMoment(*t)) {
+        return QJsonValue(QJsonValue::Null);
+    }
+    return QDateTime(QDate(t->Year, t->Month, t->Day), QTime(t->Hour, t->Minute, t->Second))
+        .toString(Qt::ISODate);
+}
+
+QJsonValue FlowSensorJson(const SeriesRow& row, CachedTexts& texts) {
+    if (!row.FlowSensor) {
+        return QJsonValue(QJsonValue::Null);
+    }
+    return QJsonObject{
+        {QStringLiteral("code"), row.SensorCode},
+        {QStringLiteral("name"), AnsiToUnicode(texts.Csv(NumberedKey("sensor", row.SensorCode)))},
+        {QStringLiteral("pipe_diameter"), row.PipeDiameter},
+        {QStringLiteral("pipe_diameter_unit"), AnsiToUnicode(texts.Csv("dm_unit"))},
+        {QStringLiteral("glycol_concentration"), row.GlycolConcentration},
+        {QStringLiteral("glycol_concentration_unit"), AnsiToUnicode(texts.Csv("gly_unit"))},
+        {QStringLiteral("glycol"),
+         row.GlycolConcentration != 0
+             ? QJsonValue(AnsiToUnicode(texts.Csv(NumberedKey("glykoltyp", row.GlycolType))))
+             : QJsonValue(QJsonValue::Null)},
+    };
+}
+
+void PrintJson(const QString& dataFile, const std::vector<SeriesRow>& rows, CachedTexts& texts) {
+    QJsonArray series;
+    for (const SeriesRow& row : rows) {
+        QJsonArray channels;
+        for (const ValueColumn& column : row.Columns) {
+            channels.append(AnsiToUnicode(texts.Csv(ColumnTitleKey(column))));
+        }
+        series.append(QJsonObject{
+            {QStringLiteral("number"), row.Number},
+            {QStringLiteral("measuring_point"),
+             AnsiToUnicode(TrimmedFieldText(row.MeasuringPoint))},
+            {QStringLiteral("flow_sensor"), FlowSensorJson(row, texts)},
+            {QStringLiteral("channels"), channels},
+            {QStringLiteral("first_record"), IsoMoment(row.First)},
+            {QStringLiteral("last_record"), IsoMoment(row.Last)},
+            {QStringLiteral("records"), static_cast<qint64>(row.RecordCount)},
+            {QStringLiteral("invalid_moments"), row.BadDate},
+        });
+    }
+    WriteJson({{QStringLiteral("file"), dataFile}, {QStringLiteral("series"), series}});
+}
+
 }  // namespace
 
 int RunSeries(const QStringList& arguments) {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        std::printf("%s", kUsage);
-        return 0;
+    CommandLine line(Help(), Options());
+    if (const auto status = line.Parse(arguments)) {
+        return *status;
     }
-    QStringList dataFiles;
+    const QString format = line.Value(QStringLiteral("format")).value_or(QStringLiteral("text"));
+    if (const auto error =
+            CheckChoice(QStringLiteral("format"), format,
+                        {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")})) {
+        return line.UsageError(*error);
+    }
+    if (line.Positional().size() != 1) {
+        return line.UsageError(QStringLiteral("give one data file"));
+    }
+    const QString dataFile = line.Positional().first();
     ValueSettings values;
-    bool csv = false;
-    const auto option = [&](const QString& name, const QString& value) -> std::optional<QString> {
-        if (name == QLatin1String("--language")) {
-            values.languageFile = value;
-        } else if (name == QLatin1String("--format") &&
-                   (value == QLatin1String("text") || value == QLatin1String("csv"))) {
-            csv = value == QLatin1String("csv");
-        } else if (name == QLatin1String("--format")) {
-            return QStringLiteral("--format takes text or csv");
-        } else {
-            return QStringLiteral("unknown option %1").arg(name);
-        }
-        return std::nullopt;
-    };
-    std::optional<QString> error = ParseArguments(arguments, dataFiles, option);
-    if (!error && dataFiles.size() != 1) {
-        error = QStringLiteral("give one data file");
-    }
-    if (error) {
-        PrintError(*error);
-        std::fprintf(stderr, "(see 'quellon series --help')\n");
-        return 2;
+    if (const auto error = ReadValueOptions(line, values)) {
+        return line.UsageError(*error);
     }
 
     QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(dataFiles.first(), readError);
+    const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, readError);
     if (!image) {
-        PrintError(readError);
+        line.PrintError(readError);
         return 1;
     }
     StderrDialogs dialogs;
@@ -127,11 +182,16 @@ int RunSeries(const QStringList& arguments) {
     const LanguageTexts language(ini, values.languageFile);
     CachedTexts texts(language);
 
+    const std::vector<SeriesRow> rows = ListSeries(*image);
+    if (format == QLatin1String("json")) {
+        PrintJson(dataFile, rows, texts);
+        return 0;
+    }
     std::vector<QStringList> table = {Unicode(SeriesTableHeadings(texts))};
-    for (const SeriesRow& row : ListSeries(*image)) {
+    for (const SeriesRow& row : rows) {
         table.push_back(Unicode(SeriesTableCells(row, texts)));
     }
-    if (csv) {
+    if (format == QLatin1String("csv")) {
         PrintCsv(table);
     } else {
         PrintText(table);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "cli/command_line.h"
 #include "cli/command_line_session.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
@@ -18,29 +19,16 @@ namespace quellon::cli {
 
 namespace {
 
-void PrintHelp() {
-    std::printf(
-        "usage: quellon set-clock [--port DEV] [--sysfs ROOT] [--dev DIR]\n"
-        "\n"
-        "Sets the instrument's clock to the PC's local time and date, time first,\n"
-        "then date, as the program's set-clock button does.\n"
-        "\n"
-        "options:\n"
-        "%s"
-        "\n"
-        "Exit status: 0 when time and date were set; 1 when the instrument was not\n"
-        "found or did not take the time or the date; 2 for wrong arguments.\n",
-        kPortSearchHelp);
-}
-
-void PrintError(const QString& text) {
-    std::fprintf(stderr, "quellon set-clock: %s\n", text.toLocal8Bit().constData());
-}
-
-int UsageError(const QString& text) {
-    PrintError(text);
-    std::fprintf(stderr, "(see 'quellon set-clock --help')\n");
-    return 2;
+CommandHelp Help() {
+    return {
+        QStringLiteral("set-clock"), QStringLiteral("[--port DEV] [--sysfs ROOT] [--dev DIR]"),
+        QStringLiteral("Sets the instrument's clock to the PC's local time and date, time first,\n"
+                       "then date, as the program's set-clock button does.\n"),
+        QString::fromUtf8(kPortSearchNote) +
+            QStringLiteral(
+                "\n"
+                "Exit status: 0 when time and date were set; 1 when the instrument was not\n"
+                "found or did not take the time or the date; 2 for wrong arguments.\n")};
 }
 
 class NoReadProgress final : public ReadProgress {
@@ -53,23 +41,16 @@ public:
 }  // namespace
 
 int RunSetClock(const QStringList& arguments) {
+    CommandLine line(Help(), PortSearchCommandOptions());
+    if (const auto status = line.Parse(arguments)) {
+        return *status;
+    }
     PortSearchOptions search;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            PrintHelp();
-            return 0;
-        }
-        switch (TakePortSearchOption(arguments, i, search)) {
-            case OptionTaken::Yes:
-                continue;
-            case OptionTaken::MissingValue:
-                return UsageError(QStringLiteral("option %1 needs a value").arg(argument));
-            case OptionTaken::No:
-                return UsageError(argument.startsWith(u'-')
-                                      ? QStringLiteral("unknown option %1").arg(argument)
-                                      : QStringLiteral("unexpected argument %1").arg(argument));
-        }
+    if (const auto error = ReadPortSearchOptions(line, search)) {
+        return line.UsageError(*error);
+    }
+    if (const auto status = line.RejectPositional()) {
+        return *status;
     }
 
     search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
@@ -77,7 +58,7 @@ int RunSetClock(const QStringList& arguments) {
     CommandLineSession cli(search, noRead);
     cli.Session().RequestSetClock();
     if (const std::optional<QString> unreachable = cli.RunTick()) {
-        PrintError(*unreachable);
+        line.PrintError(*unreachable);
         return 1;
     }
     // The PC clock as the window's captions would show it: the register values
@@ -94,13 +75,14 @@ int RunSetClock(const QStringList& arguments) {
     }
     const QString reason = outcome ? FailureText(*outcome) : QStringLiteral("not attempted");
     if (!cli.ClockTimeWasWritten()) {
-        PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3, so "
-                                  "neither time nor date was set: %4")
-                       .arg(cli.PortName(), cli.PortOrigin(), timeCaption, reason));
+        line.PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3, so "
+                                       "neither time nor date was set: %4")
+                            .arg(cli.PortName(), cli.PortOrigin(), timeCaption, reason));
     } else {
-        PrintError(QStringLiteral("the instrument on %1 (%2) took the time %3 but not the "
-                                  "date %4, so its date was not set: %5")
-                       .arg(cli.PortName(), cli.PortOrigin(), timeCaption, dateCaption, reason));
+        line.PrintError(
+            QStringLiteral("the instrument on %1 (%2) took the time %3 but not the "
+                           "date %4, so its date was not set: %5")
+                .arg(cli.PortName(), cli.PortOrigin(), timeCaption, dateCaption, reason));
     }
     return 1;
 }

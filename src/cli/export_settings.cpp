@@ -13,15 +13,6 @@
 
 namespace quellon::cli {
 
-const char* const kValueOptionsUsage =
-    "  --language FILE          language file for the texts\n"
-    "  --flow N                 flow unit: 0 l/s, 1 l/min, 2 l/h, 3 m3/h, 4 kg/h, 5 kg/min, 6 "
-    "kg/s\n"
-    "  --temp N                 temperature unit: 0 C, 1 F, 2 K\n"
-    "  --speed N                flow speed unit: 0 m/s, 1 m/min\n"
-    "  --pressure N             pressure unit: 0 bar, 1 mbar, 2 hPa, 3 mmHg, 4 psi, 5 mA\n"
-    "  --decimal-separator C    decimal separator of the numbers (default: the locale's)\n";
-
 namespace {
 
 std::optional<int> UnitIndex(const QString& text, int count) {
@@ -32,73 +23,58 @@ std::optional<int> UnitIndex(const QString& text, int count) {
 
 }  // namespace
 
-std::optional<QString> ParseArguments(const QStringList& arguments, QStringList& positional,
-                                      const OptionHandler& option) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        std::optional<QString> inlineValue;
-        if (name.startsWith(QLatin1String("--")) && name.contains(QLatin1Char('='))) {
-            inlineValue = name.mid(name.indexOf(QLatin1Char('=')) + 1);
-            name = name.left(name.indexOf(QLatin1Char('=')));
-        }
-        if (!name.startsWith(QLatin1Char('-')) || name == QLatin1String("-")) {
-            positional << name;
-            continue;
-        }
-        if (name == QLatin1String("--")) {
-            positional << arguments.mid(i + 1);
-            break;
-        }
-        QString value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return QStringLiteral("option %1 needs a value").arg(name);
-        }
-        if (auto error = option(name, value)) {
-            return error;
-        }
-    }
-    return std::nullopt;
+QCommandLineOption LanguageOption() {
+    return QCommandLineOption(QStringLiteral("language"),
+                              QStringLiteral("language file for the texts"),
+                              QStringLiteral("FILE"));
 }
 
-std::optional<std::optional<QString>> ParseValueOption(const QString& name, const QString& value,
-                                                       ValueSettings& settings) {
-    const auto unit = [&](std::optional<int>& target, int count) -> std::optional<QString> {
-        target = UnitIndex(value, count);
-        if (!target) {
-            return QStringLiteral("%1 takes a number from 0 to %2").arg(name).arg(count - 1);
-        }
-        return std::nullopt;
+QList<QCommandLineOption> UnitOptions() {
+    const auto unit = [](const char* name, const char* description) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description),
+                                  QStringLiteral("N"));
     };
-    if (name == QLatin1String("--language")) {
-        settings.languageFile = value;
-        return std::optional<QString>();
+    return {unit("flow", "flow unit: 0 l/s, 1 l/min, 2 l/h, 3 m3/h, 4 kg/h, 5 kg/min,\n6 kg/s"),
+            unit("temp", "temperature unit: 0 C, 1 F, 2 K"),
+            unit("speed", "flow speed unit: 0 m/s, 1 m/min"),
+            unit("pressure", "pressure unit: 0 bar, 1 mbar, 2 hPa, 3 mmHg, 4 psi, 5 mA"),
+            QCommandLineOption(QStringLiteral("decimal-separator"),
+                               QStringLiteral("decimal separator of the numbers (default: the "
+                                              "locale's)"),
+                               QStringLiteral("C"))};
+}
+
+std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings) {
+    if (const auto file = line.Value(QStringLiteral("language"))) {
+        settings.languageFile = *file;
     }
-    if (name == QLatin1String("--flow")) {
-        return unit(settings.flow, kFlowUnitCount);
+    const struct {
+        const char* name;
+        std::optional<int>& target;
+        int count;
+    } units[] = {{"flow", settings.flow, kFlowUnitCount},
+                 {"temp", settings.temperature, kTempUnitCount},
+                 {"speed", settings.speed, kSpeedUnitCount},
+                 {"pressure", settings.pressure, kPressureUnitCount}};
+    for (const auto& unit : units) {
+        if (const auto value = line.Value(QString::fromLatin1(unit.name))) {
+            unit.target = UnitIndex(*value, unit.count);
+            if (!unit.target) {
+                return QStringLiteral("--%1 takes a number from 0 to %2")
+                    .arg(QLatin1String(unit.name))
+                    .arg(unit.count - 1);
+            }
+        }
     }
-    if (name == QLatin1String("--temp")) {
-        return unit(settings.temperature, kTempUnitCount);
-    }
-    if (name == QLatin1String("--speed")) {
-        return unit(settings.speed, kSpeedUnitCount);
-    }
-    if (name == QLatin1String("--pressure")) {
-        return unit(settings.pressure, kPressureUnitCount);
-    }
-    if (name == QLatin1String("--decimal-separator")) {
-        const std::string ansi = UnicodeToAnsi(value);
-        if (value.size() != 1 || ansi.size() != 1 || ansi[0] == '?' ||
+    if (const auto value = line.Value(QStringLiteral("decimal-separator"))) {
+        const std::string ansi = UnicodeToAnsi(*value);
+        if (value->size() != 1 || ansi.size() != 1 || ansi[0] == '?' ||
             !IsUsableDecimalSeparator(ansi[0])) {
-            return std::optional<QString>(
-                QStringLiteral("--decimal-separator takes one Windows-1252 character other "
-                               "than the quote, ';', CR and LF"));
+            return QStringLiteral(
+                "--decimal-separator takes one Windows-1252 character other than the quote, "
+                "';', CR and LF");
         }
         settings.decimalSeparator = ansi[0];
-        return std::optional<QString>();
     }
     return std::nullopt;
 }
@@ -133,10 +109,22 @@ CsvExportOptions ExportOptions(const ValueSettings& a) {
     return options;
 }
 
-std::optional<long long> SeriesNumber(const QString& text) {
+QCommandLineOption SeriesOption(const QString& description) {
+    return QCommandLineOption(QStringLiteral("series"), description, QStringLiteral("N"));
+}
+
+std::optional<QString> ReadSeriesOption(const CommandLine& line, std::optional<long long>& series) {
+    const auto value = line.Value(QStringLiteral("series"));
+    if (!value) {
+        return std::nullopt;
+    }
     bool ok = false;
-    const long long n = text.toLongLong(&ok);
-    return ok && n >= 1 ? std::optional<long long>(n) : std::nullopt;
+    const long long n = value->toLongLong(&ok);
+    if (!ok || n < 1) {
+        return QStringLiteral("--series takes a series number from 1");
+    }
+    series = n;
+    return std::nullopt;
 }
 
 }  // namespace quellon::cli

@@ -1,39 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/instrument_port.h"
 
-#include <optional>
-
 namespace quellon::cli {
 
-OptionTaken TakePortSearchOption(const QStringList& arguments, qsizetype& i,
-                                 PortSearchOptions& options) {
-    QString name = arguments[i];
-    std::optional<QString> value;
-    if (const qsizetype eq = name.indexOf(u'='); name.startsWith(QLatin1String("--")) && eq > 0) {
-        value = name.mid(eq + 1);
-        name = name.left(eq);
-    }
-    QString* target = nullptr;
-    if (name == QLatin1String("--port")) {
-        target = &options.port;
-    } else if (name == QLatin1String("--sysfs")) {
-        target = &options.sysfsRoot;
-    } else if (name == QLatin1String("--dev")) {
-        target = &options.deviceDir;
-    } else {
-        return OptionTaken::No;
-    }
-    if (!value) {
-        if (i + 1 >= arguments.size()) {
-            return OptionTaken::MissingValue;
+QList<QCommandLineOption> PortSearchCommandOptions() {
+    return {
+        QCommandLineOption(QStringLiteral("port"),
+                           QStringLiteral("the instrument's serial port: a device path such as\n"
+                                          "/dev/ttyUSB0, or COM<n> for /dev/ttyUSB<n-1>"),
+                           QStringLiteral("DEV")),
+        QCommandLineOption(QStringLiteral("sysfs"),
+                           QStringLiteral("look for the USB adapter in ROOT instead of /sys"),
+                           QStringLiteral("ROOT")),
+        QCommandLineOption(QStringLiteral("dev"),
+                           QStringLiteral("look for the device files in DIR instead of /dev"),
+                           QStringLiteral("DIR"))};
+}
+
+std::optional<QString> ReadPortSearchOptions(const CommandLine& line, PortSearchOptions& options) {
+    const struct {
+        const char* name;
+        QString& target;
+    } fields[] = {{"port", options.port}, {"sysfs", options.sysfsRoot}, {"dev", options.deviceDir}};
+    for (const auto& field : fields) {
+        if (const auto value = line.Value(QString::fromLatin1(field.name))) {
+            if (value->isEmpty()) {
+                return QStringLiteral("--%1 needs a value").arg(QLatin1String(field.name));
+            }
+            field.target = *value;
         }
-        value = arguments[++i];
     }
-    if (value->isEmpty()) {
-        return OptionTaken::MissingValue;
-    }
-    *target = *value;
-    return OptionTaken::Yes;
+    return std::nullopt;
 }
 
 }  // namespace quellon::cli

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "cli/command_line.h"
 
 namespace quellon::cli {
 
@@ -16,21 +22,15 @@ struct PortSearchOptions {
     QString settingsFile;  // the window's settings.ini
 };
 
-enum class OptionTaken { No, Yes, MissingValue };
+// The options --port, --sysfs and --dev.
+QList<QCommandLineOption> PortSearchCommandOptions();
 
-// Takes --port, --sysfs or --dev (also as --name=VALUE) at arguments[i] into
-// options and moves i onto the option's value; No when arguments[i] is none of
-// them.
-OptionTaken TakePortSearchOption(const QStringList& arguments, qsizetype& i,
-                                 PortSearchOptions& options);
+// Takes those options, as given on `line`, into `options`; an error text for an
+// empty value.
+std::optional<QString> ReadPortSearchOptions(const CommandLine& line, PortSearchOptions& options);
 
-// The help lines of those options.
-inline constexpr const char* kPortSearchHelp =
-    "  --port DEV   the instrument's serial port: a device path such as /dev/ttyUSB0\n"
-    "               or COM<n> (/dev/ttyUSB<n-1>)\n"
-    "  --sysfs ROOT look for the USB adapter in ROOT instead of /sys\n"
-    "  --dev DIR    look for the device files in DIR instead of /dev\n"
-    "\n"
+// Where the port comes from without --port, for the help texts.
+inline constexpr const char* kPortSearchNote =
     "Without --port the port comes from the key \"port\" of section [SYSTEM] in\n"
     "the window's settings.ini, else from the USB adapter with the\n"
     "description \"Hydrix Handmessgeraet\" or \"FT232R USB UART\".\n";

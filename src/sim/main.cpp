@@ -22,6 +22,7 @@
 #include "sim/request_assembler.h"
 #include "sim/sim_options.h"
 #include "sim/simulated_instrument.h"
+#include "tools/program_info.h"
 
 namespace {
 
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
     const quellon::SimOptions& options = *parsed.Options;
     if (options.ShowHelp) {
         std::fputs(quellon::SimHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.ShowVersion) {
+        std::printf("quellon-sim %s\n", quellon::kProgramVersion);
         return 0;
     }
 

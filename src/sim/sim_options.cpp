@@ -45,6 +45,10 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             options.ShowHelp = true;
             continue;
         }
+        if (arg == "--version") {
+            options.ShowVersion = true;
+            continue;
+        }
         if (arg.starts_with("--")) {
             std::string name = arg;
             std::optional<std::string> value;
@@ -124,6 +128,7 @@ Timing:
                     so its timing does not suffer from a busy machine.
 
   -h, --help        show this text
+  --version         show the version
 Options also take the form --option=VALUE.
 )";
 }

@@ -16,6 +16,7 @@ struct SimOptions {
     int LineBaud = 0;  // 0: answer at once
     QString DataFile;  // empty: the built-in demo memory
     bool ShowHelp = false;
+    bool ShowVersion = false;
 };
 
 struct SimOptionsResult {

@@ -43,6 +43,9 @@ std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdap
         adapter.latencyTimerMs = ReadNumberAttribute(entry.path, QStringLiteral("latency_timer"));
         if (const std::optional<QString> usb = UsbDeviceFolder(entry, layer.SysfsRoot())) {
             adapter.description = ReadProductDescription(*usb);
+            if (const auto serial = ReadAttribute(*usb, QStringLiteral("serial"))) {
+                adapter.serialNumber = QString::fromStdString(*serial);
+            }
             if (const auto id = ReadHexId(*usb, QStringLiteral("idVendor"))) {
                 adapter.vendorId = static_cast<std::uint16_t>(*id);
             }

@@ -20,7 +20,8 @@ struct UsbSerialAdapter {
     std::optional<std::string> description;  // Windows-1252; nullopt when unreadable
     std::optional<std::uint16_t> vendorId;
     std::optional<std::uint16_t> productId;
-    std::optional<QString> driver;  // bound driver, e.g. "ftdi_sio"
+    std::optional<QString> serialNumber;  // the USB device's serial string, where it has one
+    std::optional<QString> driver;        // bound driver, e.g. "ftdi_sio"
     bool deviceNodePresent = false;
     // The FTDI driver's latency timer of the port in milliseconds, where the
     // driver has one. (Its event character can be set but not read back.)

@@ -43,9 +43,13 @@ TEST(SimOptions, HelpIsRecognisedAndDocumentsEveryOption) {
         ASSERT_TRUE(result.Options);
         EXPECT_TRUE(result.Options->ShowHelp);
     }
+    const SimOptionsResult version = ParseSimOptions({"--version"});
+    ASSERT_TRUE(version.Options);
+    EXPECT_TRUE(version.Options->ShowVersion);
+    EXPECT_FALSE(version.Options->ShowHelp);
     const std::string help = SimHelpText();
     for (const char* option : {"--no-answer", "--bad-crc", "--ack-error", "--late ", "--late-ms",
-                               "--close-after", "--line-baud", "DATAFILE", "65536"}) {
+                               "--version", "--close-after", "--line-baud", "DATAFILE", "65536"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

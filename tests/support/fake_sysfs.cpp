@@ -79,6 +79,9 @@ bool FakeSysfs::AddDevice(const FakeUsbSerialDevice& device) {
         !WriteFile(usb + u'/' + interfaceName + QStringLiteral("/bInterfaceNumber"), "00\n")) {
         return false;
     }
+    if (device.serial && !WriteFile(usb + QStringLiteral("/serial"), *device.serial + '\n')) {
+        return false;
+    }
     if (device.latencyTimer &&
         !WriteFile(port + QStringLiteral("/latency_timer"), *device.latencyTimer + '\n')) {
         return false;

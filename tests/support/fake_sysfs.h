@@ -18,10 +18,11 @@ struct FakeUsbSerialDevice {
     std::optional<std::string> product = "FT232R USB UART";  // UTF-8; nullopt: no attribute
     std::string idVendor = "0403";
     std::string idProduct = "6001";
-    std::string driver = "ftdi_sio";  // bound driver; empty: unbound
-    bool unreadableProduct = false;   // the product attribute exists but cannot be read
-    bool brokenLink = false;          // the bus entry points nowhere
-    bool deviceNode = true;           // <dev>/ttyUSB<k> exists
+    std::optional<std::string> serial = std::nullopt;  // the serial attribute; nullopt: none
+    std::string driver = "ftdi_sio";                   // bound driver; empty: unbound
+    bool unreadableProduct = false;  // the product attribute exists but cannot be read
+    bool brokenLink = false;         // the bus entry points nowhere
+    bool deviceNode = true;          // <dev>/ttyUSB<k> exists
     // The FTDI driver's latency_timer attribute of the port; nullopt: not there.
     std::optional<std::string> latencyTimer = std::nullopt;
 };
