@@ -26,21 +26,22 @@ namespace quellon::cli {
 namespace {
 
 CommandHelp Help() {
-    return {QStringLiteral("plot"),
-            QStringLiteral("DATAFILE --series N -o FILE.png|FILE.svg [--width W]\n"
-                           "                    [--height H] [--language FILE] [--flow N] [--temp "
-                           "N]\n"
-                           "                    [--speed N] [--pressure N]"),
-            QStringLiteral(
-                "Draws measurement series N (from 1, see 'quellon series') of a data file as the\n"
-                "series browser shows it: every channel against the records' date and time, in\n"
-                "the chosen units. A name ending in .svg gives an SVG drawing, any other a PNG\n"
-                "picture. No display is needed.\n"),
-            QStringLiteral(
-                "The language and the units not given come from the window's settings.ini.\n"
-                "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
-                "read, has no series N or the picture could not be written, 2 for wrong "
-                "arguments.\n")};
+    return {
+        QStringLiteral("plot"),
+        QStringLiteral("DATAFILE --series N -o FILE.png|FILE.svg [--width W]\n"
+                       "                    [--height H] [--language FILE] [--flow N] [--temp "
+                       "N]\n"
+                       "                    [--speed N] [--pressure N] [--decimal-separator C]"),
+        QStringLiteral(
+            "Draws measurement series N (from 1, see 'quellon series') of a data file as the\n"
+            "series browser shows it: every channel against the records' date and time, in\n"
+            "the chosen units. A name ending in .svg gives an SVG drawing, any other a PNG\n"
+            "picture. No display is needed.\n"),
+        QStringLiteral(
+            "The language and the units not given come from the window's settings.ini.\n"
+            "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
+            "read, has no series N or the picture could not be written, 2 for wrong "
+            "arguments.\n")};
 }
 
 constexpr int kMaximumSide = 10000;

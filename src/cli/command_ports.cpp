@@ -32,7 +32,8 @@ constexpr double kLineTimeMs = 2.26;
 
 CommandHelp Help() {
     return {QStringLiteral("ports"),
-            QStringLiteral("[--format text|json] [--sysfs ROOT] [--dev DIR] [--rules-dir DIR]..."),
+            QStringLiteral("[--format text|json] [--sysfs ROOT] [--dev DIR]\n"
+                           "                     [--rules-dir DIR]..."),
             QStringLiteral(
                 "Lists the USB-serial adapters attached to this computer with their device\n"
                 "path and COM number, marks the instrument's adapter (USB description\n"
@@ -41,12 +42,12 @@ CommandHelp Help() {
                 "rule (%1) is installed.\n")
                 .arg(QLatin1String(kAdapterRuleName)),
             QStringLiteral(
-                "The JSON output (UTF-8) is an object: \"driver_loaded\", \"adapter_rule\" with\n"
-                "\"state\" (installed, different or missing) and \"path\", and \"adapters\", one\n"
-                "object each with \"device\", \"com_port\", \"description\", \"serial_number\",\n"
-                "\"vendor_id\", \"product_id\", \"driver\", \"latency_timer_ms\",\n"
-                "\"device_file\", \"accessible\", \"rule_installed\" and \"instrument\"; what\n"
-                "the system does not tell is null.\n"
+                "The JSON output (UTF-8) is an object: \"driver_loaded\", \"adapter_rule\"\n"
+                "with \"state\" (installed, different or missing) and \"path\", and\n"
+                "\"adapters\", one object each with \"device\", \"com_port\", \"description\",\n"
+                "\"serial_number\", \"vendor_id\", \"product_id\", \"driver\",\n"
+                "\"latency_timer_ms\", \"device_file\", \"accessible\", \"rule_installed\" and\n"
+                "\"instrument\"; what the system does not tell is null.\n"
                 "Exit status: 0 when the list was printed, 2 for wrong arguments.\n")};
 }
 

@@ -139,6 +139,9 @@ int RunRead(const QStringList& arguments) {
                 .arg(output, FailureText(read.outcome)));
         return 1;
     }
+    if (!terminal) {
+        progressLines.Finish(read.registersStored);
+    }
     const DeviceImageArray& image = read.image;
 
     const FileWriteResult written = SaveDataFile(output, image);

@@ -34,12 +34,12 @@ QList<QCommandLineOption> UnitOptions() {
         return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description),
                                   QStringLiteral("N"));
     };
-    return {unit("flow", "flow unit: 0 l/s, 1 l/min, 2 l/h, 3 m3/h, 4 kg/h, 5 kg/min,\n6 kg/s"),
+    return {unit("flow", "flow unit: 0 l/s, 1 l/min, 2 l/h, 3 m3/h,\n4 kg/h, 5 kg/min, 6 kg/s"),
             unit("temp", "temperature unit: 0 C, 1 F, 2 K"),
             unit("speed", "flow speed unit: 0 m/s, 1 m/min"),
-            unit("pressure", "pressure unit: 0 bar, 1 mbar, 2 hPa, 3 mmHg, 4 psi, 5 mA"),
+            unit("pressure", "pressure unit: 0 bar, 1 mbar, 2 hPa, 3 mmHg,\n4 psi, 5 mA"),
             QCommandLineOption(QStringLiteral("decimal-separator"),
-                               QStringLiteral("decimal separator of the numbers (default: the "
+                               QStringLiteral("decimal separator of the numbers\n(default: the "
                                               "locale's)"),
                                QStringLiteral("C"))};
 }

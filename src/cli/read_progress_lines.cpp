@@ -27,8 +27,7 @@ void ReadProgressLines::CoarseProgress(int registers) {
         return;
     }
     nextPercent_ = percent / 10 * 10 + 10;
-    const long long elapsedMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+    const long long elapsedMs = ElapsedMs();
     // The estimate is for the whole memory; a read that meets the end mark of
     // the data is over sooner.
     const long long leftMs = elapsedMs * (kDataRegisterCount - registers) / registers;
@@ -37,6 +36,19 @@ void ReadProgressLines::CoarseProgress(int registers) {
                  percent, registers, kDataRegisterCount, Duration(elapsedMs / 1000).c_str(),
                  Duration((leftMs + 500) / 1000).c_str());
     std::fflush(out_);
+}
+
+void ReadProgressLines::Finish(int registers) {
+    if (registers >= kDataRegisterCount) {
+        return;
+    }
+    std::fprintf(out_, "quellon read: done, %d of %d registers (the data ends there), %s elapsed\n",
+                 registers, kDataRegisterCount, Duration(ElapsedMs() / 1000).c_str());
+    std::fflush(out_);
+}
+
+long long ReadProgressLines::ElapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
 }
 
 }  // namespace quellon::cli

@@ -21,10 +21,16 @@ public:
     void CoarseProgress(int registers) override;
     void ServiceText(std::string_view) override {}
 
+    // After a complete read of `registers`: when the data ended before the
+    // memory did, a last line says so, so that a log does not stop at, say, 40 %.
+    void Finish(int registers);
+
 private:
     using Clock = std::chrono::steady_clock;
 
     std::FILE* out_;
+    long long ElapsedMs() const;
+
     Clock::time_point start_ = Clock::now();
     int nextPercent_ = 10;
 };

@@ -125,9 +125,22 @@ TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
     const QRegularExpression line(QStringLiteral(
         R"(^quellon read: (\d+) % \((\d+) of 16383 registers\), (\d+):(\d\d) elapsed, )"
         R"(up to about \d+:\d\d left$)"));
+    // A memory whose data ends early ends with a line that says so.
+    const int registers = RegistersRead(memory);
+    QStringList lines = QString::fromLocal8Bit(run.err).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpression done(
+        QStringLiteral(R"(^quellon read: done, (\d+) of 16383 registers \(the data ends there\), )"
+                       R"(\d+:\d\d elapsed$)"));
+    const QRegularExpressionMatch last = done.match(lines.last());
+    EXPECT_EQ(last.hasMatch(), registers < 16383) << lines.last().toStdString();
+    if (last.hasMatch()) {
+        EXPECT_EQ(last.captured(1).toInt(), registers);
+        lines.removeLast();
+    }
     int lastTenth = 0;
     int lastSeconds = 0;
-    for (const QString& text : QString::fromLocal8Bit(run.err).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& text : lines) {
         const QRegularExpressionMatch m = line.match(text);
         ASSERT_TRUE(m.hasMatch()) << text.toStdString();
         const int percent = m.captured(1).toInt();
@@ -140,7 +153,6 @@ TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
     }
     // Progress comes every 121 registers and ends with 90 %; a read that meets
     // the end mark early has fewer lines.
-    const int registers = RegistersRead(memory);
     EXPECT_GE(lastTenth, std::min(9, (registers - 121) * 10 / 16383)) << run.err.toStdString();
     EXPECT_LE(lastTenth, std::min(9, registers * 10 / 16383)) << run.err.toStdString();
 }

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <vector>
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -179,6 +187,112 @@ TEST_F(SeriesCommandsTest, SeriesListsTheDemoMemory) {
 
     EXPECT_EQ(test::RunQuellon({"series", dir.filePath("none.dat")}).exitCode, 1);
     EXPECT_EQ(test::RunQuellon({"series", demo, "--format", "xml"}).exitCode, 2);
+}
+
+// The date and time cells of a CSV record row (day, month, year as the
+// language's date separator divides them) as an ISO 8601 moment; empty when
+// they are no calendar moment.
+QString CsvMoment(const std::vector<std::string>& row) {
+    const QStringList date = QString::fromStdString(row[2]).split(u'/');
+    const QTime time =
+        QTime::fromString(QString::fromStdString(row[3]), QStringLiteral("HH:mm:ss"));
+    if (date.size() != 3) {
+        return {};
+    }
+    const QDate day(date[2].toInt(), date[1].toInt(), date[0].toInt());
+    return day.isValid() && time.isValid() ? QDateTime(day, time).toString(Qt::ISODate) : QString();
+}
+
+TEST_F(SeriesCommandsTest, SeriesJsonAgreesWithTheCsvExport) {
+    for (const QString& data :
+         {Save(QStringLiteral("series.dat"), test::SeriesImage()), SaveDemo()}) {
+        const test::QuellonRun json =
+            test::RunQuellon({"series", data, "--format", "json", "--language", English()});
+        ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+        QJsonParseError error{};
+        const QJsonObject root = QJsonDocument::fromJson(json.out, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        EXPECT_EQ(root.value("file").toString(), data);
+        const QJsonArray series = root.value("series").toArray();
+
+        const QString csvPath = dir.filePath("all.csv");
+        const test::QuellonRun csv =
+            test::RunQuellon({"export", data, "-o", csvPath, "--language", English()});
+        ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+        const std::vector<std::string> sections = test::CsvSections(Read(csvPath).toStdString());
+        ASSERT_EQ(static_cast<std::size_t>(series.size()), sections.size()) << data.toStdString();
+
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const QJsonObject s = series[static_cast<qsizetype>(i)].toObject();
+            std::vector<std::vector<std::string>> records;
+            for (const std::vector<std::string>& row : test::CsvLines(sections[i])) {
+                if (row.size() > 3 && row[0].size() == 4 && std::isdigit(row[0][0]) != 0) {
+                    records.push_back(row);
+                }
+            }
+            ASSERT_FALSE(records.empty());
+            EXPECT_EQ(s.value("number"), QJsonValue(static_cast<int>(i) + 1));
+            EXPECT_EQ(s.value("records"), QJsonValue(static_cast<int>(records.size())));
+            const auto expectMoment = [&](const char* key, const std::vector<std::string>& row) {
+                const QString moment = CsvMoment(row);
+                EXPECT_EQ(s.value(key), moment.isEmpty() ? QJsonValue() : QJsonValue(moment))
+                    << key << ' ' << row[2] << ' ' << row[3];
+            };
+            expectMoment("first_record", records.front());
+            expectMoment("last_record", records.back());
+            const bool anyInvalid = std::any_of(records.begin(), records.end(), [](const auto& r) {
+                return CsvMoment(r).isEmpty();
+            });
+            EXPECT_EQ(s.value("invalid_moments"), QJsonValue(anyInvalid));
+        }
+    }
+
+    // Numbers as numbers, units beside them, text in UTF-8.
+    const test::QuellonRun json = test::RunQuellon(
+        {"series", Save("s.dat", test::SeriesImage()), "--format=json", "--language", English()});
+    const QJsonArray series = QJsonDocument::fromJson(json.out).object().value("series").toArray();
+    ASSERT_EQ(series.size(), test::kSeriesImageSeries);
+    const QJsonObject sensor = series[0].toObject().value("flow_sensor").toObject();
+    EXPECT_TRUE(sensor.value("pipe_diameter").isDouble());
+    EXPECT_EQ(sensor.value("pipe_diameter_unit"), QJsonValue("mm"));
+    EXPECT_EQ(sensor.value("glycol_concentration"), QJsonValue(30));
+    EXPECT_EQ(sensor.value("glycol_concentration_unit"), QJsonValue("%"));
+    EXPECT_TRUE(series[1].toObject().value("flow_sensor").isNull());
+    EXPECT_EQ(series[2].toObject().value("measuring_point"),
+              QJsonValue(QStringLiteral("Alle Kan\u00e4le")));
+    EXPECT_TRUE(json.out.contains("Alle Kan\xC3\xA4le"));
+}
+
+// Under cron XDG_RUNTIME_DIR is unset, after su or sudo it may be another
+// user's: the plot is drawn without a word on stderr, and the private folder
+// it makes meanwhile is gone afterwards.
+TEST_F(SeriesCommandsTest, PlotIsQuietWithoutAUsableRuntimeFolder) {
+    const QString demo = SaveDemo();
+    QTemporaryDir temp;
+    QTemporaryDir shared;  // readable by all: not private, so not usable
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther));
+    for (const QString& runtime : {QString(), shared.path()}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        if (!runtime.isEmpty()) {
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        }
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        QProcess plot;
+        plot.setProcessEnvironment(environment);
+        plot.start(test::QuellonProgram(),
+                   {"plot", demo, "--series", "1", "-o", dir.filePath("cron.png")});
+        ASSERT_TRUE(plot.waitForFinished(60000));
+        EXPECT_EQ(plot.exitCode(), 0);
+        EXPECT_EQ(plot.readAllStandardError().toStdString(), "") << runtime.toStdString();
+        EXPECT_FALSE(QImage(dir.filePath("cron.png")).isNull());
+        EXPECT_TRUE(
+            QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
 }
 
 TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {

@@ -89,6 +89,32 @@ TEST_F(CliExportTest, WritesTheSameBytesAsTheExport) {
     EXPECT_EQ(Read(dir.filePath("comma.csv")), Read(Fixture("flow_pt1000_comma.csv")));
 }
 
+// Windows-1252 stays the default byte for byte; UTF-8 only when asked for.
+TEST_F(CliExportTest, EncodingUtf8IsAnOptIn) {
+    const QString data = SaveFlowImage("memory.dat");
+    const QByteArray ansi = Read(Fixture("flow_pt1000.csv"));
+    // The fixture's characters beyond ASCII (a degree sign, an umlaut, ...) are
+    // all in the range where Windows-1252 agrees with Latin-1.
+    ASSERT_TRUE(ansi.contains('\xB0'));
+    const struct {
+        const char* encoding;
+        QByteArray expected;
+    } cases[] = {{"windows-1252", ansi}, {"utf-8", QString::fromLatin1(ansi).toUtf8()}};
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("%1.csv").arg(c.encoding));
+        const test::QuellonRun run =
+            Export(QStringList{data, "-o", out, "--encoding", c.encoding} + FixtureSettings());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(Read(out), c.expected) << c.encoding;
+    }
+    const test::QuellonRun wrong =
+        Export(QStringList{data, "-o", dir.filePath("x.csv"), "--encoding", "latin1"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains("--encoding takes windows-1252 or utf-8"))
+        << wrong.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.csv")));
+}
+
 TEST_F(CliExportTest, SeveralFilesInOneCallAndBadOnesReported) {
     const QString good = SaveFlowImage("good.dat");
     const QString erased = dir.filePath("erased.bin");

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -201,6 +204,68 @@ TEST(UsbPortsCommand, NamesTheDialoutGroupWhenThePortIsNotAccessible) {
                                       QFileDevice::ReadOwner));
     const RunResult result = RunPorts(sysfs);
     EXPECT_TRUE(result.out.contains(QStringLiteral("'dialout' group"))) << result.out.toStdString();
+}
+
+// For scripts: every adapter as a JSON object, what sysfs lacks as null.
+TEST(UsbPortsCommand, JsonDescribesEveryAdapter) {
+    FakeSysfs sysfs(
+        {.devices = {
+             {.ttyNumber = 0,
+              .product = "Hydrix Handmessgeraet",
+              .serial = "A50285BI",
+              .latencyTimer = "1"},
+             {.ttyNumber = 3, .product = std::nullopt, .driver = "", .deviceNode = false}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    QTemporaryDir rules;
+    const QString rule = rules.filePath(QStringLiteral("99-quellon-adapter.rules"));
+    ASSERT_TRUE(QFile::copy(QuellonBinFile("99-quellon-adapter.rules"), rule));
+
+    const test::QuellonRun run = test::RunQuellon(
+        {QStringLiteral("ports"), QStringLiteral("--format"), QStringLiteral("json"),
+         QStringLiteral("--sysfs"), sysfs.SysfsRoot(), QStringLiteral("--dev"), sysfs.DeviceDir(),
+         QStringLiteral("--rules-dir"), rules.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject root = document.object();
+    EXPECT_EQ(root.value("driver_loaded"), QJsonValue(true));
+    EXPECT_EQ(root.value("adapter_rule").toObject(),
+              (QJsonObject{{"state", "installed"}, {"path", rule}}));
+    const QJsonArray adapters = root.value("adapters").toArray();
+    ASSERT_EQ(adapters.size(), 2) << run.out.toStdString();
+    const QString dev = sysfs.DeviceDir();
+    EXPECT_EQ(adapters[0].toObject(), (QJsonObject{{"device", dev + "/ttyUSB0"},
+                                                   {"com_port", 1},
+                                                   {"description", "Hydrix Handmessgeraet"},
+                                                   {"serial_number", "A50285BI"},
+                                                   {"vendor_id", "0403"},
+                                                   {"product_id", "6001"},
+                                                   {"driver", "ftdi_sio"},
+                                                   {"latency_timer_ms", 1},
+                                                   {"device_file", true},
+                                                   {"accessible", true},
+                                                   {"rule_installed", true},
+                                                   {"instrument", true}}))
+        << run.out.toStdString();
+    EXPECT_EQ(adapters[1].toObject(), (QJsonObject{{"device", dev + "/ttyUSB3"},
+                                                   {"com_port", 4},
+                                                   {"description", QJsonValue::Null},
+                                                   {"serial_number", QJsonValue::Null},
+                                                   {"vendor_id", "0403"},
+                                                   {"product_id", "6001"},
+                                                   {"driver", QJsonValue::Null},
+                                                   {"latency_timer_ms", QJsonValue::Null},
+                                                   {"device_file", false},
+                                                   {"accessible", false},
+                                                   {"rule_installed", true},
+                                                   {"instrument", false}}))
+        << run.out.toStdString();
+
+    const RunResult wrong = RunQuellon({QStringLiteral("ports"), QStringLiteral("--format=xml")});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("--format takes text or json")))
+        << wrong.err.toStdString();
 }
 
 TEST(UsbPortsCommand, HelpAndBadOptions) {
