@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace quellon::cli {
 
@@ -66,8 +67,8 @@ std::optional<QString> CheckChoice(const QString& option, const QString& value,
     return QStringLiteral("--%1 takes %2").arg(option, choices.join(QStringLiteral(" or ")));
 }
 
-CommandLine::CommandLine(const CommandHelp& help, const QList<QCommandLineOption>& options)
-    : help_(help), options_(options) {
+CommandLine::CommandLine(CommandHelp help, QList<QCommandLineOption> options)
+    : help_(std::move(help)), options_(std::move(options)) {
     options_ << HelpOption();
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser_.addOptions(options_);

@@ -26,7 +26,7 @@ struct CommandHelp {
 // so a new option is one more entry in the command's list.
 class CommandLine {
 public:
-    CommandLine(const CommandHelp& help, const QList<QCommandLineOption>& options);
+    CommandLine(CommandHelp help, QList<QCommandLineOption> options);
 
     // Reads the arguments after the command's name. Returns the exit status when
     // the command is over already: 0 after --help (printed on stdout), 2 after a

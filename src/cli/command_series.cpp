@@ -19,6 +19,7 @@
 #include "cli/stderr_dialogs.h"
 #include "export/cached_texts.h"
 #include "export/record_moment.h"
+#include "export/sensor_texts.h"
 #include "export/series_table.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
@@ -102,7 +103,7 @@ QStringList Unicode(const std::vector<std::string>& cells) {
 
 QJsonValue IsoMoment(const std::optional<RecordTimeStamp>& t) {
     if (!t || !RecordMoment(*t)) {
-        return QJsonValue(QJsonValue::Null);
+        return QJsonValue::Null;
     }
     return QDateTime(QDate(t->Year, t->Month, t->Day), QTime(t->Hour, t->Minute, t->Second))
         .toString(Qt::ISODate);
@@ -110,11 +111,11 @@ QJsonValue IsoMoment(const std::optional<RecordTimeStamp>& t) {
 
 QJsonValue FlowSensorJson(const SeriesRow& row, CachedTexts& texts) {
     if (!row.FlowSensor) {
-        return QJsonValue(QJsonValue::Null);
+        return QJsonValue::Null;
     }
     return QJsonObject{
         {QStringLiteral("code"), row.SensorCode},
-        {QStringLiteral("name"), AnsiToUnicode(texts.Csv(NumberedKey("sensor", row.SensorCode)))},
+        {QStringLiteral("name"), AnsiToUnicode(SensorText(row.SensorCode, texts))},
         {QStringLiteral("pipe_diameter"), row.PipeDiameter},
         {QStringLiteral("pipe_diameter_unit"), AnsiToUnicode(texts.Csv("dm_unit"))},
         {QStringLiteral("glycol_concentration"), row.GlycolConcentration},

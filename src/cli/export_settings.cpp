@@ -24,9 +24,8 @@ std::optional<int> UnitIndex(const QString& text, int count) {
 }  // namespace
 
 QCommandLineOption LanguageOption() {
-    return QCommandLineOption(QStringLiteral("language"),
-                              QStringLiteral("language file for the texts"),
-                              QStringLiteral("FILE"));
+    return {QStringLiteral("language"), QStringLiteral("language file for the texts"),
+            QStringLiteral("FILE")};
 }
 
 QList<QCommandLineOption> UnitOptions() {
@@ -110,7 +109,7 @@ CsvExportOptions ExportOptions(const ValueSettings& a) {
 }
 
 QCommandLineOption SeriesOption(const QString& description) {
-    return QCommandLineOption(QStringLiteral("series"), description, QStringLiteral("N"));
+    return {QStringLiteral("series"), description, QStringLiteral("N")};
 }
 
 std::optional<QString> ReadSeriesOption(const CommandLine& line, std::optional<long long>& series) {
