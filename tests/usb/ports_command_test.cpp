@@ -217,8 +217,8 @@ TEST(UsbPortsCommand, JsonDescribesEveryAdapter) {
              {.ttyNumber = 3, .product = std::nullopt, .driver = "", .deviceNode = false}}});
     ASSERT_TRUE(sysfs.IsValid());
     QTemporaryDir rules;
-    const QString rule = rules.filePath(QStringLiteral("99-quellon-adapter.rules"));
-    ASSERT_TRUE(QFile::copy(QuellonBinFile("99-quellon-adapter.rules"), rule));
+    const QString rule = rules.filePath(QStringLiteral("70-quellon-adapter.rules"));
+    ASSERT_TRUE(QFile::copy(QuellonBinFile("70-quellon-adapter.rules"), rule));
 
     const test::QuellonRun run = test::RunQuellon(
         {QStringLiteral("ports"), QStringLiteral("--format"), QStringLiteral("json"),
