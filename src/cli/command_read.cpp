@@ -82,14 +82,8 @@ private:
 
 int RunRead(const QStringList& arguments) {
     CommandLine line(Help(), Options());
-    if (const auto status = line.Parse(arguments)) {
-        return *status;
-    }
     PortSearchOptions search;
-    if (const auto error = ReadPortSearchOptions(line, search)) {
-        return line.UsageError(*error);
-    }
-    if (const auto status = line.RejectPositional()) {
+    if (const auto status = ParseInstrumentCommand(line, arguments, search)) {
         return *status;
     }
     const QString output = line.Value(QStringLiteral("output")).value_or(QString());

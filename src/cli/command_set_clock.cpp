@@ -42,14 +42,8 @@ public:
 
 int RunSetClock(const QStringList& arguments) {
     CommandLine line(Help(), PortSearchCommandOptions());
-    if (const auto status = line.Parse(arguments)) {
-        return *status;
-    }
     PortSearchOptions search;
-    if (const auto error = ReadPortSearchOptions(line, search)) {
-        return line.UsageError(*error);
-    }
-    if (const auto status = line.RejectPositional()) {
+    if (const auto status = ParseInstrumentCommand(line, arguments, search)) {
         return *status;
     }
 

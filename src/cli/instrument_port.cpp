@@ -17,7 +17,11 @@ QList<QCommandLineOption> PortSearchCommandOptions() {
                            QStringLiteral("DIR"))};
 }
 
-std::optional<QString> ReadPortSearchOptions(const CommandLine& line, PortSearchOptions& options) {
+std::optional<int> ParseInstrumentCommand(CommandLine& line, const QStringList& arguments,
+                                          PortSearchOptions& options) {
+    if (const auto status = line.Parse(arguments)) {
+        return status;
+    }
     const struct {
         const char* name;
         QString& target;
@@ -25,12 +29,13 @@ std::optional<QString> ReadPortSearchOptions(const CommandLine& line, PortSearch
     for (const auto& field : fields) {
         if (const auto value = line.Value(QString::fromLatin1(field.name))) {
             if (value->isEmpty()) {
-                return QStringLiteral("--%1 needs a value").arg(QLatin1String(field.name));
+                return line.UsageError(
+                    QStringLiteral("--%1 needs a value").arg(QLatin1String(field.name)));
             }
             field.target = *value;
         }
     }
-    return std::nullopt;
+    return line.RejectPositional();
 }
 
 }  // namespace quellon::cli

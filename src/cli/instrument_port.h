@@ -25,9 +25,11 @@ struct PortSearchOptions {
 // The options --port, --sysfs and --dev.
 QList<QCommandLineOption> PortSearchCommandOptions();
 
-// Takes those options, as given on `line`, into `options`; an error text for an
-// empty value.
-std::optional<QString> ReadPortSearchOptions(const CommandLine& line, PortSearchOptions& options);
+// Parses the arguments of a command that talks to the instrument and takes no
+// arguments besides its options, and takes the options above into `options`.
+// The exit status when the command is over already (help, usage error).
+std::optional<int> ParseInstrumentCommand(CommandLine& line, const QStringList& arguments,
+                                          PortSearchOptions& options);
 
 // Where the port comes from without --port, for the help texts.
 inline constexpr const char* kPortSearchNote =
