@@ -64,14 +64,9 @@ std::string Cell(const QTableWidget& table, int row, int column) {
 // The moment a record row names, as the axis counts it; nothing for a date or
 // time no calendar has.
 std::optional<qreal> AxisMoment(const std::string& date, const std::string& time) {
-    const QDate d(std::stoi(date.substr(6, 4)), std::stoi(date.substr(3, 2)),
-                  std::stoi(date.substr(0, 2)));
-    const QTime t(std::stoi(time.substr(0, 2)), std::stoi(time.substr(3, 2)),
-                  std::stoi(time.substr(6, 2)));
-    if (!d.isValid() || !t.isValid()) {
-        return std::nullopt;
-    }
-    return static_cast<qreal>(QDateTime(d, t).toMSecsSinceEpoch());
+    const std::optional<QDateTime> moment = CsvMoment(date, time);
+    return moment ? std::optional<qreal>(static_cast<qreal>(moment->toMSecsSinceEpoch()))
+                  : std::nullopt;
 }
 
 // The points of each plotted line, its segments joined in order, and how many

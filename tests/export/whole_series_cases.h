@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,10 +63,14 @@ inline std::vector<WholeSeriesCase> WholeSeriesCases() {
     }
     cases.push_back({"current and voltage of very different size", signal});
 
-    BlockSpec rising;
-    rising.MeasuringPoint = "Rising";
-    rising.ValueCount = 1;
-    rising.ChannelMask = 0x08;  // Pt100
+    const auto probeBlock = [](const char* point, std::uint8_t channel) {
+        BlockSpec b;
+        b.MeasuringPoint = point;
+        b.ValueCount = 1;
+        b.ChannelMask = channel;
+        return b;
+    };
+    BlockSpec rising = probeBlock("Rising", 0x08);  // Pt100
     for (int i = 0; i < 20; ++i) {
         const float t = i < 8 ? 20.0f + static_cast<float>(i) * 0.2f
                               : (i < 10 ? -5.0f : 60.0f + static_cast<float>(i));
@@ -79,10 +84,7 @@ inline std::vector<WholeSeriesCase> WholeSeriesCases() {
     }
     cases.push_back({"every flow below the sensor's range", noFlow});
 
-    BlockSpec noDate;
-    noDate.MeasuringPoint = "No date";
-    noDate.ValueCount = 1;
-    noDate.ChannelMask = 0x04;  // Pt1000
+    BlockSpec noDate = probeBlock("No date", 0x04);  // Pt1000
     for (int i = 0; i < 10; ++i) {
         noDate.Records.push_back(
             {PackTimeStamp(0, 0, 2024, 8, i, 0), {12.0f + static_cast<float>(i) * 0.5f}});
