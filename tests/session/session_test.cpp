@@ -125,6 +125,18 @@ protected:
         return !session->TickRunning();
     }
 
+    // A requested read, served by the next tick, gives the memory of registers
+    // registers (and the four all-ones before the fifth that ends it).
+    void ReadsExactly(const std::vector<std::uint8_t>& memory, int registers) {
+        session->RequestRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd.read.has_value());
+        ASSERT_TRUE(frontEnd.read->outcome.Ok())
+            << static_cast<int>(frontEnd.read->outcome.failure);
+        EXPECT_EQ(frontEnd.read->registersStored, registers + 4);
+        EXPECT_TRUE(SameMemory(*frontEnd.read, memory, registers));
+    }
+
     static bool SameMemory(const MemoryRead& read, const std::vector<std::uint8_t>& memory,
                            int registers) {
         return std::equal(memory.begin(), memory.begin() + 4 * registers, read.image.begin());
@@ -178,13 +190,7 @@ TEST_F(SessionAgainstSimulator, LateAnswersNeverShiftARegister) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> memory = MemoryOf(c.registers);
         Start(memory, c.simArguments);
-        session->RequestRead();
-        ASSERT_TRUE(RunTick());
-        ASSERT_TRUE(frontEnd.read.has_value());
-        ASSERT_TRUE(frontEnd.read->outcome.Ok())
-            << static_cast<int>(frontEnd.read->outcome.failure);
-        EXPECT_EQ(frontEnd.read->registersStored, c.registers + 4);
-        EXPECT_TRUE(SameMemory(*frontEnd.read, memory, c.registers));
+        ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.registers));
     }
 }
 
@@ -322,13 +328,7 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
             << ", open: " << static_cast<int>(frontEnd.connection.portOpen.failure);
         EXPECT_FALSE(frontEnd.read.has_value()) << "an ended or withdrawn read does not come back";
 
-        session->RequestRead();
-        ASSERT_TRUE(RunTick());
-        ASSERT_TRUE(frontEnd.read.has_value());
-        ASSERT_TRUE(frontEnd.read->outcome.Ok())
-            << static_cast<int>(frontEnd.read->outcome.failure);
-        EXPECT_EQ(frontEnd.read->registersStored, c.registers + 4);
-        EXPECT_TRUE(SameMemory(*frontEnd.read, memory, c.registers));
+        ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.registers));
     }
 }
 
