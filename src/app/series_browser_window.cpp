@@ -4,8 +4,10 @@
 #include <memory>
 
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -13,15 +15,18 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
+#include "charts/shown_time_range.h"
 #include "export/cached_texts.h"
 #include "export/csv_export.h"
-#include "export/series_plot.h"
+#include "export/series_statistics.h"
 #include "export/series_table.h"
+#include "export/statistics_table.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 #include "settings/user_dialogs.h"
@@ -55,6 +60,22 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     exportButton_ = new QPushButton;
     exportButton_->setObjectName(QStringLiteral("ser_export"));
 
+    statisticsBox_ = new QGroupBox;
+    statistics_ = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns), statisticsBox_);
+    statistics_->setObjectName(QStringLiteral("SeriesStatistics"));
+    statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    statistics_->setSelectionMode(QAbstractItemView::NoSelection);
+    statistics_->setTabKeyNavigation(false);
+    statistics_->verticalHeader()->setVisible(false);
+    statistics_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // As high as its rows: one per line of the plot.
+    statistics_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    statistics_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its width follows the window's, never the other way round.
+    statistics_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* statisticsLayout = new QVBoxLayout(statisticsBox_);
+    statisticsLayout->addWidget(statistics_);
+
     // The plot column: the plot, then the buttons below it.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(resetButton_);
@@ -73,13 +94,19 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setChildrenCollapsible(false);
+    // The statistics below the plot across the whole width, so that every
+    // column fits.
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(splitter, 1);
+    contentLayout->addWidget(statisticsBox_);
     // On a screen smaller than the table and the smallest plot, the window
     // scrolls rather than hiding its buttons.
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(splitter);
+    scroll->setWidget(content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -87,6 +114,7 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     QWidget::setTabOrder(table_, resetButton_);
     QWidget::setTabOrder(resetButton_, saveButton_);
     QWidget::setTabOrder(saveButton_, exportButton_);
+    QWidget::setTabOrder(exportButton_, statistics_);
 
     connect(table_, &QTableWidget::itemSelectionChanged, this,
             &SeriesBrowserWindow::DrawSelectedSeries);
@@ -123,6 +151,14 @@ void SeriesBrowserWindow::ApplyTexts() {
     exportButton_->setText(text("ser_export"));
     saveButton_->setText(text("ser_save_plot"));
     resetButton_->setText(text("ser_reset"));
+    statisticsBox_->setTitle(text("stat_title"));
+    const LanguageTexts language(*services_.ini, languageFile_);
+    CachedTexts texts(language);
+    QStringList headings;
+    for (const std::string& heading : StatisticsTableHeadings(texts)) {
+        headings << AnsiToUnicode(heading);
+    }
+    statistics_->setHorizontalHeaderLabels(headings);
 }
 
 void SeriesBrowserWindow::ListSeries() {
@@ -176,15 +212,47 @@ std::optional<long long> SeriesBrowserWindow::SelectedSeries() const {
 void SeriesBrowserWindow::DrawSelectedSeries() {
     const LanguageTexts language(*services_.ini, languageFile_);
     CachedTexts texts(language);
-    std::optional<SeriesPlot> plot;
+    plot_.reset();
     if (const auto number = SelectedSeries()) {
-        plot = BuildSeriesPlot(image_, *number, units_, tables_, texts);
+        plot_ = BuildSeriesPlot(image_, *number, units_, tables_, texts);
     }
     std::unique_ptr<QChart> chart =
-        plot ? BuildSeriesChart(*plot, LoadSeriesChartTexts(texts)) : std::make_unique<QChart>();
+        plot_ ? BuildSeriesChart(*plot_, LoadSeriesChartTexts(texts)) : std::make_unique<QChart>();
+    // Zooming changes the time axis' range, and with it the statistics.
+    QAbstractAxis* const axis = TimeAxisOf(*chart);
+    if (auto* time = qobject_cast<QDateTimeAxis*>(axis)) {
+        connect(time, &QDateTimeAxis::rangeChanged, this, &SeriesBrowserWindow::ShowStatistics);
+    } else if (auto* records = qobject_cast<QValueAxis*>(axis)) {
+        connect(records, &QValueAxis::rangeChanged, this, &SeriesBrowserWindow::ShowStatistics);
+    }
     // The view owns the chart it shows, never the one it showed before.
     const std::unique_ptr<QChart> previous(chartView_->chart());
     chartView_->setChart(chart.release());
+    ShowStatistics();
+}
+
+void SeriesBrowserWindow::ShowStatistics() {
+    statistics_->clearContents();
+    statistics_->setRowCount(plot_ ? static_cast<int>(plot_->Lines.size()) : 0);
+    if (!plot_) {
+        return;
+    }
+    const LanguageTexts language(*services_.ini, languageFile_);
+    CachedTexts texts(language);
+    const std::vector<LineStatistics> stats =
+        SeriesStatistics(*plot_, units_.Flow, ShownSeconds(*chartView_->chart(), *plot_));
+    const char separator = services_.decimalSeparator();
+    for (std::size_t r = 0; r < stats.size(); ++r) {
+        const std::vector<std::string> cells =
+            StatisticsTableCells(plot_->Lines[r], stats[r], units_.Flow, separator, texts);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
+            if (StatisticsColumnHoldsNumber(c)) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            statistics_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
 }
 
 void SeriesBrowserWindow::ResetZoom() {

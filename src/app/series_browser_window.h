@@ -10,10 +10,12 @@
 #include "device/device_image.h"
 #include "export/atomic_file.h"
 #include "export/flow_sensor_tables.h"
+#include "export/series_plot.h"
 #include "export/unit_conversions.h"
 #include "settings/ini_access.h"
 
 class QChartView;
+class QGroupBox;
 class QPushButton;
 class QTableWidget;
 
@@ -29,8 +31,9 @@ struct SeriesBrowserServices {
 };
 
 // The second window: the measurement series of an image in a table, and the
-// selected one plotted against its records' date and time. Every number comes
-// from the export's record decoding, in the units of the main window.
+// selected one plotted against its records' date and time, with the statistics
+// of each line over the time the plot shows below it. Every number comes from
+// the export's record decoding, in the units of the main window.
 class SeriesBrowserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -58,10 +61,13 @@ public:
 
     QTableWidget* Table() const { return table_; }
     QChartView* ChartView() const { return chartView_; }
+    QTableWidget* Statistics() const { return statistics_; }
 
 private:
     void ListSeries();
     void DrawSelectedSeries();
+    // The statistics of the plotted series over the time its axis shows.
+    void ShowStatistics();
     void ApplyTexts();
     std::string Text(std::string_view section, std::string_view key) const;
     // A path chosen in the save dialog with this filter, an existing file only
@@ -74,9 +80,12 @@ private:
     FlowSensorTables tables_;
     QString languageFile_;
     UnitChoice units_;
+    std::optional<SeriesPlot> plot_;  // of the selected series, as drawn
 
     QTableWidget* table_ = nullptr;
     QChartView* chartView_ = nullptr;
+    QGroupBox* statisticsBox_ = nullptr;
+    QTableWidget* statistics_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* resetButton_ = nullptr;

@@ -178,4 +178,8 @@ std::string RecordTimeText(const RecordTimeStamp& t) {
            PaddedNumber(t.Second, 2);
 }
 
+std::string RecordDateTimeText(const RecordTimeStamp& t, std::string_view separator) {
+    return RecordDateText(t, separator) + " " + RecordTimeText(t);
+}
+
 }  // namespace quellon

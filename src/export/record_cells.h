@@ -80,5 +80,7 @@ RecordCells DecodeRecord(const DeviceImageArray& image, const MeasurementBlock& 
 // ("hh:mm:ss") as the record rows show them.
 std::string RecordDateText(const RecordTimeStamp& t, std::string_view separator);
 std::string RecordTimeText(const RecordTimeStamp& t);
+// Both, separated by a blank, as the series table and the statistics show a moment.
+std::string RecordDateTimeText(const RecordTimeStamp& t, std::string_view separator);
 
 }  // namespace quellon

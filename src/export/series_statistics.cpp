@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/series_statistics.h"
 
-#include "device/measurement_block.h"
 #include "export/unit_conversions.h"
 
 namespace quellon {
@@ -83,9 +82,9 @@ std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUni
     std::vector<LineStatistics> all;
     all.reserve(plot.Lines.size());
     for (const PlotLine& line : plot.Lines) {
-        const bool flow = line.Column.Channel == kFlowChannel && !line.Column.Speed;
-        all.push_back(summer.Summarise(
-            line, flow ? std::optional<double>(FlowUnitSeconds(flowUnit)) : std::nullopt));
+        all.push_back(summer.Summarise(line, line.Kind == Quantity::Flow
+                                                 ? std::optional(FlowUnitSeconds(flowUnit))
+                                                 : std::nullopt));
     }
     return all;
 }

@@ -21,14 +21,13 @@ std::string PlainNumber(double value) {
         text.erase(0, 1);
     }
     if (!text.empty() && text.front() == '.') {
-        text.insert(0, "0");
+        text = "0" + text;
     }
     return text;
 }
 
 std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts) {
-    return t ? RecordDateText(*t, texts.System("date_sep")) + " " + RecordTimeText(*t)
-             : std::string();
+    return t ? RecordDateTimeText(*t, texts.System("date_sep")) : std::string();
 }
 
 }  // namespace

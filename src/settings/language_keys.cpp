@@ -18,6 +18,9 @@ constexpr std::array kSystemPlainKeys = {
     "ser_channels", "ser_first", "ser_last", "ser_count", "ser_remark", "ser_bad_date",
     "ser_export", "ser_save_plot", "ser_reset", "axis_time", "axis_frequency", "axis_flow",
     "axis_speed", "axis_temp", "axis_current", "axis_voltage", "axis_pressure", "axis_record",
+    // the statistics of a series
+    "stat_title", "stat_channel", "stat_unit", "stat_valid", "stat_invalid", "stat_min",
+    "stat_min_at", "stat_max", "stat_max_at", "stat_mean", "stat_quantity", "stat_quantity_unit",
     // stopping a read
     "but_stop", "lab_waiting"};
 
@@ -63,6 +66,7 @@ constexpr std::array kNumberedKeys = {
     NumberedRange{"system", "temps", 0, kTempUnitCount - 1},
     NumberedRange{"system", "speeds", 0, kSpeedUnitCount - 1},
     NumberedRange{"system", "pressures", 0, kPressureUnitCount - 1},
+    NumberedRange{"system", "amounts", 0, kFlowUnitCount - 1},
     NumberedRange{"dialog", "not_saved", 1, 3},
     NumberedRange{"csv", "sensor", kFirstSensorCode, kLastSensorCode},
     NumberedRange{"csv", "bereich", kFirstSensorCode, kLastSensorCode},

@@ -539,7 +539,8 @@ TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) 
     ASSERT_NE(browser, nullptr);
     const QRect available = window->screen()->availableGeometry();
     EXPECT_TRUE(available.contains(browser->frameGeometry())) << available.width();
-    std::vector<std::string> controls = {"SeriesTable", "ser_reset", "ser_save_plot", "ser_export"};
+    std::vector<std::string> controls = {"SeriesTable", "ser_reset", "ser_save_plot", "ser_export",
+                                         "SeriesStatistics"};
     for (const std::string& name : controls) {
         const auto* control = browser->findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_NE(control, nullptr) << name;
@@ -548,7 +549,8 @@ TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) 
         EXPECT_TRUE(available.contains(onScreen)) << name;
     }
 
-    // Tab from the table visits each button and comes back to the table.
+    // Tab from the table visits each button and the statistics and comes back to
+    // the table.
     browser->Table()->setFocus();
     std::vector<std::string> visited = {browser->focusWidget()->objectName().toStdString()};
     for (std::size_t i = 0; i < controls.size(); ++i) {

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "charts/shown_time_range.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QValueAxis>
+
+namespace quellon {
+
+namespace {
+
+// The inverse of AxisMilliseconds: the axis shows the instrument's clock as
+// local time.
+double PlotSeconds(const QDateTime& shown) {
+    constexpr double kSecondsPerDay = 86400;
+    return static_cast<double>(QDate(2000, 1, 1).daysTo(shown.date())) * kSecondsPerDay +
+           shown.time().msecsSinceStartOfDay() / 1000.0;
+}
+
+}  // namespace
+
+QAbstractAxis* TimeAxisOf(const QChart& chart) {
+    const QList<QAbstractAxis*> axes = chart.axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : axes.front();
+}
+
+std::optional<SecondsRange> ShownSeconds(const QChart& chart, const SeriesPlot& plot) {
+    QAbstractAxis* axis = TimeAxisOf(chart);
+    if (const auto* time = qobject_cast<const QDateTimeAxis*>(axis)) {
+        return SecondsRange{static_cast<long long>(std::ceil(PlotSeconds(time->min()))),
+                            static_cast<long long>(std::floor(PlotSeconds(time->max())))};
+    }
+    const auto* records = qobject_cast<const QValueAxis*>(axis);
+    if (records == nullptr || plot.Seconds.empty()) {
+        return std::nullopt;
+    }
+    // Record r (from 1) is drawn at r; such a series has a moment for every
+    // record, placed one after the other.
+    const auto count = static_cast<double>(plot.Seconds.size());
+    const double first = std::max(1.0, std::ceil(records->min()));
+    const double last = std::min(count, std::floor(records->max()));
+    if (first > last) {
+        return SecondsRange{1, 0};  // none
+    }
+    return SecondsRange{plot.Seconds[static_cast<std::size_t>(first) - 1],
+                        plot.Seconds[static_cast<std::size_t>(last) - 1]};
+}
+
+}  // namespace quellon

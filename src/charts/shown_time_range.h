@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+
+#include "export/series_plot.h"
+#include "export/series_statistics.h"
+
+class QAbstractAxis;
+class QChart;
+
+namespace quellon {
+
+// The chart's horizontal axis, whose range changes as the user zooms: the time
+// axis, or the record numbers of a series without any calendar moment.
+QAbstractAxis* TimeAxisOf(const QChart& chart);
+
+// What that axis shows of the series `plot` drawn on it, in the seconds of
+// SeriesPlot::Seconds: the whole seconds between its edges, or the records
+// whose numbers lie between them.
+std::optional<SecondsRange> ShownSeconds(const QChart& chart, const SeriesPlot& plot);
+
+}  // namespace quellon

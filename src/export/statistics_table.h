@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "export/cached_texts.h"
+#include "export/series_plot.h"
+#include "export/series_statistics.h"
+
+namespace quellon {
+
+// The columns of the statistics table: channel, unit, valid, invalid, minimum,
+// its moment, maximum, its moment, mean, quantity passed, unit of the quantity.
+inline constexpr std::size_t kStatisticsTableColumns = 11;
+
+// Headings and cells as the series browser and the command line show them, in
+// Windows-1252; numbers with three decimals as the CSV export writes them,
+// moments as its record rows do. Cells without a number stay empty.
+std::vector<std::string> StatisticsTableHeadings(CachedTexts& texts);
+// Whether a column holds numbers (counts, values, the quantity), which a table
+// aligns to the right.
+bool StatisticsColumnHoldsNumber(std::size_t column);
+std::vector<std::string> StatisticsTableCells(const PlotLine& line, const LineStatistics& s,
+                                              int flowUnit, char decimalSeparator,
+                                              CachedTexts& texts);
+
+// The key (section "system") of the unit of the quantity that passed for a flow
+// unit index, numbered as the flow units' "flows" keys are: litres for the
+// volume flows per second, minute and hour, cubic metres for m³/h, kilograms
+// for the mass flows.
+std::string QuantityUnitKey(int flowUnit);
+
+}  // namespace quellon
