@@ -8,9 +8,11 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "app/picture_box.h"
+#include "app/screen_fit.h"
 #include "app/series_browser_link.h"
 #include "app/twips.h"
 #include "export/csv_export.h"
@@ -89,14 +91,9 @@ void MainWindow::Startup() {
     const int margin = TwipsToPixels(kClientWidthTwips - 13935, dpi);  // the 60-twip right margin
     controls_.client->setMinimumSize(width, lowest + margin);
     controls_.client->setMaximumSize(width, TwipsToPixels(kClientHeightTwips, dpi));
-    adjustSize();
-    resize(width, lowest + margin + (menuBar() != nullptr ? menuBar()->sizeHint().height() : 0));
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.left() + (available.width() - frameGeometry().width()) / 2,
-             available.top() + (available.height() - frameGeometry().height()) / 2);
-    }
+    controls_.clientArea->setMaximumSize(controls_.client->maximumSize());
+    designedSize_ = QSize(width, lowest + margin + menuBar()->sizeHint().height());
+    FitOnScreen(*this, designedSize_);
 
     state_.FlowTables = StandardFlowSensorTables();
     state_.UnsavedData = false;
@@ -180,6 +177,15 @@ void MainWindow::CMD_SET_TIME_Click() {
 
 void MainWindow::mnu_end_Click() {
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    // Only on the screen is the frame's size known, which must fit as well.
+    if (!fittedWithFrame_) {
+        fittedWithFrame_ = true;
+        FitOnScreen(*this, designedSize_);
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -90,6 +90,7 @@ signals:
     void ImageReplaced();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -131,6 +132,8 @@ private:
     QTimer timer2_;
     QPointer<Form2> aboutWindow_;
     QtTranslations qtTranslations_;
+    QSize designedSize_;  // the inside at start, down to just below the lowest frames
+    bool fittedWithFrame_ = false;
     bool programEnded_ = false;
     std::function<void()> programEndAction_;
     std::function<QString()> decimalPoint_ = [] { return QLocale::system().decimalPoint(); };

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "app/picture_box.h"
@@ -238,9 +239,16 @@ MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch
 
     const Placer p(dotsPerInch);
     MainWindowControls c;
-    c.client = new QWidget(&window);
+    c.clientArea = new QScrollArea(&window);
+    c.clientArea->setObjectName(QStringLiteral("clientArea"));
+    c.clientArea->setFrameShape(QFrame::NoFrame);
+    // The client follows the window's size between its least and its designed
+    // size; only a window smaller than that scrolls.
+    c.clientArea->setWidgetResizable(true);
+    c.client = new QWidget;
     c.client->setObjectName(QStringLiteral("client"));
-    window.setCentralWidget(c.client);
+    c.clientArea->setWidget(c.client);
+    window.setCentralWidget(c.clientArea);
 
     BuildLeftColumn(p, c);
     BuildMiddleColumn(p, c);

@@ -13,6 +13,7 @@ class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -23,6 +24,7 @@ class PictureBox;
 // Every control of the main window under its name; the widgets are owned by the
 // window (Qt parent ownership) and carry their name as object name.
 struct MainWindowControls {
+    QScrollArea* clientArea = nullptr;  // scrolls the client where the screen is smaller
     QWidget* client = nullptr;
 
     QGroupBox* Frame1 = nullptr;

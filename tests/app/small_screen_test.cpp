@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window on a screen smaller than its design (1600 x 1000 pixels at a
+// scale factor of 2): wholly on the screen, smaller, its contents scrolling.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/fake_instrument_port.h"
+#include "app/screen_fit.h"
+#include "app/window_fixture.h"
+
+namespace quellon::test {
+namespace {
+
+TEST(SmallScreen, TheWindowLiesOnTheScreenAndScrollsWhatDoesNotFit) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->availableGeometry().size(), QSize(800, 500)) << "the test's screen";
+
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    w.show();
+    const QRect available = screen->availableGeometry();
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width()
+        << "x" << w.frameGeometry().height();
+    EXPECT_LT(w.minimumSizeHint().width(), available.width());
+    EXPECT_LT(w.minimumSizeHint().height(), available.height());
+
+    // The design keeps its size inside; the window shows part of it and scrolls.
+    const MainWindowControls& c = w.Controls();
+    EXPECT_GT(c.client->width(), c.clientArea->viewport()->width());
+    EXPECT_GT(c.client->height(), c.clientArea->viewport()->height());
+    EXPECT_TRUE(c.clientArea->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(c.clientArea->verticalScrollBar()->isVisible());
+    c.clientArea->verticalScrollBar()->setValue(c.clientArea->verticalScrollBar()->maximum());
+    c.clientArea->horizontalScrollBar()->setValue(c.clientArea->horizontalScrollBar()->maximum());
+    const QPoint corner =
+        c.frm_com->mapTo(c.clientArea->viewport(), c.frm_com->rect().bottomRight());
+    EXPECT_TRUE(c.clientArea->viewport()->rect().contains(corner));
+}
+
+// Where a window goes: the designed size where the screen has room, else the
+// room left by the frame; centred, and never off the screen's edges.
+TEST(SmallScreen, FittedGeometryKeepsTheWholeWindowOnTheAvailableArea) {
+    struct Case {
+        QSize designed;
+        QMargins frame;
+        QRect available;
+        QRect expected;
+    };
+    for (const Case& k : {
+             Case{{600, 400}, {}, {0, 0, 1000, 800}, {200, 200, 600, 400}},
+             Case{{600, 400}, {4, 30, 4, 4}, {0, 0, 1000, 800}, {200, 213, 600, 400}},
+             Case{{933, 530}, {4, 30, 4, 4}, {0, 0, 800, 500}, {4, 30, 792, 466}},
+             Case{{933, 300}, {}, {100, 50, 800, 500}, {100, 150, 800, 300}},
+             Case{{400, 300}, {}, {-1600, 0, 800, 500}, {-1400, 100, 400, 300}},
+         }) {
+        EXPECT_EQ(FittedGeometry(k.designed, k.frame, k.available), k.expected)
+            << k.designed.width() << "x" << k.designed.height();
+    }
+}
+
+}  // namespace
+}  // namespace quellon::test
