@@ -9,8 +9,10 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 
+#include "app/button_keys.h"
 #include "app/picture_box.h"
 #include "app/screen_fit.h"
 #include "app/series_browser_link.h"
@@ -92,8 +94,7 @@ void MainWindow::Startup() {
     controls_.client->setMinimumSize(width, lowest + margin);
     controls_.client->setMaximumSize(width, TwipsToPixels(kClientHeightTwips, dpi));
     controls_.clientArea->setMaximumSize(controls_.client->maximumSize());
-    designedSize_ = QSize(width, lowest + margin + menuBar()->sizeHint().height());
-    FitOnScreen(*this, designedSize_);
+    FitOnScreen(*this, DesignedSize());
 
     state_.FlowTables = StandardFlowSensorTables();
     state_.UnsavedData = false;
@@ -132,6 +133,13 @@ void MainWindow::ConnectHandlers() {
     connect(c.mnu_ftdi, &QAction::triggered, this, &MainWindow::mnu_ftdi_Click);
     connect(c.mnu_ftdi_clean, &QAction::triggered, this, &MainWindow::mnu_ftdi_clean_Click);
     connect(c.mnu_info, &QAction::triggered, this, &MainWindow::mnu_info_Click);
+
+    // F10 opens the first menu, as on other desktops; Alt and a menu's marked
+    // letter open that menu.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(controls_.mnu_file->menuAction()); });
+    PressButtonsOnEnter(*this);
 }
 
 void MainWindow::StoreUnitSelection(const char* key, int index) {
@@ -179,11 +187,17 @@ void MainWindow::mnu_end_Click() {
     close();
 }
 
+QSize MainWindow::DesignedSize() const {
+    // The menu bar's height is final only once the window's style has set its font.
+    const QSize client = controls_.client->minimumSize();
+    return {client.width(), client.height() + menuBar()->sizeHint().height()};
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
-    // Only on the screen is the frame's size known, which must fit as well.
+    // Only now are the frame's and the menu bar's sizes known, which must fit as well.
     if (!fittedWithFrame_) {
         fittedWithFrame_ = true;
-        FitOnScreen(*this, designedSize_);
+        FitOnScreen(*this, DesignedSize());
     }
     QMainWindow::showEvent(event);
 }

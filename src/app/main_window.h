@@ -118,6 +118,8 @@ private:
     void ShowFileError(const char* key, const QString& path, const FileReason& reason);
 
     void Startup();
+    // The inside at start: down to just below the lowest frames, with the menu bar.
+    QSize DesignedSize() const;
     void ConnectHandlers();
     void StoreUnitSelection(const char* key, int index);
     void StopRunning();
@@ -132,7 +134,6 @@ private:
     QTimer timer2_;
     QPointer<Form2> aboutWindow_;
     QtTranslations qtTranslations_;
-    QSize designedSize_;  // the inside at start, down to just below the lowest frames
     bool fittedWithFrame_ = false;
     bool programEnded_ = false;
     std::function<void()> programEndAction_;

@@ -35,7 +35,7 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     const auto text = [this](const char* section, std::string_view key) {
         return AnsiToUnicode(Text(section, key));
     };
-    // Buttons, frames and menus would take an "&" as a shortcut mark.
+    // Buttons and frames would take an "&" as a shortcut mark; their texts have none.
     const auto caption = [&text](const char* section, std::string_view key) {
         return text(section, key).replace(QLatin1Char('&'), QStringLiteral("&&"));
     };
@@ -88,17 +88,18 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
         g.list->setCurrentIndex(stored >= 0 && stored < g.count ? stored : 0);
     }
 
-    c.mnu_file->setTitle(caption("menu", "file"));
-    c.mnu_load->setText(caption("menu", "load"));
-    c.mnu_save->setText(caption("menu", "save"));
-    c.mnu_read->setText(caption("menu", "read"));
-    c.mnu_info->setText(caption("menu", "info"));
-    c.mnu_history->setText(caption("menu", "history"));
-    c.mnu_ftdi->setText(caption("menu", "ftdi"));
-    c.mnu_ftdi_clean->setText(caption("menu", "ftdi_clean"));
-    c.mnu_help->setTitle(caption("menu", "help"));
-    c.mnu_end->setText(caption("menu", "end"));
-    c.mnu_csv_export->setText(caption("menu", "csv_export"));
+    // Menu texts mark their Alt letter with "&", as menus everywhere do.
+    c.mnu_file->setTitle(text("menu", "file"));
+    c.mnu_load->setText(text("menu", "load"));
+    c.mnu_save->setText(text("menu", "save"));
+    c.mnu_read->setText(text("menu", "read"));
+    c.mnu_info->setText(text("menu", "info"));
+    c.mnu_history->setText(text("menu", "history"));
+    c.mnu_ftdi->setText(text("menu", "ftdi"));
+    c.mnu_ftdi_clean->setText(text("menu", "ftdi_clean"));
+    c.mnu_help->setTitle(text("menu", "help"));
+    c.mnu_end->setText(text("menu", "end"));
+    c.mnu_csv_export->setText(text("menu", "csv_export"));
     MarkEmptyMenuCaptions(c);
 }
 

@@ -68,8 +68,8 @@ private:
 
     void ApplyLanguage() {
         const QString& path = window_.State().LanguageFilePath;
-        entry_->setText(AnsiToUnicode(services_.ini->ReadIniString(path, "menu", "series"))
-                            .replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // Its "&" marks the entry's Alt letter, as in every menu text.
+        entry_->setText(AnsiToUnicode(services_.ini->ReadIniString(path, "menu", "series")));
         if (browser_) {
             browser_->SetLanguage(path);
         }

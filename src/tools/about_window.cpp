@@ -37,6 +37,11 @@ QScreen* ScreenOf(const QWidget* widget) {
     return QGuiApplication::primaryScreen();
 }
 
+double ScreenDpi(const QWidget* widget) {
+    const QScreen* screen = ScreenOf(widget);
+    return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+}
+
 }  // namespace
 
 QString AboutLines() {
@@ -65,8 +70,7 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow) {
     setModal(false);
     setWindowIcon(SvgIcon(QStringLiteral(":/pictures/app_icon.svg")));
 
-    const QScreen* screen = ScreenOf(mainWindow);
-    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    const double dpi = ScreenDpi(mainWindow);
     setFixedSize(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi));
 
     image1_ = new PictureBox(QStringLiteral(":/pictures/about_logo.svg"), this);
@@ -92,11 +96,25 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow) {
 }
 
 void Form2::Load() {
-    CentreOnScreen();
     if (parentWidget() != nullptr) {
         setWindowTitle(parentWidget()->windowTitle());
     }
     labAdress_->setText(AboutLines());
+    FitLinesIn();
+    CentreOnScreen();
+}
+
+void Form2::FitLinesIn() {
+    // The lines are longer than the designed label is wide: the label and the
+    // window grow as far as the lines need, the margins kept as designed.
+    const double dpi = ScreenDpi(parentWidget());
+    const QRect designed = TwipsRect(3000, 240, 2895, 2175, dpi);
+    const QSize needed = labAdress_->sizeHint().expandedTo(designed.size());
+    labAdress_->setGeometry(QRect(designed.topLeft(), needed));
+    const int margin = TwipsToPixels(kClientWidth - 3000 - 2895, dpi);
+    const QSize client(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi));
+    setFixedSize(client.expandedTo(QSize(labAdress_->geometry().right() + 1 + margin,
+                                         labAdress_->geometry().bottom() + 1 + margin)));
 }
 
 void Form2::CentreOnScreen() {

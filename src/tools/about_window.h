@@ -29,6 +29,7 @@ protected:
 
 private:
     void Load();
+    void FitLinesIn();
     void CentreOnScreen();
 
     PictureBox* image1_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/fake_instrument_port.h"
@@ -359,6 +362,52 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
     EXPECT_FALSE(w.Session().State().ReadRequested);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
+}
+
+// The keyboard reaches the menus (Alt and the letter marked in the language
+// file, F10) and presses the focused button with Enter.
+TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton) {
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const MainWindowControls& c = w.Controls();
+    const auto mnemonic = [&f](const char* key) {
+        return QKeySequence::mnemonic(AnsiToUnicode(LanguageValue(f, "deutsch.lng", "menu", key)));
+    };
+    struct Case {
+        QKeySequence keys;
+        QMenu* menu;
+    };
+    for (const Case& k : {Case{mnemonic("file"), c.mnu_file}, Case{mnemonic("help"), c.mnu_help},
+                          Case{QKeySequence(Qt::Key_F10), c.mnu_file}}) {
+        ASSERT_FALSE(k.keys.isEmpty());
+        QTest::keySequence(&w, k.keys);
+        EXPECT_TRUE(WaitUntil([&k] { return k.menu->isVisible(); }, 2000))
+            << k.keys.toString().toStdString();
+        k.menu->close();
+        ASSERT_TRUE(WaitUntil([&k] { return !k.menu->isVisible(); }, 2000));
+    }
+
+    // An entry of the open menu by its letter: "Beenden" asks the program to end.
+    QTest::keySequence(&w, mnemonic("file"));
+    ASSERT_TRUE(WaitUntil([&c] { return c.mnu_file->isVisible(); }, 2000));
+    const QString end = AnsiToUnicode(LanguageValue(f, "deutsch.lng", "menu", "end"));
+    QTest::keyClick(c.mnu_file, end.at(end.indexOf(u'&') + 1).toLatin1());
+    EXPECT_TRUE(w.Session().State().ExitRequested);
+
+    c.CMD_SET_TIME->setFocus();
+    QTest::keyClick(c.CMD_SET_TIME, Qt::Key_Return);
+    EXPECT_TRUE(w.Session().State().SetTimeRequested);
+    c.CMD_Config_Read->setFocus();
+    QTest::keyClick(c.CMD_Config_Read, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(w.Session().State().ReadRequested);
+    // A check box keeps Enter from ticking it.
+    c.CHK_SUMMER->setFocus();
+    QTest::keyClick(c.CHK_SUMMER, Qt::Key_Return);
+    EXPECT_FALSE(c.CHK_SUMMER->isChecked());
 }
 
 // What the save dialogs return: the chosen filter's extension on a name given

@@ -102,7 +102,9 @@ TEST_F(AboutWindowTest, DesignedAsASmallDialogOverTheMainWindow) {
     const Form2& form = *slot;
     const double dpi = form.screen()->logicalDotsPerInch();
 
-    EXPECT_EQ(form.size(), QSize(TwipsToPixels(6135, dpi), TwipsToPixels(2625, dpi)));
+    // At least as designed; wider where the lines need it.
+    const QSize designed(TwipsToPixels(6135, dpi), TwipsToPixels(2625, dpi));
+    EXPECT_EQ(form.size().expandedTo(designed), form.size());
     EXPECT_EQ(form.parentWidget(), &mainWindow_);
     const Qt::WindowFlags flags = form.windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
@@ -114,7 +116,11 @@ TEST_F(AboutWindowTest, DesignedAsASmallDialogOverTheMainWindow) {
     EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Command1")), form.Command1());
     EXPECT_EQ(form.Image1()->geometry(), TwipsRect(360, 360, 2175, 1335, dpi));
     EXPECT_EQ(form.Image1()->Resource(), QStringLiteral(":/pictures/about_logo.svg"));
-    EXPECT_EQ(form.LAB_ADRESS()->geometry(), TwipsRect(3000, 240, 2895, 2175, dpi));
+    // Every line whole: the label as large as its text needs, inside the window.
+    const QRect label = form.LAB_ADRESS()->geometry();
+    EXPECT_EQ(label.topLeft(), TwipsRect(3000, 240, 2895, 2175, dpi).topLeft());
+    EXPECT_EQ(label.size(), label.size().expandedTo(form.LAB_ADRESS()->sizeHint()));
+    EXPECT_TRUE(form.rect().contains(label));
     EXPECT_EQ(form.Command1()->geometry(), TwipsRect(600, 1920, 1815, 495, dpi));
     EXPECT_EQ(form.Command1()->text(), QStringLiteral("OK"));
     ClickOk(*slot);
