@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quellon series: the table of the measurement series in a data file, as the
-// series browser lists them.
-#include <algorithm>
-#include <cstdio>
+// series browser lists them, or the statistics of one series.
 #include <vector>
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,11 +13,15 @@
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "cli/json_output.h"
+#include "cli/series_statistics_json.h"
 #include "cli/stderr_dialogs.h"
+#include "cli/text_table.h"
 #include "export/cached_texts.h"
-#include "export/record_moment.h"
 #include "export/sensor_texts.h"
+#include "export/series_plot.h"
+#include "export/series_statistics.h"
 #include "export/series_table.h"
+#include "export/statistics_table.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
@@ -32,13 +33,20 @@ namespace {
 
 CommandHelp Help() {
     return {QStringLiteral("series"),
-            QStringLiteral("DATAFILE [--format text|csv|json] [--language FILE]"),
+            QStringLiteral("DATAFILE [--format text|csv|json] [--language FILE]\n"
+                           "       quellon series DATAFILE --series N --stats [--format "
+                           "text|csv|json] [value options]"),
             QStringLiteral(
                 "Lists the measurement series of a data file, one line each: number, measuring\n"
                 "point, flow sensor, pipe diameter, glycol, channels, first and last record,\n"
-                "number of records and a remark on records with an invalid date or time.\n"),
+                "number of records and a remark on records with an invalid date or time.\n"
+                "With --stats, the statistics of series N instead, one line per channel in the\n"
+                "chosen units, from the numbers the CSV export writes: valid and invalid values,\n"
+                "minimum and maximum with the moment of each, mean, and for the flow the\n"
+                "quantity that passed (trapezoids between neighbouring records with a valid\n"
+                "flow and a calendar moment).\n"),
             QStringLiteral(
-                "The texts are in the language of the window's settings.ini unless given.\n"
+                "The texts, and the units not given, come from the window's settings.ini.\n"
                 "The JSON output (UTF-8) is an object with \"file\" and \"series\", one object\n"
                 "each with \"number\", \"measuring_point\", \"flow_sensor\" (null without one,\n"
                 "else \"code\", \"name\", \"pipe_diameter\" and \"pipe_diameter_unit\",\n"
@@ -46,67 +54,27 @@ CommandHelp Help() {
                 "\"channels\", \"first_record\" and \"last_record\" (ISO 8601 on the\n"
                 "instrument's clock, without a time zone; null when no calendar moment),\n"
                 "\"records\" and \"invalid_moments\".\n"
-                "Exit status: 0 when the table was printed, 1 when the file could not be read,\n"
-                "2 for wrong arguments.\n")};
+                "With --stats it is an object with \"file\", \"series\", \"measuring_point\" and\n"
+                "\"channels\", one object each with \"name\" and \"unit\" (as the CSV's column\n"
+                "headers), \"valid\", \"invalid\", \"min\", \"max\", \"mean\", \"min_time\" and\n"
+                "\"max_time\" (ISO 8601 as above), \"min_record\" and \"max_record\" (from 1),\n"
+                "and for the flow \"quantity\" and \"quantity_unit\"; null where there is no\n"
+                "value.\n"
+                "Exit status: 0 when the table was printed, 1 when the file could not be read\n"
+                "or has no series N, 2 for wrong arguments.\n")};
 }
 
 QList<QCommandLineOption> Options() {
-    return {QCommandLineOption(QStringLiteral("format"),
-                               QStringLiteral("text: columns padded with blanks (the default)\n"
-                                              "csv: cells in double quotes, separated by \";\"\n"
-                                              "json: for programs, see below"),
-                               QStringLiteral("F")),
-            LanguageOption()};
-}
-
-void PrintLine(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-}
-
-void PrintText(const std::vector<QStringList>& table) {
-    std::vector<qsizetype> widths(kSeriesTableColumns, 0);
-    for (const QStringList& row : table) {
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            widths[static_cast<std::size_t>(c)] =
-                std::max(widths[static_cast<std::size_t>(c)], row[c].size());
-        }
-    }
-    for (const QStringList& row : table) {
-        QString line;
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            line += c + 1 < row.size()
-                        ? row[c].leftJustified(widths[static_cast<std::size_t>(c)] + 2)
-                        : row[c];
-        }
-        PrintLine(line.trimmed());
-    }
-}
-
-void PrintCsv(const std::vector<QStringList>& table) {
-    for (const QStringList& row : table) {
-        QStringList cells;
-        for (QString cell : row) {
-            cells << QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                         QLatin1Char('"');
-        }
-        PrintLine(cells.join(QLatin1Char(';')));
-    }
-}
-
-QStringList Unicode(const std::vector<std::string>& cells) {
-    QStringList row;
-    for (const std::string& cell : cells) {
-        row << AnsiToUnicode(cell);
-    }
-    return row;
-}
-
-QJsonValue IsoMoment(const std::optional<RecordTimeStamp>& t) {
-    if (!t || !RecordMoment(*t)) {
-        return QJsonValue::Null;
-    }
-    return QDateTime(QDate(t->Year, t->Month, t->Day), QTime(t->Hour, t->Minute, t->Second))
-        .toString(Qt::ISODate);
+    return QList<QCommandLineOption>{
+               QCommandLineOption(QStringLiteral("format"),
+                                  QStringLiteral("text: columns padded with blanks (the default)\n"
+                                                 "csv: cells in double quotes, separated by \";\"\n"
+                                                 "json: for programs, see below"),
+                                  QStringLiteral("F")),
+               QCommandLineOption(QStringLiteral("stats"),
+                                  QStringLiteral("the statistics of the series given by --series")),
+               SeriesOption(QStringLiteral("the series of --stats")), LanguageOption()} +
+           UnitOptions();
 }
 
 QJsonValue FlowSensorJson(const SeriesRow& row, CachedTexts& texts) {
@@ -149,6 +117,37 @@ void PrintJson(const QString& dataFile, const std::vector<SeriesRow>& rows, Cach
     WriteJson({{QStringLiteral("file"), dataFile}, {QStringLiteral("series"), series}});
 }
 
+// The statistics of series `number` over all its records, in `format`.
+int PrintStatistics(const CommandLine& line, const QString& dataFile, const DeviceImageArray& image,
+                    long long number, const ValueSettings& values, const QString& format,
+                    CachedTexts& texts) {
+    const CsvExportOptions options = ExportOptions(values);
+    const std::optional<SeriesPlot> plot =
+        BuildSeriesPlot(image, number, options.Units, options.Tables, texts);
+    if (!plot) {
+        line.PrintError(
+            QStringLiteral("%1 has no measurement series %2").arg(dataFile).arg(number));
+        return 1;
+    }
+    const int flowUnit = options.Units.Flow;
+    const std::vector<LineStatistics> stats = SeriesStatistics(*plot, flowUnit);
+    if (format == QLatin1String("json")) {
+        WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, flowUnit, texts));
+        return 0;
+    }
+    TextTable table = {UnicodeRow(StatisticsTableHeadings(texts))};
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        table.push_back(UnicodeRow(StatisticsTableCells(plot->Lines[i], stats[i], flowUnit,
+                                                        options.DecimalSeparator, texts)));
+    }
+    if (format == QLatin1String("csv")) {
+        PrintCsvTable(table);
+    } else {
+        PrintTextTable(table);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunSeries(const QStringList& arguments) {
@@ -170,6 +169,15 @@ int RunSeries(const QStringList& arguments) {
     if (const auto error = ReadValueOptions(line, values)) {
         return line.UsageError(*error);
     }
+    std::optional<long long> number;
+    if (const auto error = ReadSeriesOption(line, number)) {
+        return line.UsageError(*error);
+    }
+    const bool stats = line.IsSet(QStringLiteral("stats"));
+    if (stats != number.has_value()) {
+        return line.UsageError(stats ? QStringLiteral("--stats needs --series")
+                                     : QStringLiteral("--series goes with --stats"));
+    }
 
     QString readError;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, readError);
@@ -182,20 +190,23 @@ int RunSeries(const QStringList& arguments) {
     FillFromSettings(values, ini);
     const LanguageTexts language(ini, values.languageFile);
     CachedTexts texts(language);
+    if (stats) {
+        return PrintStatistics(line, dataFile, *image, *number, values, format, texts);
+    }
 
     const std::vector<SeriesRow> rows = ListSeries(*image);
     if (format == QLatin1String("json")) {
         PrintJson(dataFile, rows, texts);
         return 0;
     }
-    std::vector<QStringList> table = {Unicode(SeriesTableHeadings(texts))};
+    TextTable table = {UnicodeRow(SeriesTableHeadings(texts))};
     for (const SeriesRow& row : rows) {
-        table.push_back(Unicode(SeriesTableCells(row, texts)));
+        table.push_back(UnicodeRow(SeriesTableCells(row, texts)));
     }
     if (format == QLatin1String("csv")) {
-        PrintCsv(table);
+        PrintCsvTable(table);
     } else {
-        PrintText(table);
+        PrintTextTable(table);
     }
     return 0;
 }

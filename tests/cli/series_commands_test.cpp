@@ -295,6 +295,105 @@ TEST_F(SeriesCommandsTest, PlotIsQuietWithoutAUsableRuntimeFolder) {
     }
 }
 
+TEST_F(SeriesCommandsTest, StatsOfASeriesAsJson) {
+    const QString data = Save(QStringLiteral("memory.dat"), test::SeriesImage());
+    const auto stats = [&](const QStringList& more) {
+        const test::QuellonRun run = test::RunQuellon(
+            QStringList{"series", data, "--stats", "--format", "json", "--language", English()} +
+            more);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+        return doc.object();
+    };
+
+    // The pressure sensor in mA: 3.999 and 20.001 are out of range.
+    const QJsonObject pressure = stats({"--series", "2", "--pressure", "5"});
+    EXPECT_EQ(pressure["series"].toInt(), 2);
+    EXPECT_EQ(pressure["measuring_point"].toString(), "Pumpe 3");
+    const QJsonArray pressureChannels = pressure["channels"].toArray();
+    ASSERT_EQ(pressureChannels.size(), 1);
+    const QJsonObject mA = pressureChannels[0].toObject();
+    EXPECT_EQ(mA["name"].toString(), "Pressure");
+    EXPECT_EQ(mA["unit"].toString(), "mA");
+    EXPECT_EQ(mA["valid"].toInt(), 4);
+    EXPECT_EQ(mA["invalid"].toInt(), 2);
+    EXPECT_EQ(mA["min"].toDouble(), 4.0);
+    EXPECT_EQ(mA["min_time"].toString(), "2013-01-02T08:01:00");
+    EXPECT_EQ(mA["min_record"].toInt(), 2);
+    EXPECT_EQ(mA["max"].toDouble(), 20.0);
+    EXPECT_EQ(mA["max_time"].toString(), "2013-01-02T08:04:00");
+    EXPECT_EQ(mA["max_record"].toInt(), 5);
+    EXPECT_DOUBLE_EQ(mA["mean"].toDouble(), 13.875);
+    EXPECT_FALSE(mA.contains("quantity"));
+
+    // Series 4: the Pt1000's highest value first on a record dated 31 April, and
+    // no two neighbouring records with a valid flow and a calendar moment.
+    const QJsonArray channels = stats({"--series", "4", "--temp", "0"})["channels"].toArray();
+    ASSERT_EQ(channels.size(), 4);
+    QStringList names;
+    for (const QJsonValue& c : channels) {
+        names << c["name"].toString() + " [" + c["unit"].toString() + "]";
+    }
+    EXPECT_EQ(names.join(", "),
+              QString::fromUtf8("Flow [l/min], Flow velocity [m/min], Temperature Pt1000 [°C], "
+                                "Temperature Pt100 [°C]"));
+    const QJsonObject pt1000 = channels[2].toObject();
+    EXPECT_EQ(pt1000["valid"].toInt(), 4);
+    EXPECT_EQ(pt1000["max"].toDouble(), 30.0);
+    EXPECT_EQ(pt1000["max_record"].toInt(), 4);
+    EXPECT_TRUE(pt1000["max_time"].isNull());
+    EXPECT_EQ(channels[0]["quantity_unit"].toString(), "l");
+    EXPECT_TRUE(channels[0]["quantity"].isNull());
+
+    // The flow of the demo memory's first series: the quantity's unit follows the
+    // flow unit, and litres from l/min agree with litres from l/h.
+    const QString demo = SaveDemo();
+    const auto flow = [&](int unit) {
+        const test::QuellonRun run =
+            test::RunQuellon({"series", demo, "--series", "1", "--stats", "--format=json",
+                              "--language", English(), "--flow", QString::number(unit)});
+        return QJsonDocument::fromJson(run.out)["channels"][0].toObject();
+    };
+    const char* const units[] = {"l", "l", "l", "m\u00b3", "kg", "kg", "kg"};
+    for (int unit = 0; unit < 7; ++unit) {
+        const QJsonObject f = flow(unit);
+        EXPECT_EQ(f["quantity_unit"].toString(), QString::fromUtf8(units[unit])) << unit;
+        EXPECT_GT(f["quantity"].toDouble(), 0) << unit;
+    }
+    const double perMinute = flow(1)["quantity"].toDouble();
+    EXPECT_NEAR(flow(2)["quantity"].toDouble(), perMinute, perMinute * 1e-3);
+}
+
+TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
+    const QString data = Save(QStringLiteral("memory.dat"), test::SeriesImage());
+    const QStringList pressure = {"series",     data,      "--stats",    "--series", "2",
+                                  "--language", English(), "--pressure", "5"};
+    const test::QuellonRun csv = test::RunQuellon(pressure + QStringList{"--format", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out,
+              "\"Channel\";\"Unit\";\"Valid values\";\"Invalid values\";\"Minimum\";\"Minimum "
+              "at\";\"Maximum\";\"Maximum at\";\"Mean\";\"Quantity passed\";\"Unit of the "
+              "quantity\"\n"
+              "\"Pressure\";\"mA\";\"4\";\"2\";\"4.000\";\"02/01/2013 08:01:00\";\"20.000\";"
+              "\"02/01/2013 08:04:00\";\"13.875\";\"\";\"\"\n");
+    const test::QuellonRun text =
+        test::RunQuellon(pressure + QStringList{"--decimal-separator", ","});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QList<QByteArray> lines = text.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Channel   Unit  Valid values")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].simplified(),
+              "Pressure mA 4 2 4,000 02/01/2013 08:01:00 20,000 02/01/2013 08:04:00 13,875");
+
+    const test::QuellonRun missing = test::RunQuellon({"series", data, "--stats", "--series", "5"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("has no measurement series 5")) << missing.err.toStdString();
+    EXPECT_EQ(test::RunQuellon({"series", data, "--stats"}).exitCode, 2);
+    EXPECT_EQ(test::RunQuellon({"series", data, "--series", "2"}).exitCode, 2);
+}
+
 TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
     const QString demo = SaveDemo();
     const QString png = dir.filePath("plot.png");
