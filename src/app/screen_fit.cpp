@@ -18,16 +18,20 @@ QRect FittedGeometry(QSize designed, QMargins frame, QRect available) {
     return {QPoint(left + frame.left(), top + frame.top()), inside};
 }
 
+QMargins FrameMargins(const QWidget& window) {
+    const QRect inside = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inside.left() - outer.left(), inside.top() - outer.top(),
+            outer.right() - inside.right(), outer.bottom() - inside.bottom()};
+}
+
 void FitOnScreen(QWidget& window, QSize designed) {
     const QScreen* screen =
         window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
-    const QRect inside = window.geometry();
-    const QRect outer = window.frameGeometry();
-    const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
-                         outer.right() - inside.right(), outer.bottom() - inside.bottom());
+    const QMargins frame = FrameMargins(window);
     const QRect fitted = FittedGeometry(designed, frame, screen->availableGeometry());
     window.resize(fitted.size());
     // A top-level window's position is that of its frame.

@@ -15,6 +15,10 @@ namespace quellon {
 // contents then scroll). The result is the inside's geometry.
 QRect FittedGeometry(QSize designed, QMargins frame, QRect available);
 
+// The decorations around a top-level window, as far as they are known yet
+// (none before it is first on the screen).
+QMargins FrameMargins(const QWidget& window);
+
 // Puts the top-level window there on its screen, with as much of its frame as
 // is known (the whole frame once the window is on the screen).
 void FitOnScreen(QWidget& window, QSize designed);

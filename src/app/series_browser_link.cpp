@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "app/screen_fit.h"
 #include "app/series_browser_window.h"
 #include "app/window_placement.h"
 #include "settings/ansi_text.h"
@@ -95,12 +96,10 @@ private:
             return;
         }
         // Before it is shown the browser has no frame yet: it gets the main window's.
-        const QRect inner = window_.geometry();
-        const QRect outer = window_.frameGeometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
-        const QRect placed = PlaceBeside(outer, SeriesBrowserWindow::kPreferredSize, frame,
-                                         screen->availableGeometry());
+        const QMargins frame = FrameMargins(window_);
+        const QRect placed =
+            PlaceBeside(window_.frameGeometry(), SeriesBrowserWindow::kPreferredSize, frame,
+                        screen->availableGeometry());
         browser_->resize(placed.size().shrunkBy(frame));
         browser_->move(placed.topLeft());
     }
