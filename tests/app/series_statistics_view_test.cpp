@@ -53,8 +53,8 @@ TEST(SeriesStatisticsView, FollowsTheZoomOfThePlot) {
         headings << stats.horizontalHeaderItem(c)->text();
     }
     EXPECT_EQ(headings.join('|'),
-              "Channel|Unit|Valid values|Invalid values|Minimum|Minimum at|Maximum|Maximum "
-              "at|Mean|Quantity passed|Unit of the quantity");
+              "Channel|Unit|Valid|Invalid|Minimum|Minimum at|Maximum|Maximum at|Mean|Quantity "
+              "passed|Quantity unit");
     ASSERT_EQ(stats.rowCount(), 3);  // flow, flow velocity, Pt1000
     EXPECT_EQ(Cell(stats, 0, 0), "Flow");
     EXPECT_EQ(Cell(stats, 0, 1), "l/min");

@@ -373,9 +373,8 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
     const test::QuellonRun csv = test::RunQuellon(pressure + QStringList{"--format", "csv"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     EXPECT_EQ(csv.out,
-              "\"Channel\";\"Unit\";\"Valid values\";\"Invalid values\";\"Minimum\";\"Minimum "
-              "at\";\"Maximum\";\"Maximum at\";\"Mean\";\"Quantity passed\";\"Unit of the "
-              "quantity\"\n"
+              "\"Channel\";\"Unit\";\"Valid\";\"Invalid\";\"Minimum\";\"Minimum at\";\"Maximum\";"
+              "\"Maximum at\";\"Mean\";\"Quantity passed\";\"Quantity unit\"\n"
               "\"Pressure\";\"mA\";\"4\";\"2\";\"4.000\";\"02/01/2013 08:01:00\";\"20.000\";"
               "\"02/01/2013 08:04:00\";\"13.875\";\"\";\"\"\n");
     const test::QuellonRun text =
@@ -383,7 +382,9 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     const QList<QByteArray> lines = text.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("Channel   Unit  Valid values")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].simplified(),
+              "Channel Unit Valid Invalid Minimum Minimum at Maximum Maximum at Mean Quantity "
+              "passed Quantity unit");
     EXPECT_EQ(lines[1].simplified(),
               "Pressure mA 4 2 4,000 02/01/2013 08:01:00 20,000 02/01/2013 08:04:00 13,875");
 
