@@ -54,15 +54,16 @@ void MainWindow::CMD_Config_Save_Click() {
     bar->setVisible(false);
 }
 
+bool MainWindow::ConfirmDiscard() {
+    return !state_.UnsavedData ||
+           services_.dialogs->ShowMessage(UnsavedDataQuestion("not_saved 3"),
+                                          Text("dialog", "msg_info"), UserDialogs::Icon::Question,
+                                          UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
+}
+
 void MainWindow::CMD_Config_Load_Click() {
-    if (state_.UnsavedData) {
-        const std::string text =
-            Text("dialog", "not_saved 1") + "\r\n" + Text("dialog", "not_saved 3");
-        if (services_.dialogs->ShowMessage(
-                text, Text("dialog", "msg_info"), UserDialogs::Icon::Question,
-                UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes) {
-            return;
-        }
+    if (!ConfirmDiscard()) {
+        return;
     }
     DisableDataCommands();
     const std::optional<QString> path =
@@ -71,11 +72,22 @@ void MainWindow::CMD_Config_Load_Click() {
         EnableDataCommands();
         return;
     }
+    LoadDataFileFrom(*path);
+}
 
+void MainWindow::LoadNamedDataFile(const QString& path) {
+    if (!ConfirmDiscard()) {
+        return;
+    }
+    DisableDataCommands();
+    LoadDataFileFrom(path);
+}
+
+void MainWindow::LoadDataFileFrom(const QString& path) {
     DataFileLoad load;
     {
         const auto paused = session_.PauseTicks();
-        load = LoadDataFile(*path);
+        load = LoadDataFile(path);
     }
 
     if (load.Bytes) {
@@ -86,7 +98,7 @@ void MainWindow::CMD_Config_Load_Click() {
         state_.UnsavedData = false;
         emit ImageReplaced();
     } else {
-        ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", *path,
+        ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", path,
                       load.Reason);
     }
     EnableDataCommands();

@@ -3,11 +3,13 @@
 // them: the requests, the progress bars, the service dump and the messages.
 #include <algorithm>
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "app/file_messages.h"
 #include "app/main_window.h"
 #include "settings/ansi_text.h"
 #include "settings/user_dialogs.h"
@@ -41,15 +43,8 @@ const char* ReasonKey(ConversationFailure failure) {
 }  // namespace
 
 void MainWindow::CMD_Config_Read_Click() {
-    if (state_.UnsavedData) {
-        const std::string text =
-            Text("dialog", "not_saved 1") + "\r\n" + Text("dialog", "not_saved 3");
-        const auto answer = services_.dialogs->ShowMessage(text, Text("dialog", "msg_info"),
-                                                           UserDialogs::Icon::Question,
-                                                           UserDialogs::Buttons::YesNo);
-        if (answer != UserDialogs::Answer::Yes) {
-            return;
-        }
+    if (!ConfirmDiscard()) {
+        return;
     }
     session_.RequestRead();
     ShowStopButton();  // stoppable at once, also while it still waits for its tick
@@ -110,10 +105,23 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         // the bars show the read as done while its message says so.
         c.ProgressBar1->setValue(c.ProgressBar1->maximum());
         c.ProgressBar2->setValue(c.ProgressBar2->maximum());
-        services_.dialogs->ShowMessage(Text("dialog", "read_ok"), Text("dialog", "msg_info"),
-                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+        const bool copyMissing = read.archived && read.archived->Status == ArchiveStatus::Failed;
+        std::string text = Text("dialog", "read_ok");
+        if (copyMissing) {
+            const DialogText dialogText = [this](std::string_view key) {
+                return Text("dialog", key);
+            };
+            text += "\r\n\r\n" + Text("dialog", "archive_error") + "\r\n" +
+                    UnicodeToAnsi(QDir::toNativeSeparators(read.archived->Path)) + "\r\n" +
+                    FileReasonText(dialogText, read.archived->Reason);
+        }
+        services_.dialogs->ShowMessage(
+            text, Text("dialog", "msg_info"),
+            copyMissing ? UserDialogs::Icon::Exclamation : UserDialogs::Icon::Information,
+            UserDialogs::Buttons::Ok);
         state_.UnsavedData = true;
         state_.DataPresent = true;
+        state_.DataArchived = read.archived && !copyMissing;
         emit ImageReplaced();
     } else if (read.outcome.failure == ConversationFailure::Stopped) {
         services_.dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),

@@ -19,6 +19,7 @@ struct MainState {
     std::int16_t PictureIndex = 0;
     bool UnsavedData = false;
     bool DataPresent = false;
+    bool DataArchived = false;  // the data held came from a read kept in the archive
 };
 
 }  // namespace quellon

@@ -13,11 +13,13 @@
 #include <QToolButton>
 
 #include "app/button_keys.h"
+#include "app/earlier_reads_window.h"
 #include "app/picture_box.h"
 #include "app/screen_fit.h"
 #include "app/series_browser_link.h"
 #include "app/twips.h"
 #include "export/csv_export.h"
+#include "export/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/settings_location.h"
 #include "settings/user_dialogs.h"
@@ -42,7 +44,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
       ini_(*services_.dialogs),
       programEndAction_([] { QCoreApplication::quit(); }),
       session_(SessionServices{services_.adapters, services_.serialPort, services_.clock,
-                               [this] { return ManualPort(); }},
+                               [this] { return ManualPort(); },
+                               [this] { return ReadArchiveFolder(SettingsFile()); }},
                *this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
@@ -58,6 +61,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Tick);
 
     Startup();
+    AttachEarlierReads(*this, ini_);
     AttachSeriesBrowser(*this, ini_, *services_.dialogs,
                         [this] { return AnsiDecimalSeparator(decimalPoint_()); });
 
@@ -78,6 +82,17 @@ QString MainWindow::ManualPort() const {
 
 std::string MainWindow::Text(std::string_view section, std::string_view key) const {
     return ini_.ReadIniString(state_.LanguageFilePath, section, key);
+}
+
+std::string MainWindow::UnsavedDataQuestion(std::string_view questionKey) const {
+    std::string text;
+    if (state_.UnsavedData) {
+        text = Text("dialog", "not_saved 1") + "\r\n";
+        if (state_.DataArchived) {
+            text += Text("dialog", "not_saved 4") + "\r\n";
+        }
+    }
+    return text + Text("dialog", questionKey);
 }
 
 void MainWindow::Startup() {
@@ -216,11 +231,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // A running or pending read has a question of its own: nothing may have been
     // read yet, and the question is whether to stop it.
-    std::string text = state_.UnsavedData ? Text("dialog", "not_saved 1") + "\r\n" : std::string();
-    text += session_.ReadPending() ? Text("dialog", "read_exit") : Text("dialog", "not_saved 2");
-    const auto answer =
-        services_.dialogs->ShowMessage(text, Text("dialog", "msg_info"),
-                                       UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);
+    const auto answer = services_.dialogs->ShowMessage(
+        UnsavedDataQuestion(session_.ReadPending() ? "read_exit" : "not_saved 2"),
+        Text("dialog", "msg_info"), UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);
     if (answer != UserDialogs::Answer::Ok) {
         event->ignore();
         return;

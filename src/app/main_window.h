@@ -77,6 +77,9 @@ public:
     void CMD_Config_Read_Click();
     void StopReadClick();
     void CMD_Config_Load_Click();
+    // Loads a data file named without the file dialog (an archived read) as
+    // the Load command loads the one chosen there.
+    void LoadNamedDataFile(const QString& path);
     void CMD_Config_Save_Click();
     void CMD_SAVE_CSV_Click();
     void mnu_end_Click();
@@ -124,6 +127,11 @@ private:
     void StoreUnitSelection(const char* key, int index);
     void StopRunning();
     std::string Text(std::string_view section, std::string_view key) const;
+    // The question before unsaved data are given up, ending with the text of
+    // questionKey; it says when the data are kept in the archive.
+    std::string UnsavedDataQuestion(std::string_view questionKey) const;
+    bool ConfirmDiscard();
+    void LoadDataFileFrom(const QString& path);
     QString SettingsFile() const;
     QString ManualPort() const;
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "export/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "usb/instrument_adapter.h"
@@ -82,7 +83,8 @@ CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProg
       adapters_(search.sysfsRoot, search.deviceDir),
       port_(search.deviceDir),
       session_(SessionServices{&adapters_, &port_, [] { return QDateTime::currentDateTime(); },
-                               [this] { return ManualPort(); }},
+                               [this] { return ManualPort(); },
+                               [this] { return ReadArchiveFolder(search_.settingsFile); }},
                *this) {
     session_.Timer1().stop();
 }

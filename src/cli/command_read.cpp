@@ -19,6 +19,7 @@
 #include "device/device_reader.h"
 #include "export/data_file.h"
 #include "export/output_target.h"
+#include "export/read_archive.h"
 #include "protocol/instrument_channel.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
@@ -37,6 +38,10 @@ CommandHelp Help() {
             QString::fromUtf8(kPortSearchNote) +
                 QStringLiteral(
                     "\n"
+                    "A complete read is also kept in the archive of reads (see 'quellon reads')\n"
+                    "unless it holds the same bytes as the newest read there or settings.ini has\n"
+                    "archive=0. When no copy can be kept, stderr says why; the read still counts.\n"
+                    "\n"
                     "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
                     "line every 10 %, and a last one when the data ends before the memory does.\n"
                     "Ctrl+C (SIGINT) or SIGTERM stops the read at once and writes nothing.\n"
@@ -52,6 +57,24 @@ QList<QCommandLineOption> Options() {
                                   QStringLiteral("the data file to write; - for standard output"),
                                   QStringLiteral("FILE"))} +
            PortSearchCommandOptions();
+}
+
+// Where the archive keeps the read, or why it does not.
+void ReportArchiveCopy(const ArchiveResult& archived, std::FILE* report, const CommandLine& line) {
+    switch (archived.Status) {
+        case ArchiveStatus::Stored:
+            std::fprintf(report, "kept in the archive of reads as %s\n",
+                         archived.Path.toLocal8Bit().constData());
+            break;
+        case ArchiveStatus::AlreadyStored:
+            std::fprintf(report, "the same as the newest archived read %s\n",
+                         archived.Path.toLocal8Bit().constData());
+            break;
+        case ArchiveStatus::Failed:
+            line.PrintError(QStringLiteral("no copy kept in the archive of reads: %1: %2")
+                                .arg(archived.Path, EnglishReason(archived.Reason)));
+            break;
+    }
 }
 
 // The read's progress as one line on a terminal, rewritten in place.
@@ -145,7 +168,8 @@ int RunRead(const QStringList& arguments) {
         return 1;
     }
     // With the data file on stdout, the outcome goes with the messages.
-    std::fprintf(IsStandardOutput(output) ? stderr : stdout, "%s\n",
+    std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
+    std::fprintf(report, "%s\n",
                  QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
                      .arg(read.registersStored)
                      .arg(cli.PortName())
@@ -153,6 +177,9 @@ int RunRead(const QStringList& arguments) {
                      .arg(output)
                      .toLocal8Bit()
                      .constData());
+    if (read.archived) {
+        ReportArchiveCopy(*read.archived, report, line);
+    }
     return 0;
 }
 

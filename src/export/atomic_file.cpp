@@ -82,10 +82,16 @@ public:
 
     int Fd() const { return fd_.Get(); }
 
-    // Puts the complete file in the target's place; errno holds the reason on false.
-    bool Commit(const std::string& target) {
-        if (::fsync(fd_.Get()) != 0 || !fd_.Close() ||
-            ::rename(name_.c_str(), target.c_str()) != 0) {
+    // Puts the complete file in the target's place, or only under a name not
+    // taken; errno holds the reason on false.
+    bool Commit(const std::string& target, bool replace) {
+        if (::fsync(fd_.Get()) != 0 || !fd_.Close()) {
+            return false;
+        }
+        const int renamed = replace ? ::rename(name_.c_str(), target.c_str())
+                                    : ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(),
+                                                  RENAME_NOREPLACE);
+        if (renamed != 0) {
             return false;
         }
         name_.clear();
@@ -109,13 +115,15 @@ FileWriteResult WriteStandardOutput(std::string_view bytes) {
     return WriteAll(STDOUT_FILENO, bytes) ? FileWriteResult{true, {}} : Failure(errno);
 }
 
-}  // namespace
-
-FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
-                                    const WriteProgress& progress, std::size_t progressStep) {
+FileWriteResult WriteAtomically(const QString& path, std::string_view bytes,
+                                const WriteProgress& progress, std::size_t progressStep,
+                                bool replace) {
     const OutputTarget target = ResolveOutputTarget(path);
     if (target.Problem.Failed()) {
         return {false, target.Problem};
+    }
+    if (!replace && target.ExistingMode) {
+        return Failure(EEXIST);
     }
     int error = 0;
     std::optional<ScratchFile> scratch =
@@ -135,10 +143,21 @@ FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
             progress(written - 1);
         }
     }
-    if (!scratch->Commit(target.FilePath)) {
+    if (!scratch->Commit(target.FilePath, replace)) {
         return Failure(errno);
     }
     return {true, {}};
+}
+
+}  // namespace
+
+FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
+                                    const WriteProgress& progress, std::size_t progressStep) {
+    return WriteAtomically(path, bytes, progress, progressStep, true);
+}
+
+FileWriteResult CreateFileAtomically(const QString& path, std::string_view bytes) {
+    return WriteAtomically(path, bytes, {}, 0, false);
 }
 
 FileWriteResult WriteOutput(const QString& path, std::string_view bytes,

@@ -29,6 +29,11 @@ FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
                                     const WriteProgress& progress = {},
                                     std::size_t progressStep = 0);
 
+// As WriteFileAtomically, but only to a name that is not taken: whatever
+// appears under that name meanwhile is never replaced. A taken name fails with
+// Error EEXIST.
+FileWriteResult CreateFileAtomically(const QString& path, std::string_view bytes);
+
 // As WriteFileAtomically, except that the name "-" writes to standard output.
 FileWriteResult WriteOutput(const QString& path, std::string_view bytes,
                             const WriteProgress& progress = {}, std::size_t progressStep = 0);

@@ -26,11 +26,11 @@ std::string PlainNumber(double value) {
     return text;
 }
 
+}  // namespace
+
 std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts) {
     return t ? RecordDateTimeText(*t, texts.System("date_sep")) : std::string();
 }
-
-}  // namespace
 
 std::vector<SeriesRow> ListSeries(const DeviceImageArray& image) {
     std::vector<SeriesRow> rows;

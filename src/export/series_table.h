@@ -40,6 +40,9 @@ inline constexpr std::size_t kSeriesTableColumns = 10;
 std::vector<std::string> SeriesTableHeadings(CachedTexts& texts);
 std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& texts);
 
+// A record's date and time as the table shows it; empty without a record.
+std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts);
+
 // A block text without the blanks and zero bytes that fill its field.
 std::string TrimmedFieldText(const std::string& text);
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "device/device_image.h"
+#include "export/read_archive.h"
 #include "protocol/instrument_channel.h"
 #include "session/adapter_discovery.h"
 #include "session/conversation_outcome.h"
@@ -38,6 +39,9 @@ struct MemoryRead {
     // The memory read: registers read so far, 255 beyond. Only a complete read
     // (outcome Ok) is meant to replace the data held.
     DeviceImageArray image{};
+    // The copy in the archive, kept by the session for a complete read while
+    // the archive is on.
+    std::optional<ArchiveResult> archived;
 };
 
 // The conversation with the instrument: the port, the adapter layer and the

@@ -192,12 +192,22 @@ void InstrumentSession::ReadDeviceData() {
             });
             return c.ReadMemory(port, serviceDump, progress, readStop_);
         },
-        [this](const MemoryRead& read) {
+        [this](MemoryRead& read) {
             readRunning_ = false;
             state_.ReadRequested = false;
+            KeepInArchive(read);
             frontEnd_.ReadEnded(read);
             EndTick();
         });
+}
+
+void InstrumentSession::KeepInArchive(MemoryRead& read) {
+    if (!read.outcome.Ok()) {
+        return;
+    }
+    if (const std::optional<QString> folder = services_.archiveFolder()) {
+        read.archived = ArchiveRead(*folder, read.image, services_.clock());
+    }
 }
 
 void InstrumentSession::EndTick() {

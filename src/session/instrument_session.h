@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDateTime>
 #include <QObject>
@@ -42,6 +43,9 @@ struct SessionServices {
     // The device named in the settings (used instead of the adapter search), read
     // at every tick; empty when none is named.
     std::function<QString()> manualPort = [] { return QString(); };
+    // The folder every complete read is also kept in, read at the end of every
+    // read; nullopt keeps no copy.
+    std::function<std::optional<QString>()> archiveFolder = [] { return std::optional<QString>(); };
 };
 
 class InstrumentSession : public QObject {
@@ -109,6 +113,8 @@ private:
     void SetDeviceClock();
     void ServeReadRequest();
     void ReadDeviceData();
+    // Before a complete read is reported: its copy in the archive.
+    void KeepInArchive(MemoryRead& read);
     void EndTick();
     void EndProgram();
 

@@ -22,10 +22,13 @@ constexpr std::array kSystemPlainKeys = {
     "stat_title", "stat_channel", "stat_unit", "stat_valid", "stat_invalid", "stat_min",
     "stat_min_at", "stat_max", "stat_max_at", "stat_mean", "stat_quantity", "stat_quantity_unit",
     // stopping a read
-    "but_stop", "lab_waiting"};
+    "but_stop", "lab_waiting",
+    // the archive of earlier reads
+    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load"};
 
-constexpr std::array kMenuKeys = {"file", "read",    "load", "save",       "csv_export", "end",
-                                  "help", "history", "ftdi", "ftdi_clean", "info",       "series"};
+constexpr std::array kMenuKeys = {"file", "read",   "load",    "save", "csv_export",
+                                  "end",  "help",   "history", "ftdi", "ftdi_clean",
+                                  "info", "series", "reads"};
 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
@@ -36,7 +39,9 @@ constexpr std::array kDialogPlainKeys = {
     "read_exit",
     // why a file could not be read or written
     "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
-    "reason_no_space", "reason_missing", "reason_busy"};
+    "reason_no_space", "reason_missing", "reason_busy",
+    // the archive of reads
+    "archive_error"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",
@@ -67,7 +72,7 @@ constexpr std::array kNumberedKeys = {
     NumberedRange{"system", "speeds", 0, kSpeedUnitCount - 1},
     NumberedRange{"system", "pressures", 0, kPressureUnitCount - 1},
     NumberedRange{"system", "amounts", 0, kFlowUnitCount - 1},
-    NumberedRange{"dialog", "not_saved", 1, 3},
+    NumberedRange{"dialog", "not_saved", 1, 4},
     NumberedRange{"csv", "sensor", kFirstSensorCode, kLastSensorCode},
     NumberedRange{"csv", "bereich", kFirstSensorCode, kLastSensorCode},
     NumberedRange{"csv", "glykoltyp", 0, 1},

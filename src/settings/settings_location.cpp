@@ -44,6 +44,16 @@ bool Seed(const QString& shipped, const QString& userFile) {
     return out.commit();
 }
 
+// An XDG base folder: the variable when it holds an absolute path, else its
+// default below the home folder.
+QString XdgFolder(const char* variable, const QString& belowHome) {
+    QString xdg = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(xdg)) {
+        return xdg;
+    }
+    return qEnvironmentVariable("HOME") + belowHome;
+}
+
 }  // namespace
 
 QString SettingsFilePath(const QString& programFolder) {
@@ -56,11 +66,11 @@ bool IsInstalledProgramFolder(const QString& programFolder) {
 }
 
 QString UserConfigHome() {
-    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (QDir::isAbsolutePath(xdg)) {
-        return xdg;
-    }
-    return qEnvironmentVariable("HOME") + QStringLiteral("/.config");
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+}
+
+QString UserDataHome() {
+    return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
 QString ActiveSettingsFile(const QString& programFolder) {

@@ -30,6 +30,10 @@ bool IsInstalledProgramFolder(const QString& programFolder);
 // $XDG_CONFIG_HOME when it holds an absolute path, else $HOME/.config.
 QString UserConfigHome();
 
+// $XDG_DATA_HOME when it holds an absolute path, else $HOME/.local/share: where
+// the user's own files of the program go.
+QString UserDataHome();
+
 // The settings file to read and write, with the user's configuration folder
 // from the environment.
 QString ActiveSettingsFile(const QString& programFolder);

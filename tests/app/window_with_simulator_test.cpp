@@ -16,11 +16,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/earlier_reads_window.h"
 #include "app/window_fixture.h"
+#include "export/series_table.h"
 #include "export/unprivileged.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
@@ -164,6 +169,129 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_FALSE(c.CMD_STOP_READ->isVisible());
+}
+
+// Points the user's data folder, and so the archive of reads, at a folder of
+// the test for as long as it lives.
+class DataHome {
+public:
+    explicit DataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", old_); }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+    static QStringList Archived(const QString& home) {
+        return QDir(home + QStringLiteral("/quellon-view/reads")).entryList(QDir::Files);
+    }
+
+private:
+    QByteArray old_;
+};
+
+TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
+    QTemporaryDir home;
+    const DataHome dataHome(home.path());
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    StartWith({memoryFile});
+    MainWindow& w = f.Window();
+
+    w.Controls().CMD_Config_Read->click();
+    RunTick(w);
+    ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
+    const QStringList archived = DataHome::Archived(home.path());
+    ASSERT_EQ(archived, QStringList{QStringLiteral("2012-03-03T07-05-09.dat")});
+
+    // Giving up the read: the question says that it is kept.
+    f.dialogs.answers = {UserDialogs::Answer::No};
+    w.Controls().CMD_Config_Read->click();
+    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "not_saved 1") + "\r\n" + Lang(f, "not_saved 4") +
+                                            "\r\n" + Lang(f, "not_saved 3"));
+
+    // Other data, then the archived read chosen from the list.
+    w.State().DeviceImage.fill(0x5A);
+    QAction* entry = w.Controls().mnu_file->findChild<QAction*>(QStringLiteral("mnu_reads"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    auto* list = w.findChild<EarlierReadsWindow*>(QStringLiteral("EarlierReads"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Table()->rowCount(), 1);
+    EXPECT_EQ(list->Table()->item(0, 0)->text(), QStringLiteral("03.03.2012 07:05:09"));
+    DeviceImageArray demo{};
+    std::copy_n(DemoMemory().constData(), 65536, demo.begin());
+    EXPECT_EQ(list->Table()->item(0, 1)->text().toInt(), static_cast<int>(ListSeries(demo).size()));
+    EXPECT_FALSE(list->Table()->item(0, 3)->text().isEmpty());
+    f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
+    list->findChild<QPushButton*>(QStringLiteral("reads_load"))->click();
+    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "load_ok"));
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    EXPECT_TRUE(w.State().DataPresent);
+    EXPECT_FALSE(w.State().UnsavedData);
+
+    const QString csv = files.filePath(QStringLiteral("export.csv"));
+    f.dialogs.paths = {csv};
+    w.Controls().mnu_csv_export->trigger();
+    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "csv_ok"));
+    EXPECT_GT(ReadAll(csv).count("\r\n"), 20);
+    EXPECT_EQ(DataHome::Archived(home.path()), archived);
+}
+
+struct ArchiveCase {
+    const char* name;
+    const char* setting;    // of "archive"
+    bool blockedFolder;     // a file stands where the data folder should be
+    const char* extraText;  // key of the text after "read_ok", or none
+};
+
+// Without a copy in the archive the read is as good, and the messages say so.
+TEST_F(WindowWithSimulator, AReadWithoutACopyInTheArchive) {
+    const ArchiveCase cases[] = {
+        {"archive off", "0", false, nullptr},
+        {"data folder blocked", "1", true, "archive_error"},
+    };
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    ASSERT_TRUE(sim.Start({memoryFile})) << sim.Error().toStdString();
+    for (const ArchiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString dataHome = home.filePath(QStringLiteral("share"));
+        if (c.blockedFolder) {
+            ASSERT_TRUE(WriteAll(dataHome, "a file"));
+        }
+        const DataHome pointed(dataHome);
+        QtSerialPortControl ownPort;
+        WindowFixture own;
+        own.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim.DevicePath()));
+        own.SetSetting("SYSTEM", "archive", c.setting);
+        MainWindow& w = own.Create(ownPort);
+        w.Controls().CMD_Config_Read->click();
+        RunTick(w);
+        ASSERT_EQ(own.dialogs.shown.size(), 1U);
+        const std::string& text = own.dialogs.shown.front().text;
+        if (c.extraText == nullptr) {
+            EXPECT_EQ(text, Lang(own, "read_ok"));
+        } else {
+            EXPECT_EQ(text.rfind(Lang(own, "read_ok") + "\r\n\r\n" + Lang(own, c.extraText), 0), 0U)
+                << text;
+            EXPECT_NE(text.find(UnicodeToAnsi(dataHome)), std::string::npos) << text;
+            EXPECT_EQ(own.dialogs.shown.front().icon, UserDialogs::Icon::Exclamation);
+        }
+        EXPECT_EQ(ImageBytes(w), DemoMemory());
+        EXPECT_TRUE(w.State().UnsavedData);
+        EXPECT_TRUE(DataHome::Archived(dataHome).isEmpty());
+
+        // Nothing is said to be kept when nothing is.
+        own.dialogs.answers = {UserDialogs::Answer::No};
+        w.Controls().CMD_Config_Load->click();
+        EXPECT_EQ(own.dialogs.Texts().back(),
+                  Lang(own, "not_saved 1") + "\r\n" + Lang(own, "not_saved 3"));
+    }
 }
 
 // A window holding an image of 0x5A bytes that was never saved.

@@ -201,6 +201,66 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ReadCommandBreakOff,
                                            BreakOffCase{"ExistingFile", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Points the user's data folder, where the archive of reads lives, at a folder
+// of the test for as long as it lives; quellon inherits it.
+class DataHome {
+public:
+    explicit DataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", old_); }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+private:
+    QByteArray old_;
+};
+
+TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
+    QTemporaryDir home;
+    const DataHome dataHome(home.path());
+    const QDir archive(home.filePath(QStringLiteral("quellon-view/reads")));
+    StartSim(DemoMemory());
+    const QString out = Path(QStringLiteral("read.bin"));
+
+    test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList archived = archive.entryList(QDir::Files);
+    ASSERT_EQ(archived.size(), 1);
+    const QString copy = archive.filePath(archived.first());
+    EXPECT_TRUE(Contents(copy) == Contents(out));
+    EXPECT_TRUE(run.out.contains("kept in the archive of reads as " + copy.toLocal8Bit()))
+        << run.out.toStdString();
+
+    run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("the same as the newest archived read " + copy.toLocal8Bit()))
+        << run.out.toStdString();
+    EXPECT_EQ(archive.entryList(QDir::Files), archived);
+
+    // Another memory, and the simulator vanishes in the middle of its read.
+    QByteArray other = DemoMemory();
+    other[0] = static_cast<char>(other[0] ^ 1);
+    StartSim(other, {QStringLiteral("--close-after"), QStringLiteral("42")});
+    run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(archive.entryList(QDir::Files), archived);
+}
+
+TEST_F(ReadCommandTest, AReadWithoutAnArchiveCopySucceedsAndSaysWhy) {
+    StartSim(DemoMemory());
+    const QString blocked = Path(QStringLiteral("share"));
+    WriteFile(blocked, "a file where the data folder should be");
+    const DataHome dataHome(blocked);
+    const QString out = Path(QStringLiteral("read.bin"));
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(Contents(out) == DemoMemory());
+    EXPECT_TRUE(run.err.contains("no copy kept in the archive of reads: " + blocked.toLocal8Bit() +
+                                 "/quellon-view/reads: "))
+        << run.err.toStdString();
+}
+
 // Ctrl+C or SIGTERM during a read: the read stops at once, no file is written
 // and the port is free for the next program.
 TEST_F(ReadCommandTest, SignalStopsTheReadWritesNothingAndFreesThePort) {

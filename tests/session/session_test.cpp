@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -35,6 +36,7 @@ public:
     std::optional<MemoryRead> read;
     int coarseProgress = 0;
     std::function<void()> onReadStarting;
+    std::function<void()> onReadEnded;
 
     PcClockCaptions ShowPcClock(const QDateTime&) override {
         calls.emplace_back("pc clock");
@@ -68,6 +70,9 @@ public:
     void ReadEnded(const MemoryRead& r) override {
         calls.emplace_back("read end");
         read = r;
+        if (onReadEnded) {
+            onReadEnded();
+        }
     }
     void EndProgram() override { calls.emplace_back("end"); }
 
@@ -94,7 +99,7 @@ protected:
         frontEnd = RecordingFrontEnd();
         session = std::make_unique<InstrumentSession>(
             SessionServices{&adapters, &port, [] { return QDateTime::currentDateTime(); },
-                            [this] { return sim.DevicePath(); }},
+                            [this] { return sim.DevicePath(); }, [this] { return archiveFolder; }},
             frontEnd);
         session->Timer1().stop();
     }
@@ -142,7 +147,12 @@ protected:
         return std::equal(memory.begin(), memory.begin() + 4 * registers, read.image.begin());
     }
 
+    QStringList Archived() const {
+        return archiveFolder ? QDir(*archiveFolder).entryList(QDir::Files) : QStringList();
+    }
+
     QTemporaryDir dir;
+    std::optional<QString> archiveFolder;  // none: no archive
     test::SimProcess sim;
     UsbAdapterLayer adapters{QStringLiteral("/nonexistent")};
     QtSerialPortControl port;
@@ -378,6 +388,75 @@ TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort
     EXPECT_FALSE(frontEnd.read.has_value()) << "a shut-down session reports nothing more";
     QtSerialPortControl second;
     EXPECT_TRUE(second.Open(sim.DevicePath())) << second.LastError().toStdString();
+}
+
+TEST_F(SessionAgainstSimulator, EveryCompleteReadIsArchivedBeforeItIsReportedOnce) {
+    archiveFolder = dir.filePath(QStringLiteral("data/quellon-view/reads"));
+    const std::vector<std::uint8_t> memory = MemoryOf(40);
+    Start(memory);
+    // The copy is there when the front end hears of the read.
+    QStringList archivedAtReport;
+    frontEnd.onReadEnded = [&] { archivedAtReport = Archived(); };
+    session->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->outcome.Ok());
+    ASSERT_TRUE(frontEnd.read->archived.has_value());
+    const ArchiveResult first = *frontEnd.read->archived;
+    ASSERT_EQ(first.Status, ArchiveStatus::Stored) << EnglishReason(first.Reason).toStdString();
+    ASSERT_EQ(archivedAtReport.size(), 1);
+    EXPECT_EQ(Archived(), archivedAtReport);
+    QFile copy(first.Path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(),
+              QByteArray(reinterpret_cast<const char*>(frontEnd.read->image.data()), 65536));
+
+    // The same memory read again adds nothing.
+    session->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->archived);
+    EXPECT_EQ(frontEnd.read->archived->Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(frontEnd.read->archived->Path, first.Path);
+    EXPECT_EQ(Archived().size(), 1);
+}
+
+TEST_F(SessionAgainstSimulator, ReadsThatDoNotCompleteAreNotArchived) {
+    archiveFolder = dir.filePath(QStringLiteral("reads"));
+    // A stopped read.
+    Start(MemoryOf(16000), {"--line-baud", "115200"});
+    frontEnd.onReadStarting = [&] { QTimer::singleShot(300, [&] { session->StopRead(); }); };
+    session->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd.read.has_value());
+    EXPECT_EQ(frontEnd.read->outcome.failure, ConversationFailure::Stopped);
+    EXPECT_FALSE(frontEnd.read->archived.has_value());
+
+    // The simulator vanishes in the middle of the read.
+    frontEnd.onReadStarting = nullptr;
+    Start(MemoryOf(400), {"--close-after", "100"});
+    session->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd.read.has_value());
+    EXPECT_EQ(frontEnd.read->outcome.failure, ConversationFailure::AdapterGone);
+    EXPECT_GT(frontEnd.read->registersStored, 50);
+    EXPECT_FALSE(frontEnd.read->archived.has_value());
+    EXPECT_TRUE(Archived().isEmpty());
+}
+
+TEST_F(SessionAgainstSimulator, AReadStillSucceedsWhenTheArchiveCannotBeWritten) {
+    // A file stands where a folder of the archive's path should be.
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    archiveFolder = dir.filePath(QStringLiteral("data/reads"));
+    const std::vector<std::uint8_t> memory = MemoryOf(40);
+    Start(memory);
+    session->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->outcome.Ok());
+    EXPECT_TRUE(SameMemory(*frontEnd.read, memory, 40));
+    ASSERT_TRUE(frontEnd.read->archived.has_value());
+    EXPECT_EQ(frontEnd.read->archived->Status, ArchiveStatus::Failed);
+    EXPECT_TRUE(frontEnd.read->archived->Reason.Failed());
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 // Test programs of the core run inside a QCoreApplication, so event pumping and
 // QSerialPort behave as in the programs.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
+    // Complete reads are archived in the user's data folder: never the real one.
+    const QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     return RUN_ALL_TESTS();
 }

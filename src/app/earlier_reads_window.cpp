@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/earlier_reads_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/file_messages.h"
+#include "app/main_window.h"
+#include "export/archive_listing.h"
+#include "export/cached_texts.h"
+#include "export/read_archive.h"
+#include "settings/ansi_text.h"
+#include "settings/language_texts.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+}  // namespace
+
+EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, LoadAction load, QWidget* parent)
+    : QWidget(parent, Qt::Window), ini_(ini), load_(std::move(load)) {
+    setObjectName(QStringLiteral("EarlierReads"));
+    folderLabel_ = new QLabel(this);
+    folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    table_ = new QTableWidget(0, static_cast<int>(kArchiveListColumns), this);
+    table_->setObjectName(QStringLiteral("ReadsTable"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setVisible(false);
+    table_->setWordWrap(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    loadButton_ = new QPushButton(this);
+    loadButton_->setObjectName(QStringLiteral("reads_load"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(loadButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folderLabel_);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+    resize(1000, 400);
+
+    connect(loadButton_, &QPushButton::clicked, this, &EarlierReadsWindow::LoadSelected);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, &EarlierReadsWindow::LoadSelected);
+    connect(table_, &QTableWidget::itemSelectionChanged, this,
+            [this] { loadButton_->setEnabled(loadEnabled_ && SelectedPath()); });
+}
+
+std::string EarlierReadsWindow::Text(std::string_view section, std::string_view key) const {
+    return ini_.ReadIniString(languageFile_, section, key);
+}
+
+void EarlierReadsWindow::SetLanguage(const QString& languageFilePath) {
+    languageFile_ = languageFilePath;
+    ApplyTexts();
+    ListReads();
+}
+
+void EarlierReadsWindow::ApplyTexts() {
+    const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
+    setWindowTitle(text("reads_title"));
+    loadButton_->setText(text("reads_load"));
+    folderLabel_->setText(text("reads_folder") + QLatin1Char(' ') +
+                          QDir::toNativeSeparators(ReadArchiveFolder()));
+}
+
+void EarlierReadsWindow::ListReads() {
+    const std::optional<QString> selected = SelectedPath();
+    const LanguageTexts language(ini_, languageFile_);
+    CachedTexts texts(language);
+    const QSignalBlocker blocker(table_);
+    table_->clearContents();
+    QStringList headings;
+    for (const std::string& heading : ArchiveListHeadings(texts)) {
+        headings << AnsiToUnicode(heading);
+    }
+    table_->setHorizontalHeaderLabels(headings);
+    const std::vector<ArchivedReadSummary> reads = SummarizeArchive(ReadArchiveFolder());
+    table_->setRowCount(static_cast<int>(reads.size()));
+    int row = reads.empty() ? -1 : 0;
+    for (std::size_t r = 0; r < reads.size(); ++r) {
+        const std::vector<std::string> cells = ArchiveListCells(
+            reads[r], texts,
+            FileReasonText([this](std::string_view key) { return Text("dialog", key); },
+                           reads[r].Problem));
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
+            item->setData(kPathRole, reads[r].Read.Path);
+            if (c == 1) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+        if (selected == reads[r].Read.Path) {
+            row = static_cast<int>(r);
+        }
+    }
+    if (row >= 0) {
+        table_->selectRow(row);
+    }
+    loadButton_->setEnabled(loadEnabled_ && row >= 0);
+}
+
+void EarlierReadsWindow::SetLoadEnabled(bool enabled) {
+    loadEnabled_ = enabled;
+    loadButton_->setEnabled(enabled && SelectedPath());
+}
+
+std::optional<QString> EarlierReadsWindow::SelectedPath() const {
+    const QList<QTableWidgetItem*> items = table_->selectedItems();
+    if (items.isEmpty()) {
+        return std::nullopt;
+    }
+    return items.first()->data(kPathRole).toString();
+}
+
+void EarlierReadsWindow::LoadSelected() {
+    if (const std::optional<QString> path = SelectedPath(); path && loadEnabled_) {
+        load_(*path);
+    }
+}
+
+namespace {
+
+class EarlierReadsLink : public QObject {
+public:
+    EarlierReadsLink(MainWindow& window, const IniAccess& ini)
+        : QObject(&window), window_(window), ini_(ini) {
+        const MainWindowControls& c = window.Controls();
+        entry_ = new QAction(c.mnu_file);
+        entry_->setObjectName(QStringLiteral("mnu_reads"));
+        const QList<QAction*> entries = c.mnu_file->actions();
+        const qsizetype load = entries.indexOf(c.mnu_load);
+        c.mnu_file->insertAction(load + 1 < entries.size() ? entries[load + 1] : nullptr, entry_);
+        entry_->setEnabled(c.mnu_load->isEnabled());
+        ApplyLanguage();
+
+        connect(entry_, &QAction::triggered, this, &EarlierReadsLink::Open);
+        connect(c.mnu_load, &QAction::enabledChanged, this, [this](bool enabled) {
+            entry_->setEnabled(enabled);
+            if (list_) {
+                list_->SetLoadEnabled(enabled);
+            }
+        });
+        // A complete read may have added a file.
+        connect(&window, &MainWindow::ImageReplaced, this, [this] {
+            if (list_) {
+                list_->ListReads();
+            }
+        });
+        for (QToolButton* button : c.CMD_LANGUAGE) {
+            connect(button, &QToolButton::clicked, this, &EarlierReadsLink::ApplyLanguage);
+        }
+    }
+
+private:
+    void ApplyLanguage() {
+        const QString& path = window_.State().LanguageFilePath;
+        // Its "&" marks the entry's Alt letter, as in every menu text.
+        entry_->setText(AnsiToUnicode(ini_.ReadIniString(path, "menu", "reads")));
+        if (list_) {
+            list_->SetLanguage(path);
+        }
+    }
+
+    void Open() {
+        if (!list_) {
+            list_ = new EarlierReadsWindow(
+                ini_, [this](const QString& path) { window_.LoadNamedDataFile(path); }, &window_);
+            list_->SetLoadEnabled(entry_->isEnabled());
+        }
+        list_->SetLanguage(window_.State().LanguageFilePath);
+        list_->show();
+        list_->raise();
+        list_->activateWindow();
+    }
+
+    MainWindow& window_;
+    const IniAccess& ini_;
+    QAction* entry_ = nullptr;
+    QPointer<EarlierReadsWindow> list_;
+};
+
+}  // namespace
+
+void AttachEarlierReads(MainWindow& window, const IniAccess& ini) {
+    new EarlierReadsLink(window, ini);
+}
+
+}  // namespace quellon

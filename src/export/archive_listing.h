@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "device/measurement_block.h"
+#include "export/cached_texts.h"
+#include "export/read_archive.h"
+
+namespace quellon {
+
+// What an archived read holds, for a list to choose from.
+struct ArchivedReadSummary {
+    ArchivedRead Read;
+    FileReason Problem;  // why the file is no data file (then nothing else is known)
+    std::size_t SeriesCount = 0;
+    std::vector<std::string> MeasuringPoints;  // trimmed, Windows-1252, each once
+    std::optional<RecordTimeStamp> First;      // the first record of the first series
+    std::optional<RecordTimeStamp> Last;       // the last record of the last series
+};
+
+// The archived reads in the folder, newest first.
+std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder);
+
+// The list's columns: moment of the read, series, measuring points, first
+// record, last record.
+inline constexpr std::size_t kArchiveListColumns = 5;
+
+// Headings and cells as the window and the command line show them, in
+// Windows-1252; a file that is no data file shows `problem`, its Problem in
+// the front end's words, instead of its series.
+std::vector<std::string> ArchiveListHeadings(CachedTexts& texts);
+std::vector<std::string> ArchiveListCells(const ArchivedReadSummary& read, CachedTexts& texts,
+                                          std::string problem);
+
+}  // namespace quellon

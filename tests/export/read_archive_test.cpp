@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The archive of complete reads: names after the moment that stay unique,
+// files that are only ever added, no second copy of the newest read, and a
+// list newest first.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "export/read_archive.h"
+
+namespace quellon {
+namespace {
+
+DeviceImageArray ImageOf(std::uint8_t value) {
+    DeviceImageArray image{};
+    image.fill(value);
+    image[65536] = 0x77;  // not part of a data file
+    return image;
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Names(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+const QDateTime kMoment(QDate(2026, 12, 15), QTime(10, 42, 7));
+
+TEST(ReadArchive, KeepsEachReadUnderItsMomentAndNeverReplacesAFile) {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("data/quellon-view/reads"));
+
+    const ArchiveResult first = ArchiveRead(folder, ImageOf(0x11), kMoment);
+    ASSERT_EQ(first.Status, ArchiveStatus::Stored) << EnglishReason(first.Reason).toStdString();
+    EXPECT_EQ(first.Path, folder + QStringLiteral("/2026-12-15T10-42-07.dat"));
+    EXPECT_EQ(Bytes(first.Path), QByteArray(65536, '\x11'));
+
+    // Another read of the same second gets a number; a file that took the next
+    // name in the meantime stays as it is.
+    QFile squatter(folder + QStringLiteral("/2026-12-15T10-42-07-2.dat"));
+    ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+    squatter.write("not mine");
+    squatter.close();
+    const ArchiveResult second = ArchiveRead(folder, ImageOf(0x22), kMoment);
+    ASSERT_EQ(second.Status, ArchiveStatus::Stored);
+    EXPECT_EQ(second.Path, folder + QStringLiteral("/2026-12-15T10-42-07-3.dat"));
+    EXPECT_EQ(Bytes(squatter.fileName()), QByteArray("not mine"));
+    EXPECT_EQ(Bytes(first.Path), QByteArray(65536, '\x11'));
+    EXPECT_EQ(Names(folder).size(), 3);
+}
+
+TEST(ReadArchive, OnlyTheNewestReadIsNotStoredTwice) {
+    QTemporaryDir home;
+    const QString folder = home.path();
+    ASSERT_EQ(ArchiveRead(folder, ImageOf(0x11), kMoment).Status, ArchiveStatus::Stored);
+    const ArchiveResult again = ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(60));
+    EXPECT_EQ(again.Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(again.Path, folder + QStringLiteral("/2026-12-15T10-42-07.dat"));
+
+    ASSERT_EQ(ArchiveRead(folder, ImageOf(0x22), kMoment.addSecs(120)).Status,
+              ArchiveStatus::Stored);
+    // The first read again, after another one: a new file.
+    EXPECT_EQ(ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(180)).Status,
+              ArchiveStatus::Stored);
+    EXPECT_EQ(Names(folder).size(), 3);
+}
+
+TEST(ReadArchive, ListsReadsNewestFirstAndNothingElse) {
+    QTemporaryDir home;
+    const QString folder = home.path();
+    for (const char* name :
+         {"2026-12-15T10-42-07.dat", "2026-12-15T10-42-07-2.dat", "2026-12-15T10-42-07-10.dat",
+          "2026-11-30T23-59-59.dat", "2027-01-01T00-00-00.dat", "notes.txt",
+          "2026-12-15T10-42-07.dat.x1y2.tmp", "2026-13-01T00-00-00.dat",
+          "2026-12-15T10-42-07-0.dat"}) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList listed;
+    for (const ArchivedRead& read : ListArchivedReads(folder)) {
+        listed << QFileInfo(read.Path).fileName();
+    }
+    EXPECT_EQ(listed, (QStringList{"2027-01-01T00-00-00.dat", "2026-12-15T10-42-07-10.dat",
+                                   "2026-12-15T10-42-07-2.dat", "2026-12-15T10-42-07.dat",
+                                   "2026-11-30T23-59-59.dat"}));
+    EXPECT_EQ(ListArchivedReads(folder).back().Moment,
+              QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)));
+    EXPECT_TRUE(ListArchivedReads(home.filePath(QStringLiteral("missing"))).empty());
+}
+
+TEST(ReadArchive, AFolderThatCannotBeMadeIsReportedWithItsReason) {
+    QTemporaryDir home;
+    QFile file(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = file.fileName() + QStringLiteral("/reads");
+    const ArchiveResult result = ArchiveRead(folder, ImageOf(0x11), kMoment);
+    EXPECT_EQ(result.Status, ArchiveStatus::Failed);
+    EXPECT_EQ(result.Path, folder);
+    EXPECT_EQ(result.Reason.Error, ENOTDIR);
+}
+
+TEST(ReadArchive, TheSettingTurnsTheArchiveOffAndTheFolderFollowsTheDataHome) {
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("settings.ini"));
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const QString expected = home.path() + QStringLiteral("/quellon-view/reads");
+    struct Case {
+        const char* content;
+        bool on;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"[SYSTEM]\narchive=1\n", true},
+          Case{"[SYSTEM]\narchive = 0\n", false}, Case{"[SYSTEM]\nArchive=\"0\"\n", false}}) {
+        SCOPED_TRACE(c.content);
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        EXPECT_EQ(ReadArchiveFolder(settings), c.on ? std::optional(expected) : std::nullopt);
+    }
+    qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+}  // namespace
+}  // namespace quellon
