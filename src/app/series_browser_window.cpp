@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "app/button_keys.h"
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
 #include "charts/chart_picture.h"
@@ -121,6 +122,7 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     connect(exportButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ExportSelectedSeries);
     connect(saveButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::SavePlot);
     connect(resetButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ResetZoom);
+    PressButtonsOnEnter(*this);
     DrawSelectedSeries();
 }
 

@@ -404,6 +404,32 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     c.CMD_Config_Read->setFocus();
     QTest::keyClick(c.CMD_Config_Read, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(w.Session().State().ReadRequested);
+    // The series browser's buttons as well: Enter on "Export series" asks for a file.
+    BlockSpec block;
+    block.ValueCount = 1;
+    block.ChannelMask = 0x04;
+    block.Records = {{PackTimeStamp(5, 5, 2015, 5, 5, 5), {20.0f}}};
+    QTemporaryDir dir;
+    const QString memory = dir.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(SaveDataFile(memory, ImageBuilder().Add(block).Image()).Ok);
+    f.dialogs.paths = {memory};
+    w.CMD_Config_Load_Click();
+    f.dialogs.dialogFilters.clear();
+    w.findChild<QAction*>(QStringLiteral("mnu_series"))->trigger();
+    auto* browser = w.findChild<SeriesBrowserWindow*>();
+    ASSERT_NE(browser, nullptr);
+    const QString exportText =
+        AnsiToUnicode(LanguageValue(f, "deutsch.lng", "system", "ser_export"));
+    QPushButton* exportButton = nullptr;
+    for (QPushButton* b : browser->findChildren<QPushButton*>()) {
+        exportButton = b->text() == exportText ? b : exportButton;
+    }
+    ASSERT_NE(exportButton, nullptr);
+    ASSERT_TRUE(exportButton->isEnabled());
+    QTest::keyClick(exportButton, Qt::Key_Return);
+    EXPECT_EQ(f.dialogs.dialogFilters.size(), 1U);
+    browser->close();
+
     // A check box keeps Enter from ticking it.
     c.CHK_SUMMER->setFocus();
     QTest::keyClick(c.CHK_SUMMER, Qt::Key_Return);
