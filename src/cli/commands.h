@@ -12,5 +12,6 @@ int RunSetClock(const QStringList& arguments);
 int RunExport(const QStringList& arguments);
 int RunSeries(const QStringList& arguments);
 int RunPlot(const QStringList& arguments);
+int RunReads(const QStringList& arguments);
 
 }  // namespace quellon::cli

@@ -395,6 +395,59 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
     EXPECT_EQ(test::RunQuellon({"series", data, "--series", "2"}).exitCode, 2);
 }
 
+// The archive of reads listed newest first, in text and JSON; a listed file is
+// a data file as any other for the other commands.
+TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands) {
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    const QString folder = dir.filePath(QStringLiteral("quellon-view/reads"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString older = folder + QStringLiteral("/2026-12-14T09-00-00.dat");
+    ASSERT_TRUE(QFile::copy(SaveDemo(), older));
+    const QString newer = folder + QStringLiteral("/2026-12-15T10-42-07.dat");
+    QFile damaged(newer);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("short");
+    damaged.close();
+
+    const test::QuellonRun text = test::RunQuellon({"reads", "--language", English()});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << text.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Read at"))) << lines[0].toStdString();
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("15/12/2026 10:42:07  5 bytes instead of 65536")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(newer));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("14/12/2026 09:00:00  4 ")))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(older));
+
+    const test::QuellonRun json = test::RunQuellon({"reads", "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(root[QStringLiteral("folder")].toString(), folder);
+    const QJsonArray reads = root[QStringLiteral("reads")].toArray();
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_EQ(reads[0][QStringLiteral("path")].toString(), newer);
+    EXPECT_TRUE(reads[0][QStringLiteral("series")].isNull());
+    EXPECT_EQ(reads[0][QStringLiteral("problem")].toString(),
+              QStringLiteral("5 bytes instead of 65536"));
+    EXPECT_EQ(reads[1][QStringLiteral("path")].toString(), older);
+    EXPECT_EQ(reads[1][QStringLiteral("series")].toInt(), 4);
+    EXPECT_TRUE(reads[1][QStringLiteral("moment")].toString().startsWith(
+        QStringLiteral("2026-12-14T09:00:00")));
+    EXPECT_EQ(reads[1][QStringLiteral("first_record")].toString(),
+              QStringLiteral("2012-09-03T08:00:00"));
+    EXPECT_TRUE(reads[1][QStringLiteral("problem")].isNull());
+
+    const test::QuellonRun series = test::RunQuellon({"series", older, "--format", "json"});
+    ASSERT_EQ(series.exitCode, 0) << series.err.toStdString();
+    EXPECT_EQ(
+        QJsonDocument::fromJson(series.out).object()[QStringLiteral("series")].toArray().size(), 4);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
 TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
     const QString demo = SaveDemo();
     const QString png = dir.filePath("plot.png");
