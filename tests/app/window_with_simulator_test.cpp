@@ -31,6 +31,7 @@
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "sim/demo_memory.h"
+#include "support/data_home.h"
 #include "support/sim_process.h"
 #include "support/special_files.h"
 
@@ -170,25 +171,6 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_FALSE(c.CMD_STOP_READ->isVisible());
 }
-
-// Points the user's data folder, and so the archive of reads, at a folder of
-// the test for as long as it lives.
-class DataHome {
-public:
-    explicit DataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
-    }
-    ~DataHome() { qputenv("XDG_DATA_HOME", old_); }
-    DataHome(const DataHome&) = delete;
-    DataHome& operator=(const DataHome&) = delete;
-
-    static QStringList Archived(const QString& home) {
-        return QDir(home + QStringLiteral("/quellon-view/reads")).entryList(QDir::Files);
-    }
-
-private:
-    QByteArray old_;
-};
 
 TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     QTemporaryDir home;

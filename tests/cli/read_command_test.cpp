@@ -23,6 +23,7 @@
 
 #include "protocol/qt_serial_port_control.h"
 #include "sim/demo_memory.h"
+#include "support/data_home.h"
 #include "support/fake_sysfs.h"
 #include "support/quellon_run.h"
 #include "support/sim_process.h"
@@ -201,24 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ReadCommandBreakOff,
                                            BreakOffCase{"ExistingFile", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Points the user's data folder, where the archive of reads lives, at a folder
-// of the test for as long as it lives; quellon inherits it.
-class DataHome {
-public:
-    explicit DataHome(const QString& path) : old_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", path.toLocal8Bit());
-    }
-    ~DataHome() { qputenv("XDG_DATA_HOME", old_); }
-    DataHome(const DataHome&) = delete;
-    DataHome& operator=(const DataHome&) = delete;
-
-private:
-    QByteArray old_;
-};
-
 TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     QTemporaryDir home;
-    const DataHome dataHome(home.path());
+    const test::DataHome dataHome(home.path());
     const QDir archive(home.filePath(QStringLiteral("quellon-view/reads")));
     StartSim(DemoMemory());
     const QString out = Path(QStringLiteral("read.bin"));
@@ -251,7 +237,7 @@ TEST_F(ReadCommandTest, AReadWithoutAnArchiveCopySucceedsAndSaysWhy) {
     StartSim(DemoMemory());
     const QString blocked = Path(QStringLiteral("share"));
     WriteFile(blocked, "a file where the data folder should be");
-    const DataHome dataHome(blocked);
+    const test::DataHome dataHome(blocked);
     const QString out = Path(QStringLiteral("read.bin"));
     const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();

@@ -27,6 +27,7 @@
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "sim/demo_memory.h"
+#include "support/data_home.h"
 #include "support/quellon_run.h"
 
 namespace quellon {
@@ -398,8 +399,7 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
 // The archive of reads listed newest first, in text and JSON; a listed file is
 // a data file as any other for the other commands.
 TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands) {
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    const test::DataHome dataHome(dir.path());
     const QString folder = dir.filePath(QStringLiteral("quellon-view/reads"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString older = folder + QStringLiteral("/2026-12-14T09-00-00.dat");
@@ -445,7 +445,6 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
     ASSERT_EQ(series.exitCode, 0) << series.err.toStdString();
     EXPECT_EQ(
         QJsonDocument::fromJson(series.out).object()[QStringLiteral("series")].toArray().size(), 4);
-    qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
 TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
