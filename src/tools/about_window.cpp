@@ -49,7 +49,7 @@ QString AboutLines() {
         QStringLiteral("Quellon-view %1").arg(QString::fromUtf8(kProgramVersion)),
         QStringLiteral("Read-out of the HYDRIX hand-held"),
         QStringLiteral("measuring instrument"),
-        QStringLiteral("Licence: ") + OrElse(kProgramLicence, "not stated in this build"),
+        QStringLiteral("Licence: ") + QString::fromUtf8(kProgramLicence),
         QStringLiteral("Source: ") + OrElse(kSourceLocation, "the project's repository"),
         QStringLiteral("Bug reports: ") + OrElse(kBugReportLocation, "the project's issue tracker"),
     };

@@ -58,7 +58,7 @@ TEST(AboutLines, NameTheBuildsVersionLicenceAndWhereSourceAndReportsGo) {
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0],
               QStringLiteral("Quellon-view ") + QString::fromLatin1(QUELLON_TEST_VERSION));
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Licence: ")));
+    EXPECT_EQ(lines[3], QStringLiteral("Licence: GPL-3.0-or-later"));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Source: ")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Bug reports: ")));
     const QRegularExpression contact(QStringLiteral(R"(@|\bTel\b|\bFax\b|\d{4,}|example)"));
