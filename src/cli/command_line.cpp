@@ -128,10 +128,19 @@ void CommandLine::PrintError(const QString& text) const {
     Print(stderr, QStringLiteral("quellon %1: %2\n").arg(help_.name, text));
 }
 
+std::optional<QString> CommandLine::Choice(const QString& name, const QStringList& choices) const {
+    const QString value = Value(name).value_or(choices.first());
+    if (const auto error = CheckChoice(name, value, choices)) {
+        UsageError(*error);
+        return std::nullopt;
+    }
+    return value;
+}
+
 int CommandLine::UsageError(const QString& text) const {
     PrintError(text);
     Print(stderr, QStringLiteral("(see 'quellon %1 --help')\n").arg(help_.name));
-    return 2;
+    return kUsageErrorStatus;
 }
 
 QString CommandLine::HelpText() const {

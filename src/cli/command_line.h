@@ -11,6 +11,9 @@
 
 namespace quellon::cli {
 
+// The exit status of a usage error.
+inline constexpr int kUsageErrorStatus = 2;
+
 // What a command's --help says around its list of options.
 struct CommandHelp {
     QString name;         // the command as typed after "quellon", e.g. "export"
@@ -42,6 +45,11 @@ public:
     // For a command that takes no arguments besides its options: the usage
     // error's status when one was given.
     std::optional<int> RejectPositional() const;
+
+    // The value of an option that takes one of `choices`, the first of them when
+    // it was not given; nullopt after reporting a value that is none of them as
+    // a usage error.
+    std::optional<QString> Choice(const QString& name, const QStringList& choices) const;
 
     // "quellon <name>: text" on stderr.
     void PrintError(const QString& text) const;

@@ -270,10 +270,10 @@ int RunPorts(const QStringList& arguments) {
     if (const auto status = line.RejectPositional()) {
         return *status;
     }
-    const QString format = line.Value(QStringLiteral("format")).value_or(QStringLiteral("text"));
-    if (const auto error = CheckChoice(QStringLiteral("format"), format,
-                                       {QStringLiteral("text"), QStringLiteral("json")})) {
-        return line.UsageError(*error);
+    const auto format =
+        line.Choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")});
+    if (!format) {
+        return kUsageErrorStatus;
     }
     QStringList ruleFolders = line.Values(QStringLiteral("rules-dir"));
     if (ruleFolders.isEmpty()) {
@@ -290,7 +290,7 @@ int RunPorts(const QStringList& arguments) {
     report.rule =
         FindAdapterRule(ruleFolders, QDir(QCoreApplication::applicationDirPath())
                                          .filePath(QString::fromLatin1(kAdapterRuleName)));
-    if (format == QLatin1String("json")) {
+    if (*format == QLatin1String("json")) {
         PrintJson(report);
     } else {
         PrintText(report);

@@ -85,10 +85,10 @@ int RunReads(const QStringList& arguments) {
     if (const auto status = line.RejectPositional()) {
         return *status;
     }
-    const QString format = line.Value(QStringLiteral("format")).value_or(QStringLiteral("text"));
-    if (const auto error = CheckChoice(QStringLiteral("format"), format,
-                                       {QStringLiteral("text"), QStringLiteral("json")})) {
-        return line.UsageError(*error);
+    const auto format =
+        line.Choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")});
+    if (!format) {
+        return kUsageErrorStatus;
     }
     ValueSettings values;
     if (const auto error = ReadValueOptions(line, values)) {
@@ -97,7 +97,7 @@ int RunReads(const QStringList& arguments) {
 
     const QString folder = ReadArchiveFolder();
     const std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);
-    if (format == QLatin1String("json")) {
+    if (*format == QLatin1String("json")) {
         PrintJson(folder, reads);
         return 0;
     }

@@ -155,11 +155,11 @@ int RunSeries(const QStringList& arguments) {
     if (const auto status = line.Parse(arguments)) {
         return *status;
     }
-    const QString format = line.Value(QStringLiteral("format")).value_or(QStringLiteral("text"));
-    if (const auto error =
-            CheckChoice(QStringLiteral("format"), format,
-                        {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")})) {
-        return line.UsageError(*error);
+    const auto format =
+        line.Choice(QStringLiteral("format"),
+                    {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")});
+    if (!format) {
+        return kUsageErrorStatus;
     }
     if (line.Positional().size() != 1) {
         return line.UsageError(QStringLiteral("give one data file"));
@@ -191,11 +191,11 @@ int RunSeries(const QStringList& arguments) {
     const LanguageTexts language(ini, values.languageFile);
     CachedTexts texts(language);
     if (stats) {
-        return PrintStatistics(line, dataFile, *image, *number, values, format, texts);
+        return PrintStatistics(line, dataFile, *image, *number, values, *format, texts);
     }
 
     const std::vector<SeriesRow> rows = ListSeries(*image);
-    if (format == QLatin1String("json")) {
+    if (*format == QLatin1String("json")) {
         PrintJson(dataFile, rows, texts);
         return 0;
     }
@@ -203,7 +203,7 @@ int RunSeries(const QStringList& arguments) {
     for (const SeriesRow& row : rows) {
         table.push_back(UnicodeRow(SeriesTableCells(row, texts)));
     }
-    if (format == QLatin1String("csv")) {
+    if (*format == QLatin1String("csv")) {
         PrintCsvTable(table);
     } else {
         PrintTextTable(table);
