@@ -64,7 +64,7 @@ std::optional<QString> CheckChoice(const QString& option, const QString& value,
     if (choices.contains(value)) {
         return std::nullopt;
     }
-    const QString last = choices.last();
+    const QString& last = choices.last();
     const QString others = choices.mid(0, choices.size() - 1).join(QStringLiteral(", "));
     return QStringLiteral("--%1 takes %2")
         .arg(option, others.isEmpty() ? last : others + QStringLiteral(" or ") + last);
