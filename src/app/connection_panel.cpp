@@ -34,14 +34,14 @@ std::string MainWindow::StatusText(const SessionState& session, const Connection
     status += "Driver-Version 'D2XX.DLL' - " + VersionText(session.DriverVersion) + kCrLf + "\n";
     // The port line tells what the adapter search found, before the port was tried.
     const std::int16_t found =
-        report.manualPort.isEmpty() ? report.discovery.comPort : std::int16_t{1};
+        report.ManualPort.isEmpty() ? report.Discovery.ComPort : std::int16_t{1};
     if (found > 0) {
-        const std::string device = report.manualPort.isEmpty() ? report.discovery.lastDescription
-                                                               : UnicodeToAnsi(report.manualPort);
+        const std::string device = report.ManualPort.isEmpty() ? report.Discovery.LastDescription
+                                                               : UnicodeToAnsi(report.ManualPort);
         status += Text("usb", "device") + " " + device + kCrLf;
         // A port from the settings is named by its device path, not by a number.
         const std::string port =
-            report.manualPort.isEmpty() ? std::to_string(found) : UnicodeToAnsi(report.manualPort);
+            report.ManualPort.isEmpty() ? std::to_string(found) : UnicodeToAnsi(report.ManualPort);
         status += Text("usb", "virtual_port") + "  " + port + kCrLf + "\n";
     } else {
         status += Text("usb", "virtual_port") + " -" + kCrLf;
@@ -51,12 +51,12 @@ std::string MainWindow::StatusText(const SessionState& session, const Connection
 
 void MainWindow::ShowConnection(const SessionState& session, const ConnectionReport& report) {
     std::string status = StatusText(session, report);
-    if (report.deviceTime) {
-        controls_.TXT_TIME1->setText(AnsiToUnicode(DeviceTimeCaption(*report.deviceTime)));
+    if (report.DeviceTime) {
+        controls_.TXT_TIME1->setText(AnsiToUnicode(DeviceTimeCaption(*report.DeviceTime)));
     }
-    if (report.deviceDate) {
+    if (report.DeviceDate) {
         controls_.TXT_DATE1->setText(
-            AnsiToUnicode(DeviceDateCaption(*report.deviceDate, Text("system", "date_sep"))));
+            AnsiToUnicode(DeviceDateCaption(*report.DeviceDate, Text("system", "date_sep"))));
     }
     QPalette palette = controls_.LAB_USB_INFO->palette();
     if (session.ComPortNumber == 0) {
@@ -69,8 +69,8 @@ void MainWindow::ShowConnection(const SessionState& session, const ConnectionRep
         palette.setColor(QPalette::WindowText, QColor(0, 255, 0));
     }
     // Why the port could not be opened (access rights, busy), so the user can act.
-    if (!report.portOpen.portDetail.isEmpty()) {
-        status += UnicodeToAnsi(report.portOpen.portDetail) + kCrLf;
+    if (!report.PortOpen.PortDetail.isEmpty()) {
+        status += UnicodeToAnsi(report.PortOpen.PortDetail) + kCrLf;
     }
     controls_.LAB_USB_INFO->setPalette(palette);
     controls_.LAB_USB_INFO->setText(

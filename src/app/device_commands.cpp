@@ -99,21 +99,21 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
     ShowStopButton();
     // Only a complete read replaces the data held: the flags keep telling the
     // truth about the image after a read that broke off or was stopped.
-    if (read.outcome.Ok()) {
-        std::copy_n(read.image.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
+    if (read.Outcome.Ok()) {
+        std::copy_n(read.Image.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
         // The memory's end mark usually comes long before its last register:
         // the bars show the read as done while its message says so.
         c.ProgressBar1->setValue(c.ProgressBar1->maximum());
         c.ProgressBar2->setValue(c.ProgressBar2->maximum());
-        const bool copyMissing = read.archived && read.archived->Status == ArchiveStatus::Failed;
+        const bool copyMissing = read.Archived && read.Archived->Status == ArchiveStatus::Failed;
         std::string text = Text("dialog", "read_ok");
         if (copyMissing) {
             const DialogText dialogText = [this](std::string_view key) {
                 return Text("dialog", key);
             };
             text += "\r\n\r\n" + Text("dialog", "archive_error") + "\r\n" +
-                    UnicodeToAnsi(QDir::toNativeSeparators(read.archived->Path)) + "\r\n" +
-                    FileReasonText(dialogText, read.archived->Reason);
+                    UnicodeToAnsi(QDir::toNativeSeparators(read.Archived->Path)) + "\r\n" +
+                    FileReasonText(dialogText, read.Archived->Reason);
         }
         services_.dialogs->ShowMessage(
             text, Text("dialog", "msg_info"),
@@ -121,13 +121,13 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
             UserDialogs::Buttons::Ok);
         state_.UnsavedData = true;
         state_.DataPresent = true;
-        state_.DataArchived = read.archived && !copyMissing;
+        state_.DataArchived = read.Archived && !copyMissing;
         emit ImageReplaced();
-    } else if (read.outcome.failure == ConversationFailure::Stopped) {
+    } else if (read.Outcome.Failure == ConversationFailure::Stopped) {
         services_.dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
     } else {
-        ShowConversationError(read.outcome);
+        ShowConversationError(read.Outcome);
     }
     EnableDataCommands();
     c.ProgressBar1->setValue(0);
@@ -162,11 +162,11 @@ void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
 
 void MainWindow::ShowConversationError(const ConversationOutcome& outcome) {
     std::string text = Text("dialog", "con_error");
-    if (const char* key = ReasonKey(outcome.failure)) {
+    if (const char* key = ReasonKey(outcome.Failure)) {
         text += "\r\n\r\n" + Text("dialog", key);
-        if (outcome.failure == ConversationFailure::PortUnavailable &&
-            !outcome.portDetail.isEmpty()) {
-            text += "\r\n" + UnicodeToAnsi(outcome.portDetail);
+        if (outcome.Failure == ConversationFailure::PortUnavailable &&
+            !outcome.PortDetail.isEmpty()) {
+            text += "\r\n" + UnicodeToAnsi(outcome.PortDetail);
         }
     }
     services_.dialogs->ShowMessage(text, Text("dialog", "con_error_header"),

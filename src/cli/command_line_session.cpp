@@ -24,8 +24,8 @@ QString InstrumentDescriptions() {
 }
 
 QString DiscoveryProblemText(const AdapterDiscovery& found, const UsbAdapterLayer& usb) {
-    const QString shown = AnsiToUnicode(found.lastDescription);
-    switch (found.problem) {
+    const QString shown = AnsiToUnicode(found.LastDescription);
+    switch (found.Problem) {
         case DiscoveryProblem::NoDriver:
             return QStringLiteral(
                        "The FTDI USB-serial driver is not loaded (%1 does not exist), so the "
@@ -41,7 +41,7 @@ QString DiscoveryProblemText(const AdapterDiscovery& found, const UsbAdapterLaye
                        "The instrument's adapter \"%1\" cannot be opened (status %2); "
                        "is it bound to the ftdi_sio driver?")
                 .arg(shown)
-                .arg(found.openStatus);
+                .arg(found.OpenStatus);
         case DiscoveryProblem::NoSerialDevice:
             return QStringLiteral("The instrument's adapter \"%1\" has no serial device in %2.")
                 .arg(shown, usb.DeviceDir());
@@ -58,7 +58,7 @@ QString DiscoveryProblemText(const AdapterDiscovery& found, const UsbAdapterLaye
 }  // namespace
 
 QString FailureText(const ConversationOutcome& outcome) {
-    switch (outcome.failure) {
+    switch (outcome.Failure) {
         case ConversationFailure::None:
             return QStringLiteral("no failure");
         case ConversationFailure::NoAnswer:
@@ -74,7 +74,7 @@ QString FailureText(const ConversationOutcome& outcome) {
         case ConversationFailure::PortUnavailable:
             break;
     }
-    return outcome.portDetail.isEmpty() ? QStringLiteral("the port failed") : outcome.portDetail;
+    return outcome.PortDetail.isEmpty() ? QStringLiteral("the port failed") : outcome.PortDetail;
 }
 
 CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProgress& progress)
@@ -115,36 +115,36 @@ std::optional<QString> CommandLineSession::RunTick() {
     session_.Timer1().stop();
 
     const ConnectionReport& c = connection_;
-    if (c.comPort > 0) {
+    if (c.ComPort > 0) {
         return std::nullopt;
     }
-    if (c.manualPort.isEmpty() && c.discovery.comPort <= 0) {
+    if (c.ManualPort.isEmpty() && c.Discovery.ComPort <= 0) {
         return QStringLiteral("instrument not found: ") +
-               DiscoveryProblemText(c.discovery, adapters_);
+               DiscoveryProblemText(c.Discovery, adapters_);
     }
-    if (!c.portOpen.Ok()) {
+    if (!c.PortOpen.Ok()) {
         return QStringLiteral("cannot open the instrument's port %1 (%2): %3")
-            .arg(PortName(), PortOrigin(), c.portOpen.portDetail);
+            .arg(PortName(), PortOrigin(), c.PortOpen.PortDetail);
     }
     return QStringLiteral("the instrument on %1 (%2) does not answer: %3")
-        .arg(PortName(), PortOrigin(), FailureText(c.clockPoll));
+        .arg(PortName(), PortOrigin(), FailureText(c.ClockPoll));
 }
 
 QString CommandLineSession::PortName() const {
-    return connection_.manualPort.isEmpty()
-               ? QStringLiteral("COM%1").arg(connection_.discovery.comPort)
-               : connection_.manualPort;
+    return connection_.ManualPort.isEmpty()
+               ? QStringLiteral("COM%1").arg(connection_.Discovery.ComPort)
+               : connection_.ManualPort;
 }
 
 QString CommandLineSession::PortOrigin() const {
     if (!search_.port.isEmpty()) {
         return QStringLiteral("--port");
     }
-    if (!connection_.manualPort.isEmpty()) {
+    if (!connection_.ManualPort.isEmpty()) {
         return QStringLiteral("\"port\" in %1").arg(search_.settingsFile);
     }
     return QStringLiteral("adapter \"%1\" on %2")
-        .arg(AnsiToUnicode(connection_.discovery.lastDescription),
+        .arg(AnsiToUnicode(connection_.Discovery.LastDescription),
              ResolvePortName(PortName(), search_.deviceDir));
 }
 

@@ -147,19 +147,19 @@ int RunRead(const QStringList& arguments) {
         return 1;
     }
     const MemoryRead& read = *cli.Read();
-    if (!read.outcome.Ok()) {
+    if (!read.Outcome.Ok()) {
         line.PrintError(
             QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
                            "was not written: %4")
-                .arg(kFirstDataRegister + read.registersStored)
-                .arg(read.registersStored)
-                .arg(output, FailureText(read.outcome)));
+                .arg(kFirstDataRegister + read.RegistersStored)
+                .arg(read.RegistersStored)
+                .arg(output, FailureText(read.Outcome)));
         return 1;
     }
     if (!terminal) {
-        progressLines.Finish(read.registersStored);
+        progressLines.Finish(read.RegistersStored);
     }
-    const DeviceImageArray& image = read.image;
+    const DeviceImageArray& image = read.Image;
 
     const FileWriteResult written = SaveDataFile(output, image);
     if (!written.Ok) {
@@ -171,14 +171,14 @@ int RunRead(const QStringList& arguments) {
     std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
     std::fprintf(report, "%s\n",
                  QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
-                     .arg(read.registersStored)
+                     .arg(read.RegistersStored)
                      .arg(cli.PortName())
                      .arg(kDeviceDataBytes)
                      .arg(output)
                      .toLocal8Bit()
                      .constData());
-    if (read.archived) {
-        ReportArchiveCopy(*read.archived, report, line);
+    if (read.Archived) {
+        ReportArchiveCopy(*read.Archived, report, line);
     }
     return 0;
 }

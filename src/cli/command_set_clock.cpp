@@ -57,8 +57,8 @@ int RunSetClock(const QStringList& arguments) {
     }
     // The PC clock as the window's captions would show it: the register values
     // come from these texts exactly as the window takes them from its labels.
-    const QString timeCaption = AnsiToUnicode(cli.PcClock().time);
-    const QString dateCaption = AnsiToUnicode(cli.PcClock().date);
+    const QString timeCaption = AnsiToUnicode(cli.PcClock().Time);
+    const QString dateCaption = AnsiToUnicode(cli.PcClock().Date);
     const std::optional<ConversationOutcome>& outcome = cli.ClockOutcome();
     if (outcome && outcome->Ok()) {
         std::printf("%s\n", QStringLiteral("set the instrument's clock on %1 to %2 %3")

@@ -82,7 +82,7 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
             kInstrumentPrefix, static_cast<std::uint16_t>(j + kFirstDataRegister));
         endRun = (v == kAllOnes) ? endRun + 1 : 0;
         if (endRun >= kEndMarkRun) {
-            result.complete = true;
+            result.Complete = true;
             break;
         }
         if (!channel.TransferOk) {
@@ -93,12 +93,12 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
         image[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFFu);
         image[at + 2] = static_cast<std::uint8_t>((v >> 16) & 0xFFu);
         image[at + 3] = static_cast<std::uint8_t>(v >> 24);
-        result.registersStored = j + 1;
+        result.RegistersStored = j + 1;
         if (serviceDump) {
             dump.Add(j, image);
         }
         if (j == kDataRegisterCount - 1) {
-            result.complete = true;
+            result.Complete = true;
         }
     }
     dump.Flush();

@@ -23,8 +23,8 @@ public:
 };
 
 struct DeviceReadResult {
-    bool complete = false;  // end mark met or the whole memory read
-    int registersStored = 0;
+    bool Complete = false;  // end mark met or the whole memory read
+    int RegistersStored = 0;
 };
 
 inline constexpr int kDataRegisterCount = 16383;

@@ -11,37 +11,37 @@ AdapterDiscovery DiscoverInstrumentAdapter(UsbAdapterLayer& usb, std::int16_t pr
                                            std::int32_t& driverVersion) {
     AdapterDiscovery found;
     if (!usb.DriverPresent()) {
-        found.problem = DiscoveryProblem::NoDriver;
+        found.Problem = DiscoveryProblem::NoDriver;
         return found;
     }
     if (usb.GetFTDeviceCount() == 0) {
-        found.problem = DiscoveryProblem::NoAdapter;
+        found.Problem = DiscoveryProblem::NoAdapter;
         return found;
     }
     usb.FT_GetLibraryVersion(libraryVersion);
     for (std::int32_t n = 0; n < usb.FTDeviceCount(); ++n) {
-        found.lastDescription = usb.GetFTDeviceDescription(n);
-        if (!IsInstrumentAdapterDescription(found.lastDescription)) {
+        found.LastDescription = usb.GetFTDeviceDescription(n);
+        if (!IsInstrumentAdapterDescription(found.LastDescription)) {
             continue;
         }
-        if (!usb.Open_USB_Device_By_Description(found.lastDescription)) {
-            found.problem = DiscoveryProblem::CannotOpen;
-            found.openStatus = usb.FTStatus();
+        if (!usb.Open_USB_Device_By_Description(found.LastDescription)) {
+            found.Problem = DiscoveryProblem::CannotOpen;
+            found.OpenStatus = usb.FTStatus();
             return found;
         }
         usb.FT_GetDriverVersion(usb.FTHandle(), driverVersion);
         const std::int32_t port = usb.GetComPort();
         usb.CloseFTDevice();
         if (port > 0 && port <= 32767) {
-            found.comPort = static_cast<std::int16_t>(port);
+            found.ComPort = static_cast<std::int16_t>(port);
         } else {
-            found.problem = DiscoveryProblem::NoSerialDevice;
+            found.Problem = DiscoveryProblem::NoSerialDevice;
         }
         return found;
     }
-    found.comPort = previousPort;
+    found.ComPort = previousPort;
     if (previousPort == 0) {
-        found.problem = DiscoveryProblem::NoMatchingAdapter;
+        found.Problem = DiscoveryProblem::NoMatchingAdapter;
     }
     return found;
 }

@@ -19,10 +19,10 @@ enum class DiscoveryProblem {
 };
 
 struct AdapterDiscovery {
-    std::int16_t comPort = 0;     // "COM" number of the instrument's port; 0: none
-    std::string lastDescription;  // the USB description examined last
-    DiscoveryProblem problem = DiscoveryProblem::None;
-    std::int32_t openStatus = 0;  // the layer's status after a failed open
+    std::int16_t ComPort = 0;     // "COM" number of the instrument's port; 0: none
+    std::string LastDescription;  // the USB description examined last
+    DiscoveryProblem Problem = DiscoveryProblem::None;
+    std::int32_t OpenStatus = 0;  // the layer's status after a failed open
 };
 
 // Looks for the instrument's USB adapter: the first listed device whose

@@ -23,10 +23,10 @@ enum class ConversationFailure {
 };
 
 struct ConversationOutcome {
-    ConversationFailure failure = ConversationFailure::None;
-    QString portDetail;  // the port's own words for the port failures
+    ConversationFailure Failure = ConversationFailure::None;
+    QString PortDetail;  // the port's own words for the port failures
 
-    bool Ok() const { return failure == ConversationFailure::None; }
+    bool Ok() const { return Failure == ConversationFailure::None; }
 };
 
 // The outcome of the channel's last transaction on port.

@@ -18,38 +18,38 @@ ConnectionReport InstrumentConversation::LookForInstrument(const QString& manual
                                                            std::int32_t libraryVersion,
                                                            std::int32_t driverVersion) {
     ConnectionReport report;
-    report.manualPort = manualPort;
-    report.libraryVersion = libraryVersion;
-    report.driverVersion = driverVersion;
+    report.ManualPort = manualPort;
+    report.LibraryVersion = libraryVersion;
+    report.DriverVersion = driverVersion;
     if (manualPort.isEmpty()) {
-        report.discovery = DiscoverInstrumentAdapter(adapters_, previousPort, report.libraryVersion,
-                                                     report.driverVersion);
-        report.comPort = report.discovery.comPort;
+        report.Discovery = DiscoverInstrumentAdapter(adapters_, previousPort, report.LibraryVersion,
+                                                     report.DriverVersion);
+        report.ComPort = report.Discovery.ComPort;
     } else {
-        report.comPort = 1;  // reachable, by the device path instead of a number
+        report.ComPort = 1;  // reachable, by the device path instead of a number
     }
-    if (report.comPort <= 0) {
+    if (report.ComPort <= 0) {
         return report;
     }
 
     const QString portName =
-        manualPort.isEmpty() ? QStringLiteral("COM%1").arg(report.comPort) : manualPort;
+        manualPort.isEmpty() ? QStringLiteral("COM%1").arg(report.ComPort) : manualPort;
     if (const auto failed = Reopen(portName)) {
-        report.comPort = 0;
-        report.portOpen = *failed;
+        report.ComPort = 0;
+        report.PortOpen = *failed;
         return report;
     }
     const std::uint32_t time = channel_.PollRegister(kInstrumentPrefix, kClockTimeRegister);
     if (channel_.TransferOk) {
-        report.deviceTime = time;
+        report.DeviceTime = time;
         const std::uint32_t date = channel_.PollRegister(kInstrumentPrefix, kClockDateRegister);
         if (channel_.TransferOk) {
-            report.deviceDate = date;
+            report.DeviceDate = date;
         }
     }
     if (!channel_.TransferOk) {
-        report.comPort = 0;
-        report.clockPoll = TransactionOutcome(channel_, port_);
+        report.ComPort = 0;
+        report.ClockPoll = TransactionOutcome(channel_, port_);
     }
     ReleasePort();
     return report;
@@ -74,18 +74,18 @@ MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serv
                                               const std::atomic<bool>& stop) {
     MemoryRead read;
     if (const auto failed = Reopen(portName)) {
-        read.outcome = *failed;
+        read.Outcome = *failed;
         return read;
     }
     // The read's stop flag is asked by its own transactions only.
     readStop_ = &stop;
-    const DeviceReadResult result = ReadDeviceMemory(channel_, read.image, serviceDump, progress);
+    const DeviceReadResult result = ReadDeviceMemory(channel_, read.Image, serviceDump, progress);
     readStop_ = nullptr;
-    read.registersStored = result.registersStored;
-    if (!result.complete) {
-        read.outcome = TransactionOutcome(channel_, port_);
+    read.RegistersStored = result.RegistersStored;
+    if (!result.Complete) {
+        read.Outcome = TransactionOutcome(channel_, port_);
     }
-    if (read.outcome.failure == ConversationFailure::Stopped) {
+    if (read.Outcome.Failure == ConversationFailure::Stopped) {
         ReleasePort();  // a stopped read gives the port back at once
     }
     return read;

@@ -22,26 +22,26 @@ class UsbAdapterLayer;
 
 // What one tick learnt about the adapter, the port and the instrument's clock.
 struct ConnectionReport {
-    AdapterDiscovery discovery;  // the adapter search; not run for a port from the settings
-    QString manualPort;          // the device named in the settings, or empty
-    std::int16_t comPort = 0;    // after the search, the open and the clock poll
-    std::int32_t libraryVersion = 0;
-    std::int32_t driverVersion = 0;
-    ConversationOutcome portOpen;   // why the port could not be opened
-    ConversationOutcome clockPoll;  // why the instrument did not answer its clock poll
-    std::optional<std::uint32_t> deviceTime;
-    std::optional<std::uint32_t> deviceDate;
+    AdapterDiscovery Discovery;  // the adapter search; not run for a port from the settings
+    QString ManualPort;          // the device named in the settings, or empty
+    std::int16_t ComPort = 0;    // after the search, the open and the clock poll
+    std::int32_t LibraryVersion = 0;
+    std::int32_t DriverVersion = 0;
+    ConversationOutcome PortOpen;   // why the port could not be opened
+    ConversationOutcome ClockPoll;  // why the instrument did not answer its clock poll
+    std::optional<std::uint32_t> DeviceTime;
+    std::optional<std::uint32_t> DeviceDate;
 };
 
 struct MemoryRead {
-    ConversationOutcome outcome;
-    int registersStored = 0;
+    ConversationOutcome Outcome;
+    int RegistersStored = 0;
     // The memory read: registers read so far, 255 beyond. Only a complete read
     // (outcome Ok) is meant to replace the data held.
-    DeviceImageArray image{};
+    DeviceImageArray Image{};
     // The copy in the archive, kept by the session for a complete read while
     // the archive is on.
-    std::optional<ArchiveResult> archived;
+    std::optional<ArchiveResult> Archived;
 };
 
 // The conversation with the instrument: the port, the adapter layer and the

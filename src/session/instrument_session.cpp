@@ -46,13 +46,13 @@ InstrumentSession::InstrumentSession(SessionServices services, SessionFrontEnd& 
     connect(&timer1_, &QTimer::timeout, this, &InstrumentSession::Tick);
 
     // The line settings are given while the port is still on this thread.
-    services_.serialPort->SetSettings(QString::fromLatin1(kLineSettings));
-    conversation_ = std::make_unique<InstrumentConversation>(*services_.serialPort,
-                                                             *services_.adapters, endAll_);
+    services_.SerialPort->SetSettings(QString::fromLatin1(kLineSettings));
+    conversation_ = std::make_unique<InstrumentConversation>(*services_.SerialPort,
+                                                             *services_.Adapters, endAll_);
     thread_.setObjectName(QStringLiteral("instrument conversation"));
     worker_ = std::make_unique<QObject>();
     worker_->moveToThread(&thread_);
-    services_.serialPort->MoveToThread(&thread_);
+    services_.SerialPort->MoveToThread(&thread_);
     thread_.start();
 }
 
@@ -103,7 +103,7 @@ void InstrumentSession::Tick() {
     }
     tickRunning_ = true;
     timer1_.stop();
-    pcClock_ = frontEnd_.ShowPcClock(services_.clock());
+    pcClock_ = frontEnd_.ShowPcClock(services_.Clock());
     if (state_.ExitRequested) {
         EndProgram();
         return;
@@ -112,7 +112,7 @@ void InstrumentSession::Tick() {
 }
 
 void InstrumentSession::LookForInstrument() {
-    manualPort_ = services_.manualPort();
+    manualPort_ = services_.ManualPort();
     Converse(
         [manualPort = manualPort_, previous = state_.ComPortNumber, library = state_.LibraryVersion,
          driver = state_.DriverVersion](InstrumentConversation& c) {
@@ -126,9 +126,9 @@ void InstrumentSession::LookForInstrument() {
 }
 
 void InstrumentSession::TakeConnection(const ConnectionReport& report) {
-    state_.ComPortNumber = report.comPort;
-    state_.LibraryVersion = report.libraryVersion;
-    state_.DriverVersion = report.driverVersion;
+    state_.ComPortNumber = report.ComPort;
+    state_.LibraryVersion = report.LibraryVersion;
+    state_.DriverVersion = report.DriverVersion;
 }
 
 void InstrumentSession::ServeRequests() {
@@ -143,8 +143,8 @@ void InstrumentSession::ServeRequests() {
 
 void InstrumentSession::SetDeviceClock() {
     frontEnd_.ClockSettingStarted();
-    const std::uint32_t time = TimeValueFromCaption(pcClock_.time);
-    const std::uint32_t date = DateValueFromCaption(pcClock_.date);
+    const std::uint32_t time = TimeValueFromCaption(pcClock_.Time);
+    const std::uint32_t date = DateValueFromCaption(pcClock_.Date);
     Converse(
         [this, port = InstrumentPortName(), time, date](InstrumentConversation& c) {
             return c.SetClock(port, time, date, [this] {
@@ -202,11 +202,11 @@ void InstrumentSession::ReadDeviceData() {
 }
 
 void InstrumentSession::KeepInArchive(MemoryRead& read) {
-    if (!read.outcome.Ok()) {
+    if (!read.Outcome.Ok()) {
         return;
     }
-    if (const std::optional<QString> folder = services_.archiveFolder()) {
-        read.archived = ArchiveRead(*folder, read.image, services_.clock());
+    if (const std::optional<QString> folder = services_.ArchiveFolder()) {
+        read.Archived = ArchiveRead(*folder, read.Image, services_.Clock());
     }
 }
 
@@ -243,7 +243,7 @@ void InstrumentSession::Shutdown() {
         worker_.get(),
         [this, home] {
             conversation_->ReleasePort();
-            services_.serialPort->MoveToThread(home);
+            services_.SerialPort->MoveToThread(home);
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);

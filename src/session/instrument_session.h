@@ -37,15 +37,15 @@ class SerialPortControl;
 class UsbAdapterLayer;
 
 struct SessionServices {
-    UsbAdapterLayer* adapters = nullptr;
-    SerialPortControl* serialPort = nullptr;  // handed to the conversation thread
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    UsbAdapterLayer* Adapters = nullptr;
+    SerialPortControl* SerialPort = nullptr;  // handed to the conversation thread
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // The device named in the settings (used instead of the adapter search), read
     // at every tick; empty when none is named.
-    std::function<QString()> manualPort = [] { return QString(); };
+    std::function<QString()> ManualPort = [] { return QString(); };
     // The folder every complete read is also kept in, read at the end of every
     // read; nullopt keeps no copy.
-    std::function<std::optional<QString>()> archiveFolder = [] { return std::optional<QString>(); };
+    std::function<std::optional<QString>()> ArchiveFolder = [] { return std::optional<QString>(); };
 };
 
 class InstrumentSession : public QObject {

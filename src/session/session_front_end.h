@@ -17,8 +17,8 @@ struct SessionState;
 // The PC clock as the tick showed it; the clock setting writes these captions
 // into the instrument.
 struct PcClockCaptions {
-    std::string time;  // "HH:MM:SS"
-    std::string date;  // "DD" separator "MM" separator "YYYY"
+    std::string Time;  // "HH:MM:SS"
+    std::string Date;  // "DD" separator "MM" separator "YYYY"
 };
 
 // What the session shows and asks on its front end: the window draws it, the

@@ -133,8 +133,8 @@ TEST_P(EndMarkTest, FifthAllOnesRegisterInARowEndsTheRead) {
     Connect(memory, {QStringLiteral("--close-after"), QString::number(c.stored + 1)});
 
     const DeviceReadResult result = Read();
-    EXPECT_TRUE(result.complete);
-    EXPECT_EQ(result.registersStored, c.stored);
+    EXPECT_TRUE(result.Complete);
+    EXPECT_EQ(result.RegistersStored, c.stored);
     EXPECT_TRUE(channel.TransferOk);
     EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [&](std::size_t i) { return memory[i]; }),
               -1);
@@ -158,7 +158,7 @@ TEST_F(DeviceReaderTest, DemoMemoryIsReadBackByteForByte) {
     ConnectToSimulator({});
 
     const DeviceReadResult result = Read();
-    ASSERT_TRUE(result.complete);
+    ASSERT_TRUE(result.Complete);
     EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [&](std::size_t i) { return demo[i]; }),
               -1);
     // The series end somewhere inside; the read stops four registers after them.
@@ -170,7 +170,7 @@ TEST_F(DeviceReaderTest, DemoMemoryIsReadBackByteForByte) {
         }
     }
     EXPECT_GT(lastData, 100);
-    EXPECT_EQ(result.registersStored, lastData + 1 + 4);
+    EXPECT_EQ(result.RegistersStored, lastData + 1 + 4);
 }
 
 TEST_F(DeviceReaderTest, MemoryWithoutEndMarkIsReadToItsLastRegister) {
@@ -183,8 +183,8 @@ TEST_F(DeviceReaderTest, MemoryWithoutEndMarkIsReadToItsLastRegister) {
     Connect(memory);
 
     const DeviceReadResult result = Read();
-    ASSERT_TRUE(result.complete);
-    EXPECT_EQ(result.registersStored, kDataRegisterCount);
+    ASSERT_TRUE(result.Complete);
+    EXPECT_EQ(result.RegistersStored, kDataRegisterCount);
     EXPECT_EQ(FirstMismatch(image, 0, 65532, [&](std::size_t i) { return memory[i]; }), -1);
     EXPECT_EQ(FirstMismatch(image, 65532, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
     EXPECT_EQ(image[kDeviceDataBytes], kLastElement);
@@ -220,8 +220,8 @@ TEST_F(DeviceReaderTest, LineClosedAtTheTenthRegisterKeepsTheNineBeforeIt) {
     ConnectToSimulator({QStringLiteral("--close-after"), QStringLiteral("9")});
 
     const DeviceReadResult result = Read(true);
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.registersStored, 9);
+    EXPECT_FALSE(result.Complete);
+    EXPECT_EQ(result.RegistersStored, 9);
     EXPECT_FALSE(channel.TransferOk);
     EXPECT_EQ(FirstMismatch(image, 0, 36, [&](std::size_t i) { return demo[i]; }), -1);
     EXPECT_EQ(FirstMismatch(image, 36, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
@@ -243,7 +243,7 @@ TEST_F(DeviceReaderTest, ServiceDumpLinesShowPositionBytesAndCharacters) {
     const std::vector<std::uint32_t> registers{abc, kAllOnes, kAllOnes, kAllOnes, abc};
     Connect(MemoryWithRegisters(registers));
 
-    ASSERT_TRUE(Read(true).complete);
+    ASSERT_TRUE(Read(true).Complete);
     const std::string ffs = "FF FF FF FF FF FF FF FF FF FF FF FF ";
     const std::string yyy(12, '\xFF');
     EXPECT_EQ(progress.dump, "0000: 41 42 43 00 " + ffs + " ABC " + yyy + "\r\n" +
@@ -253,14 +253,14 @@ TEST_F(DeviceReaderTest, ServiceDumpLinesShowPositionBytesAndCharacters) {
 
 TEST_F(DeviceReaderTest, ServiceDumpStaysEmptyWhenOff) {
     Connect(MemoryWithRegisters({0x00434241, 7, 8, 9, 10}));
-    ASSERT_TRUE(Read(false).complete);
+    ASSERT_TRUE(Read(false).Complete);
     EXPECT_EQ(progress.pieces, 0);
 }
 
 TEST_F(DeviceReaderTest, PortThatDidNotOpenFailsTheFirstRegister) {
     const DeviceReadResult result = Read();
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.registersStored, 0);
+    EXPECT_FALSE(result.Complete);
+    EXPECT_EQ(result.RegistersStored, 0);
     EXPECT_TRUE(channel.SerialFault);
     EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [](std::size_t) { return 255; }), -1)
         << "the image is filled with 255 before the first register";
@@ -285,7 +285,7 @@ TEST(DeviceReaderScripted, RegisterValueIsStoredLeastSignificantByteFirst) {
         script.push_back({test::AnswerFrame(kAllOnes, 'P', 'L', 17 + n)});
     }
     ScriptedRead read(std::move(script));
-    ASSERT_TRUE(read.Run().complete);
+    ASSERT_TRUE(read.Run().Complete);
     EXPECT_EQ(read.image[0], 0x78);
     EXPECT_EQ(read.image[1], 0x56);
     EXPECT_EQ(read.image[2], 0x34);
@@ -319,8 +319,8 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
     ScriptedRead read(std::move(script));
 
     const DeviceReadResult result = read.Run();
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.registersStored, 9);
+    EXPECT_FALSE(result.Complete);
+    EXPECT_EQ(result.RegistersStored, 9);
     EXPECT_EQ(read.port.Written.size(), 9 + c.attempts);
     EXPECT_EQ(FirstMismatch(read.image, 0, 36,
                             [](std::size_t i) { return static_cast<std::uint8_t>(i / 4 + 1); }),

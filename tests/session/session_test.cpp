@@ -136,15 +136,15 @@ protected:
         session->RequestRead();
         ASSERT_TRUE(RunTick());
         ASSERT_TRUE(frontEnd.read.has_value());
-        ASSERT_TRUE(frontEnd.read->outcome.Ok())
-            << static_cast<int>(frontEnd.read->outcome.failure);
-        EXPECT_EQ(frontEnd.read->registersStored, registers + 4);
+        ASSERT_TRUE(frontEnd.read->Outcome.Ok())
+            << static_cast<int>(frontEnd.read->Outcome.Failure);
+        EXPECT_EQ(frontEnd.read->RegistersStored, registers + 4);
         EXPECT_TRUE(SameMemory(*frontEnd.read, memory, registers));
     }
 
     static bool SameMemory(const MemoryRead& read, const std::vector<std::uint8_t>& memory,
                            int registers) {
-        return std::equal(memory.begin(), memory.begin() + 4 * registers, read.image.begin());
+        return std::equal(memory.begin(), memory.begin() + 4 * registers, read.Image.begin());
     }
 
     QStringList Archived() const {
@@ -170,11 +170,11 @@ TEST_F(SessionAgainstSimulator, TickServesClockThenReadInTheDesignedOrder) {
     EXPECT_EQ(frontEnd.calls,
               (std::vector<std::string>{"pc clock", "connection", "clock start", "clock time",
                                         "clock end", "read start", "read end", "enable"}));
-    EXPECT_EQ(frontEnd.connection.comPort, 1);
-    EXPECT_EQ(frontEnd.connection.deviceTime.has_value(), true);
+    EXPECT_EQ(frontEnd.connection.ComPort, 1);
+    EXPECT_EQ(frontEnd.connection.DeviceTime.has_value(), true);
     ASSERT_TRUE(frontEnd.clock && frontEnd.clock->Ok());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->outcome.Ok());
-    EXPECT_EQ(frontEnd.read->registersStored, 40 + 4);  // four all-ones before the fifth ends it
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->Outcome.Ok());
+    EXPECT_EQ(frontEnd.read->RegistersStored, 40 + 4);  // four all-ones before the fifth ends it
     EXPECT_TRUE(SameMemory(*frontEnd.read, memory, 40));
     EXPECT_FALSE(session->State().ReadRequested);
     EXPECT_FALSE(session->State().SetTimeRequested);
@@ -218,8 +218,8 @@ TEST_F(SessionAgainstSimulator, StoppedReadEndsAtOnceAndReleasesThePort) {
     const qint64 stoppedAfter = sinceStop.elapsed();
     EXPECT_LT(stoppedAfter, 300);
     ASSERT_TRUE(frontEnd.read.has_value());
-    EXPECT_EQ(frontEnd.read->outcome.failure, ConversationFailure::Stopped);
-    EXPECT_GT(frontEnd.read->registersStored, 0);
+    EXPECT_EQ(frontEnd.read->Outcome.Failure, ConversationFailure::Stopped);
+    EXPECT_GT(frontEnd.read->RegistersStored, 0);
     EXPECT_FALSE(session->State().ReadRequested);
 
     // Free for another program at once.
@@ -323,7 +323,7 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
         ASSERT_TRUE(RunTick());
         if (c.failure) {
             ASSERT_TRUE(frontEnd.read.has_value());
-            EXPECT_EQ(frontEnd.read->outcome.failure, *c.failure);
+            EXPECT_EQ(frontEnd.read->Outcome.Failure, *c.failure);
         } else {
             EXPECT_FALSE(frontEnd.read.has_value());
             EXPECT_TRUE(session->ReadPending());
@@ -333,9 +333,9 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
         frontEnd.onReadStarting = nullptr;
         frontEnd.read.reset();
         ASSERT_TRUE(RunTick());
-        EXPECT_EQ(frontEnd.connection.comPort, 1)
-            << "clock poll: " << static_cast<int>(frontEnd.connection.clockPoll.failure)
-            << ", open: " << static_cast<int>(frontEnd.connection.portOpen.failure);
+        EXPECT_EQ(frontEnd.connection.ComPort, 1)
+            << "clock poll: " << static_cast<int>(frontEnd.connection.ClockPoll.Failure)
+            << ", open: " << static_cast<int>(frontEnd.connection.PortOpen.Failure);
         EXPECT_FALSE(frontEnd.read.has_value()) << "an ended or withdrawn read does not come back";
 
         ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.registers));
@@ -359,8 +359,8 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
         SCOPED_TRACE(c.name);
         Start(MemoryOf(10), c.simArguments);
         ASSERT_TRUE(RunTick());
-        EXPECT_EQ(frontEnd.connection.comPort, 0);
-        EXPECT_EQ(frontEnd.connection.clockPoll.failure, c.expected);
+        EXPECT_EQ(frontEnd.connection.ComPort, 0);
+        EXPECT_EQ(frontEnd.connection.ClockPoll.Failure, c.expected);
     }
 
     // Another program holds the port.
@@ -368,8 +368,8 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
     QtSerialPortControl holder;
     ASSERT_TRUE(holder.Open(sim.DevicePath()));
     ASSERT_TRUE(RunTick());
-    EXPECT_EQ(frontEnd.connection.portOpen.failure, ConversationFailure::PortBusy);
-    EXPECT_FALSE(frontEnd.connection.portOpen.portDetail.isEmpty());
+    EXPECT_EQ(frontEnd.connection.PortOpen.Failure, ConversationFailure::PortBusy);
+    EXPECT_FALSE(frontEnd.connection.PortOpen.PortDetail.isEmpty());
 }
 
 TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort) {
@@ -399,23 +399,23 @@ TEST_F(SessionAgainstSimulator, EveryCompleteReadIsArchivedBeforeItIsReportedOnc
     frontEnd.onReadEnded = [&] { archivedAtReport = Archived(); };
     session->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->outcome.Ok());
-    ASSERT_TRUE(frontEnd.read->archived.has_value());
-    const ArchiveResult first = *frontEnd.read->archived;
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->Outcome.Ok());
+    ASSERT_TRUE(frontEnd.read->Archived.has_value());
+    const ArchiveResult first = *frontEnd.read->Archived;
     ASSERT_EQ(first.Status, ArchiveStatus::Stored) << EnglishReason(first.Reason).toStdString();
     ASSERT_EQ(archivedAtReport.size(), 1);
     EXPECT_EQ(Archived(), archivedAtReport);
     QFile copy(first.Path);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(),
-              QByteArray(reinterpret_cast<const char*>(frontEnd.read->image.data()), 65536));
+              QByteArray(reinterpret_cast<const char*>(frontEnd.read->Image.data()), 65536));
 
     // The same memory read again adds nothing.
     session->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->archived);
-    EXPECT_EQ(frontEnd.read->archived->Status, ArchiveStatus::AlreadyStored);
-    EXPECT_EQ(frontEnd.read->archived->Path, first.Path);
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->Archived);
+    EXPECT_EQ(frontEnd.read->Archived->Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(frontEnd.read->Archived->Path, first.Path);
     EXPECT_EQ(Archived().size(), 1);
 }
 
@@ -427,8 +427,8 @@ TEST_F(SessionAgainstSimulator, ReadsThatDoNotCompleteAreNotArchived) {
     session->RequestRead();
     ASSERT_TRUE(RunTick());
     ASSERT_TRUE(frontEnd.read.has_value());
-    EXPECT_EQ(frontEnd.read->outcome.failure, ConversationFailure::Stopped);
-    EXPECT_FALSE(frontEnd.read->archived.has_value());
+    EXPECT_EQ(frontEnd.read->Outcome.Failure, ConversationFailure::Stopped);
+    EXPECT_FALSE(frontEnd.read->Archived.has_value());
 
     // The simulator vanishes in the middle of the read.
     frontEnd.onReadStarting = nullptr;
@@ -436,9 +436,9 @@ TEST_F(SessionAgainstSimulator, ReadsThatDoNotCompleteAreNotArchived) {
     session->RequestRead();
     ASSERT_TRUE(RunTick());
     ASSERT_TRUE(frontEnd.read.has_value());
-    EXPECT_EQ(frontEnd.read->outcome.failure, ConversationFailure::AdapterGone);
-    EXPECT_GT(frontEnd.read->registersStored, 50);
-    EXPECT_FALSE(frontEnd.read->archived.has_value());
+    EXPECT_EQ(frontEnd.read->Outcome.Failure, ConversationFailure::AdapterGone);
+    EXPECT_GT(frontEnd.read->RegistersStored, 50);
+    EXPECT_FALSE(frontEnd.read->Archived.has_value());
     EXPECT_TRUE(Archived().isEmpty());
 }
 
@@ -452,11 +452,11 @@ TEST_F(SessionAgainstSimulator, AReadStillSucceedsWhenTheArchiveCannotBeWritten)
     Start(memory);
     session->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->outcome.Ok());
+    ASSERT_TRUE(frontEnd.read && frontEnd.read->Outcome.Ok());
     EXPECT_TRUE(SameMemory(*frontEnd.read, memory, 40));
-    ASSERT_TRUE(frontEnd.read->archived.has_value());
-    EXPECT_EQ(frontEnd.read->archived->Status, ArchiveStatus::Failed);
-    EXPECT_TRUE(frontEnd.read->archived->Reason.Failed());
+    ASSERT_TRUE(frontEnd.read->Archived.has_value());
+    EXPECT_EQ(frontEnd.read->Archived->Status, ArchiveStatus::Failed);
+    EXPECT_TRUE(frontEnd.read->Archived->Reason.Failed());
 }
 
 }  // namespace
