@@ -216,16 +216,16 @@ Timed WindowRead(const QString& bin, const QString& folder, const std::string& d
     quellon::UsbAdapterLayer adapters(QStringLiteral("/nonexistent"));
     quellon::QtSerialPortControl port;
     quellon::MainWindowServices services;
-    services.programFolder = folder;
-    services.dialogs = &dialogs;
-    services.adapters = &adapters;
-    services.serialPort = &port;
+    services.ProgramFolder = folder;
+    services.Dialogs = &dialogs;
+    services.Adapters = &adapters;
+    services.SerialPort = &port;
     Timed t;
     {
         quellon::MainWindow window(services);
         window.SetProgramEnd([] {});
-        window.Timer1().stop();
-        window.Timer2().stop();
+        window.SupervisorTimer().stop();
+        window.PictureTimer().stop();
         window.show();
         window.Controls().CMD_Config_Read->click();
         QEventLoop loop;
@@ -240,7 +240,7 @@ Timed WindowRead(const QString& bin, const QString& folder, const std::string& d
         const auto& image = window.State().DeviceImage;
         t.identical = window.State().DataPresent &&
                       QByteArray(reinterpret_cast<const char*>(image.data()), 65536) == memory;
-        window.Timer1().stop();
+        window.SupervisorTimer().stop();
     }
     return t;
 }

@@ -11,14 +11,14 @@
 
 namespace quellon {
 
-void MainWindow::CMD_SAVE_CSV_Click() {
+void MainWindow::ExportCsv() {
     const MainWindowControls& c = controls_;
     const auto finish = [this, &c] {
         EnableDataCommands();
-        c.ProgressBar1->setVisible(false);
+        c.FineProgressBar->setVisible(false);
     };
     const std::optional<QString> path =
-        services_.dialogs->SaveFileDialog(Text("dialog", "csv_filter"));
+        services_.Dialogs->SaveFileDialog(Text("dialog", "csv_filter"));
     if (!path) {
         finish();
         return;
@@ -27,9 +27,9 @@ void MainWindow::CMD_SAVE_CSV_Click() {
         return;
     }
     DisableDataCommands();
-    c.ProgressBar1->setRange(0, static_cast<int>(kDeviceDataBytes));
-    c.ProgressBar1->setValue(0);
-    c.ProgressBar1->setVisible(true);
+    c.FineProgressBar->setRange(0, static_cast<int>(kDeviceDataBytes));
+    c.FineProgressBar->setValue(0);
+    c.FineProgressBar->setVisible(true);
 
     CsvExportOptions options;
     options.Units = {c.CMB_FLOW_UNIT->currentIndex(), c.CMB_TEMP_UNIT->currentIndex(),
@@ -38,12 +38,12 @@ void MainWindow::CMD_SAVE_CSV_Click() {
     options.Tables = state_.FlowTables;
     const LanguageTexts texts(ini_, state_.LanguageFilePath);
     const std::string csv = BuildCsv(state_.DeviceImage, options, texts, [&c](std::size_t p) {
-        c.ProgressBar1->setValue(static_cast<int>(p));
+        c.FineProgressBar->setValue(static_cast<int>(p));
     });
 
     const FileWriteResult written = WriteCsvFile(*path, csv);
     if (written.Ok) {
-        services_.dialogs->ShowMessage(Text("dialog", "csv_ok"), Text("dialog", "msg_info"),
+        services_.Dialogs->ShowMessage(Text("dialog", "csv_ok"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.UnsavedData = false;
     } else {

@@ -11,18 +11,18 @@ namespace quellon {
 
 bool MainWindow::ConfirmOverwrite(const QString& path) {
     const DialogText text = [this](std::string_view name) { return Text("dialog", name); };
-    return quellon::ConfirmOverwrite(*services_.dialogs, text, path);
+    return quellon::ConfirmOverwrite(*services_.Dialogs, text, path);
 }
 
 void MainWindow::ShowFileError(const char* key, const QString& path, const FileReason& reason) {
     const DialogText text = [this](std::string_view name) { return Text("dialog", name); };
-    quellon::ShowFileError(*services_.dialogs, text, key, path, reason);
+    quellon::ShowFileError(*services_.Dialogs, text, key, path, reason);
 }
 
-void MainWindow::CMD_Config_Save_Click() {
-    QProgressBar* bar = controls_.ProgressBar1;
+void MainWindow::SaveDataFile() {
+    QProgressBar* bar = controls_.FineProgressBar;
     const std::optional<QString> path =
-        services_.dialogs->SaveFileDialog(Text("dialog", "cfg_filter"));
+        services_.Dialogs->SaveFileDialog(Text("dialog", "cfg_filter"));
     if (!path) {
         EnableDataCommands();
         bar->setVisible(false);
@@ -39,12 +39,13 @@ void MainWindow::CMD_Config_Save_Click() {
     FileWriteResult result;
     {
         const auto paused = session_.PauseTicks();
-        result = SaveDataFile(*path, state_.DeviceImage,
-                              [bar](std::size_t last) { bar->setValue(static_cast<int>(last)); });
+        result = quellon::SaveDataFile(*path, state_.DeviceImage, [bar](std::size_t last) {
+            bar->setValue(static_cast<int>(last));
+        });
     }
 
     if (result.Ok) {
-        services_.dialogs->ShowMessage(Text("dialog", "save_ok"), Text("dialog", "msg_info"),
+        services_.Dialogs->ShowMessage(Text("dialog", "save_ok"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.UnsavedData = false;
     } else {
@@ -56,18 +57,18 @@ void MainWindow::CMD_Config_Save_Click() {
 
 bool MainWindow::ConfirmDiscard() {
     return !state_.UnsavedData ||
-           services_.dialogs->ShowMessage(UnsavedDataQuestion("not_saved 3"),
+           services_.Dialogs->ShowMessage(UnsavedDataQuestion("not_saved 3"),
                                           Text("dialog", "msg_info"), UserDialogs::Icon::Question,
                                           UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
 }
 
-void MainWindow::CMD_Config_Load_Click() {
+void MainWindow::LoadDataFile() {
     if (!ConfirmDiscard()) {
         return;
     }
     DisableDataCommands();
     const std::optional<QString> path =
-        services_.dialogs->OpenFileDialog(Text("dialog", "cfg_filter"));
+        services_.Dialogs->OpenFileDialog(Text("dialog", "cfg_filter"));
     if (!path || path->isEmpty()) {
         EnableDataCommands();
         return;
@@ -87,12 +88,12 @@ void MainWindow::LoadDataFileFrom(const QString& path) {
     DataFileLoad load;
     {
         const auto paused = session_.PauseTicks();
-        load = LoadDataFile(path);
+        load = quellon::LoadDataFile(path);
     }
 
     if (load.Bytes) {
         ApplyDataFile(*load.Bytes, state_.DeviceImage);
-        services_.dialogs->ShowMessage(Text("dialog", "load_ok"), Text("dialog", "msg_info"),
+        services_.Dialogs->ShowMessage(Text("dialog", "load_ok"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.DataPresent = true;
         state_.UnsavedData = false;

@@ -42,7 +42,7 @@ const char* ReasonKey(ConversationFailure failure) {
 
 }  // namespace
 
-void MainWindow::CMD_Config_Read_Click() {
+void MainWindow::ReadDeviceMemory() {
     if (!ConfirmDiscard()) {
         return;
     }
@@ -50,7 +50,7 @@ void MainWindow::CMD_Config_Read_Click() {
     ShowStopButton();  // stoppable at once, also while it still waits for its tick
 }
 
-void MainWindow::StopReadClick() {
+void MainWindow::StopRead() {
     session_.StopRead();
     ShowStopButton();
 }
@@ -69,29 +69,29 @@ bool MainWindow::ReadStarting() {
     const bool serviceMode =
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
     DisableDataCommands();
-    c.ProgressBar1->setRange(0, 10);
-    c.ProgressBar2->setRange(0, 16384);
-    c.ProgressBar1->setValue(0);
-    c.ProgressBar2->setValue(0);
-    c.ProgressBar1->setVisible(true);
-    c.ProgressBar2->setVisible(true);
-    c.Text1->clear();
+    c.FineProgressBar->setRange(0, 10);
+    c.CoarseProgressBar->setRange(0, 16384);
+    c.FineProgressBar->setValue(0);
+    c.CoarseProgressBar->setValue(0);
+    c.FineProgressBar->setVisible(true);
+    c.CoarseProgressBar->setVisible(true);
+    c.ServiceDump->clear();
     return serviceMode;
 }
 
 void MainWindow::FineProgress(int value) {
-    controls_.ProgressBar1->setValue(value);
+    controls_.FineProgressBar->setValue(value);
 }
 
 void MainWindow::CoarseProgress(int value) {
-    controls_.ProgressBar2->setValue(value);
+    controls_.CoarseProgressBar->setValue(value);
 }
 
 void MainWindow::ServiceText(std::string_view text) {
     QString piece = AnsiToUnicode(text);
     piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    controls_.Text1->moveCursor(QTextCursor::End);
-    controls_.Text1->insertPlainText(piece);
+    controls_.ServiceDump->moveCursor(QTextCursor::End);
+    controls_.ServiceDump->insertPlainText(piece);
 }
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
@@ -103,8 +103,8 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         std::copy_n(read.Image.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
         // The memory's end mark usually comes long before its last register:
         // the bars show the read as done while its message says so.
-        c.ProgressBar1->setValue(c.ProgressBar1->maximum());
-        c.ProgressBar2->setValue(c.ProgressBar2->maximum());
+        c.FineProgressBar->setValue(c.FineProgressBar->maximum());
+        c.CoarseProgressBar->setValue(c.CoarseProgressBar->maximum());
         const bool copyMissing = read.Archived && read.Archived->Status == ArchiveStatus::Failed;
         std::string text = Text("dialog", "read_ok");
         if (copyMissing) {
@@ -115,7 +115,7 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
                     UnicodeToAnsi(QDir::toNativeSeparators(read.Archived->Path)) + "\r\n" +
                     FileReasonText(dialogText, read.Archived->Reason);
         }
-        services_.dialogs->ShowMessage(
+        services_.Dialogs->ShowMessage(
             text, Text("dialog", "msg_info"),
             copyMissing ? UserDialogs::Icon::Exclamation : UserDialogs::Icon::Information,
             UserDialogs::Buttons::Ok);
@@ -124,28 +124,28 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         state_.DataArchived = read.Archived && !copyMissing;
         emit ImageReplaced();
     } else if (read.Outcome.Failure == ConversationFailure::Stopped) {
-        services_.dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
+        services_.Dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
     } else {
         ShowConversationError(read.Outcome);
     }
     EnableDataCommands();
-    c.ProgressBar1->setValue(0);
-    c.ProgressBar2->setValue(0);
-    c.ProgressBar1->setVisible(false);
-    c.ProgressBar2->setVisible(false);
+    c.FineProgressBar->setValue(0);
+    c.CoarseProgressBar->setValue(0);
+    c.FineProgressBar->setVisible(false);
+    c.CoarseProgressBar->setVisible(false);
 }
 
 void MainWindow::ClockSettingStarted() {
     DisableDataCommands();
-    controls_.ProgressBar1->setRange(0, 100);
-    controls_.ProgressBar1->setValue(0);
-    controls_.ProgressBar1->setVisible(true);
+    controls_.FineProgressBar->setRange(0, 100);
+    controls_.FineProgressBar->setValue(0);
+    controls_.FineProgressBar->setVisible(true);
 }
 
 void MainWindow::ClockTimeWritten() {
     controls_.TXT_TIME1->setText(controls_.TXT_TIME->text());
-    controls_.ProgressBar1->setValue(50);
+    controls_.FineProgressBar->setValue(50);
 }
 
 void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
@@ -156,7 +156,7 @@ void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
         return;
     }
     controls_.TXT_DATE1->setText(controls_.TXT_DATE->text());
-    controls_.ProgressBar1->setVisible(false);
+    controls_.FineProgressBar->setVisible(false);
     EnableDataCommands();
 }
 
@@ -169,7 +169,7 @@ void MainWindow::ShowConversationError(const ConversationOutcome& outcome) {
             text += "\r\n" + UnicodeToAnsi(outcome.PortDetail);
         }
     }
-    services_.dialogs->ShowMessage(text, Text("dialog", "con_error_header"),
+    services_.Dialogs->ShowMessage(text, Text("dialog", "con_error_header"),
                                    UserDialogs::Icon::Critical, UserDialogs::Buttons::Ok);
 }
 

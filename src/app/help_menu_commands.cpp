@@ -6,25 +6,25 @@
 
 namespace quellon {
 
-void MainWindow::mnu_ftdi_Click() {
-    RunDriverTool(kDriverInstaller, services_.programFolder,
-                  LanguageTexts(ini_, state_.LanguageFilePath), *services_.dialogs,
-                  services_.startProgram);
+void MainWindow::InstallAdapterDriver() {
+    RunDriverTool(kDriverInstaller, services_.ProgramFolder,
+                  LanguageTexts(ini_, state_.LanguageFilePath), *services_.Dialogs,
+                  services_.StartProgram);
 }
 
-void MainWindow::mnu_ftdi_clean_Click() {
-    RunDriverTool(kDriverCleaner, services_.programFolder,
-                  LanguageTexts(ini_, state_.LanguageFilePath), *services_.dialogs,
-                  services_.startProgram);
+void MainWindow::RemoveAdapterDriver() {
+    RunDriverTool(kDriverCleaner, services_.ProgramFolder,
+                  LanguageTexts(ini_, state_.LanguageFilePath), *services_.Dialogs,
+                  services_.StartProgram);
 }
 
-void MainWindow::mnu_history_Click() {
-    ShowVersionHistory(services_.programFolder, LanguageTexts(ini_, state_.LanguageFilePath),
-                       *services_.dialogs, services_.openDocument);
+void MainWindow::OpenVersionHistory() {
+    ShowVersionHistory(services_.ProgramFolder, LanguageTexts(ini_, state_.LanguageFilePath),
+                       *services_.Dialogs, services_.OpenDocument);
 }
 
-void MainWindow::mnu_info_Click() {
-    ShowAboutWindow(this, aboutWindow_);
+void MainWindow::ShowAboutWindow() {
+    quellon::ShowAboutWindow(this, aboutWindow_);
 }
 
 }  // namespace quellon

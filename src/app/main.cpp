@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
     quellon::QtSerialPortControl serialPort;
 
     quellon::MainWindowServices services;
-    services.programFolder = QCoreApplication::applicationDirPath();
-    services.dialogs = &dialogs;
-    services.adapters = &adapters;
-    services.serialPort = &serialPort;
+    services.ProgramFolder = QCoreApplication::applicationDirPath();
+    services.Dialogs = &dialogs;
+    services.Adapters = &adapters;
+    services.SerialPort = &serialPort;
 
     quellon::MainWindow window(services);
     dialogs.SetParent(&window);

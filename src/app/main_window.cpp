@@ -41,9 +41,9 @@ double ScreenDpi(const QWidget& w) {
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      ini_(*services_.dialogs),
+      ini_(*services_.Dialogs),
       programEndAction_([] { QCoreApplication::quit(); }),
-      session_(SessionServices{services_.adapters, services_.serialPort, services_.clock,
+      session_(SessionServices{services_.Adapters, services_.SerialPort, services_.Clock,
                                [this] { return ManualPort(); },
                                [this] { return ReadArchiveFolder(SettingsFile()); }},
                *this) {
@@ -57,22 +57,22 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     controls_ = BuildMainWindowLayout(*this, ScreenDpi(*this));
     ConnectHandlers();
 
-    timer2_.setInterval(kPictureCycleIntervalMs);
-    connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Tick);
+    pictureTimer_.setInterval(kPictureCycleIntervalMs);
+    connect(&pictureTimer_, &QTimer::timeout, this, &MainWindow::ShowNextPicture);
 
     Startup();
     AttachEarlierReads(*this, ini_);
-    AttachSeriesBrowser(*this, ini_, *services_.dialogs,
+    AttachSeriesBrowser(*this, ini_, *services_.Dialogs,
                         [this] { return AnsiDecimalSeparator(decimalPoint_()); });
 
     session_.Timer1().start();
-    timer2_.start();
+    pictureTimer_.start();
 }
 
 MainWindow::~MainWindow() = default;
 
 QString MainWindow::SettingsFile() const {
-    return ActiveSettingsFile(services_.programFolder);
+    return ActiveSettingsFile(services_.ProgramFolder);
 }
 
 QString MainWindow::ManualPort() const {
@@ -106,9 +106,9 @@ void MainWindow::Startup() {
     const int width = TwipsToPixels(kClientWidthTwips, dpi);
     const int lowest = TwipsToPixels(kLowestFrameBottomTwips, dpi);
     const int margin = TwipsToPixels(kClientWidthTwips - 13935, dpi);  // the 60-twip right margin
-    controls_.client->setMinimumSize(width, lowest + margin);
-    controls_.client->setMaximumSize(width, TwipsToPixels(kClientHeightTwips, dpi));
-    controls_.clientArea->setMaximumSize(controls_.client->maximumSize());
+    controls_.Client->setMinimumSize(width, lowest + margin);
+    controls_.Client->setMaximumSize(width, TwipsToPixels(kClientHeightTwips, dpi));
+    controls_.ClientArea->setMaximumSize(controls_.Client->maximumSize());
     FitOnScreen(*this, DesignedSize());
 
     state_.FlowTables = StandardFlowSensorTables();
@@ -120,14 +120,14 @@ void MainWindow::ConnectHandlers() {
     const MainWindowControls& c = controls_;
     for (QToolButton* button : c.CMD_LANGUAGE) {
         const int index = button->property("index").toInt();
-        connect(button, &QToolButton::clicked, this, [this, index] { CMD_LANGUAGE_Click(index); });
+        connect(button, &QToolButton::clicked, this, [this, index] { SwitchLanguage(index); });
     }
-    connect(c.CMD_SET_TIME, &QToolButton::clicked, this, &MainWindow::CMD_SET_TIME_Click);
-    connect(c.CMD_Config_Read, &QToolButton::clicked, this, &MainWindow::CMD_Config_Read_Click);
-    connect(c.CMD_STOP_READ, &QToolButton::clicked, this, &MainWindow::StopReadClick);
-    connect(c.CMD_Config_Load, &QToolButton::clicked, this, &MainWindow::CMD_Config_Load_Click);
-    connect(c.CMD_Config_Save, &QToolButton::clicked, this, &MainWindow::CMD_Config_Save_Click);
-    connect(c.CMD_SAVE_CSV, &QToolButton::clicked, this, &MainWindow::CMD_SAVE_CSV_Click);
+    connect(c.CMD_SET_TIME, &QToolButton::clicked, this, &MainWindow::SetDeviceClock);
+    connect(c.CMD_Config_Read, &QToolButton::clicked, this, &MainWindow::ReadDeviceMemory);
+    connect(c.CMD_STOP_READ, &QToolButton::clicked, this, &MainWindow::StopRead);
+    connect(c.CMD_Config_Load, &QToolButton::clicked, this, &MainWindow::LoadDataFile);
+    connect(c.CMD_Config_Save, &QToolButton::clicked, this, &MainWindow::SaveDataFile);
+    connect(c.CMD_SAVE_CSV, &QToolButton::clicked, this, &MainWindow::ExportCsv);
 
     // Only choosing an entry counts; refilling the lists does not store anything.
     const auto storeOnChoice = [this](QComboBox* list, const char* key) {
@@ -139,15 +139,15 @@ void MainWindow::ConnectHandlers() {
     storeOnChoice(c.CMB_SPEED_UNIT, "speed");
     storeOnChoice(c.CMB_TEMP_UNIT, "temp");
 
-    connect(c.mnu_read, &QAction::triggered, this, &MainWindow::CMD_Config_Read_Click);
-    connect(c.mnu_load, &QAction::triggered, this, &MainWindow::CMD_Config_Load_Click);
-    connect(c.mnu_save, &QAction::triggered, this, &MainWindow::CMD_Config_Save_Click);
-    connect(c.mnu_csv_export, &QAction::triggered, this, &MainWindow::CMD_SAVE_CSV_Click);
-    connect(c.mnu_end, &QAction::triggered, this, &MainWindow::mnu_end_Click);
-    connect(c.mnu_history, &QAction::triggered, this, &MainWindow::mnu_history_Click);
-    connect(c.mnu_ftdi, &QAction::triggered, this, &MainWindow::mnu_ftdi_Click);
-    connect(c.mnu_ftdi_clean, &QAction::triggered, this, &MainWindow::mnu_ftdi_clean_Click);
-    connect(c.mnu_info, &QAction::triggered, this, &MainWindow::mnu_info_Click);
+    connect(c.mnu_read, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
+    connect(c.mnu_load, &QAction::triggered, this, &MainWindow::LoadDataFile);
+    connect(c.mnu_save, &QAction::triggered, this, &MainWindow::SaveDataFile);
+    connect(c.mnu_csv_export, &QAction::triggered, this, &MainWindow::ExportCsv);
+    connect(c.mnu_end, &QAction::triggered, this, &MainWindow::CloseWindow);
+    connect(c.mnu_history, &QAction::triggered, this, &MainWindow::OpenVersionHistory);
+    connect(c.mnu_ftdi, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
+    connect(c.mnu_ftdi_clean, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
+    connect(c.mnu_info, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
 
     // F10 opens the first menu, as on other desktops; Alt and a menu's marked
     // letter open that menu.
@@ -186,25 +186,25 @@ void MainWindow::DisableDataCommands() {
     c.mnu_load->setEnabled(false);
 }
 
-void MainWindow::Timer2Tick() {
-    const auto& pictures = controls_.Image1;
+void MainWindow::ShowNextPicture() {
+    const auto& pictures = controls_.ProductPictures;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         pictures[i]->setVisible(static_cast<int>(i) == state_.PictureIndex);
     }
     state_.PictureIndex = static_cast<std::int16_t>((state_.PictureIndex + 1) % 3);
 }
 
-void MainWindow::CMD_SET_TIME_Click() {
+void MainWindow::SetDeviceClock() {
     session_.RequestSetClock();
 }
 
-void MainWindow::mnu_end_Click() {
+void MainWindow::CloseWindow() {
     close();
 }
 
 QSize MainWindow::DesignedSize() const {
     // The menu bar's height is final only once the window's style has set its font.
-    const QSize client = controls_.client->minimumSize();
+    const QSize client = controls_.Client->minimumSize();
     return {client.width(), client.height() + menuBar()->sizeHint().height()};
 }
 
@@ -231,7 +231,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // A running or pending read has a question of its own: nothing may have been
     // read yet, and the question is whether to stop it.
-    const auto answer = services_.dialogs->ShowMessage(
+    const auto answer = services_.Dialogs->ShowMessage(
         UnsavedDataQuestion(session_.ReadPending() ? "read_exit" : "not_saved 2"),
         Text("dialog", "msg_info"), UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);
     if (answer != UserDialogs::Answer::Ok) {
@@ -247,7 +247,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::StopRunning() {
     programEnded_ = true;
     session_.Timer1().stop();
-    timer2_.stop();
+    pictureTimer_.stop();
 }
 
 void MainWindow::EndProgram() {

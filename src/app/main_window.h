@@ -23,7 +23,7 @@
 
 namespace quellon {
 
-class Form2;
+class AboutWindow;
 struct FileReason;
 class SerialPortControl;
 class UsbAdapterLayer;
@@ -33,13 +33,13 @@ class UserDialogs;
 // ones, tests a scripted dialog, a fake sysfs tree, a fixed clock and a serial
 // port to the simulator. None is owned by the window.
 struct MainWindowServices {
-    QString programFolder;
-    UserDialogs* dialogs = nullptr;
-    UsbAdapterLayer* adapters = nullptr;
-    SerialPortControl* serialPort = nullptr;
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    ProgramStarter startProgram = StartDetachedProgram;
-    DocumentOpener openDocument = OpenInDesktopViewer;
+    QString ProgramFolder;
+    UserDialogs* Dialogs = nullptr;
+    UsbAdapterLayer* Adapters = nullptr;
+    SerialPortControl* SerialPort = nullptr;
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    ProgramStarter StartProgram = StartDetachedProgram;
+    DocumentOpener OpenDocument = OpenInDesktopViewer;
 };
 
 // The main window: owns its part of the state record, the controls, the picture
@@ -54,8 +54,8 @@ public:
     MainState& State() { return state_; }
     InstrumentSession& Session() { return session_; }
     const MainWindowControls& Controls() const { return controls_; }
-    QTimer& Timer1() { return session_.Timer1(); }
-    QTimer& Timer2() { return timer2_; }
+    QTimer& SupervisorTimer() { return session_.Timer1(); }
+    QTimer& PictureTimer() { return pictureTimer_; }
     // True once the program has been told to end (the window then closes).
     bool ProgramEnded() const { return programEnded_; }
     // Where the program ends; the default quits the application.
@@ -71,22 +71,22 @@ public:
     void DisableDataCommands() override;
 
     // Handlers, public so the menu and tests reach them as a click would.
-    void Timer2Tick();
-    void CMD_LANGUAGE_Click(int index);
-    void CMD_SET_TIME_Click();
-    void CMD_Config_Read_Click();
-    void StopReadClick();
-    void CMD_Config_Load_Click();
+    void ShowNextPicture();
+    void SwitchLanguage(int index);
+    void SetDeviceClock();
+    void ReadDeviceMemory();
+    void StopRead();
+    void LoadDataFile();
     // Loads a data file named without the file dialog (an archived read) as
     // the Load command loads the one chosen there.
     void LoadNamedDataFile(const QString& path);
-    void CMD_Config_Save_Click();
-    void CMD_SAVE_CSV_Click();
-    void mnu_end_Click();
-    void mnu_history_Click();
-    void mnu_ftdi_Click();
-    void mnu_ftdi_clean_Click();
-    void mnu_info_Click();
+    void SaveDataFile();
+    void ExportCsv();
+    void CloseWindow();
+    void OpenVersionHistory();
+    void InstallAdapterDriver();
+    void RemoveAdapterDriver();
+    void ShowAboutWindow();
 
 signals:
     // A read or a load has replaced the image.
@@ -139,8 +139,8 @@ private:
     IniAccess ini_;
     MainState state_;
     MainWindowControls controls_;
-    QTimer timer2_;
-    QPointer<Form2> aboutWindow_;
+    QTimer pictureTimer_;
+    QPointer<AboutWindow> aboutWindow_;
     QtTranslations qtTranslations_;
     bool fittedWithFrame_ = false;
     bool programEnded_ = false;

@@ -90,16 +90,18 @@ QAction* MenuEntry(QMenu* menu, const char* name) {
 }
 
 void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
-    c.Frame1 = p.Frame(c.client, "Frame1", 120, 120, 5175, 4815, "");
-    c.Image7 = p.Place<PictureBox>(c.Frame1, "Image7", 240, 240, 4755, 1625,
-                                   QStringLiteral(":/pictures/logo.svg"));
-    c.Image3 = p.Place<PictureBox>(c.Frame1, "Image3", 240, 1920, 4755, 2745,
-                                   QStringLiteral(":/pictures/instrument_in_use.svg"));
+    c.LogoFrame = p.Frame(c.Client, "Frame1", 120, 120, 5175, 4815, "");
+    c.Logo = p.Place<PictureBox>(c.LogoFrame, "Image7", 240, 240, 4755, 1625,
+                                 QStringLiteral(":/pictures/logo.svg"));
+    c.InstrumentInUsePicture =
+        p.Place<PictureBox>(c.LogoFrame, "Image3", 240, 1920, 4755, 2745,
+                            QStringLiteral(":/pictures/instrument_in_use.svg"));
 
-    c.frm_progress = p.Frame(c.client, "frm_progress", 120, 5040, 5175, 1935, "frm_progress");
-    c.ProgressBar2 = p.Place<QProgressBar>(c.frm_progress, "ProgressBar2", 240, 480, 4815, 375);
-    c.ProgressBar1 = p.Place<QProgressBar>(c.frm_progress, "ProgressBar1", 240, 1200, 4815, 375);
-    for (QProgressBar* bar : {c.ProgressBar1, c.ProgressBar2}) {
+    c.frm_progress = p.Frame(c.Client, "frm_progress", 120, 5040, 5175, 1935, "frm_progress");
+    c.CoarseProgressBar =
+        p.Place<QProgressBar>(c.frm_progress, "ProgressBar2", 240, 480, 4815, 375);
+    c.FineProgressBar = p.Place<QProgressBar>(c.frm_progress, "ProgressBar1", 240, 1200, 4815, 375);
+    for (QProgressBar* bar : {c.FineProgressBar, c.CoarseProgressBar}) {
         bar->setTextVisible(false);
         bar->setVisible(false);
     }
@@ -111,20 +113,20 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
     c.CMD_STOP_READ->setText(QStringLiteral("but_stop"));
     c.CMD_STOP_READ->setVisible(false);
 
-    c.Text1 = p.Place<QPlainTextEdit>(c.client, "Text1", 240, 7440, 9255, 2655);
-    c.Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    c.Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    c.Text1->setReadOnly(true);
+    c.ServiceDump = p.Place<QPlainTextEdit>(c.Client, "Text1", 240, 7440, 9255, 2655);
+    c.ServiceDump->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.ServiceDump->setLineWrapMode(QPlainTextEdit::NoWrap);
+    c.ServiceDump->setReadOnly(true);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(8.25);
-    c.Text1->setFont(fixed);
-    c.Text2 = p.Place<QLineEdit>(c.client, "Text2", 9840, 7800, 1215, 285);
-    c.Text2->setText(QStringLiteral("16383"));
+    c.ServiceDump->setFont(fixed);
+    c.RegisterCountText = p.Place<QLineEdit>(c.Client, "Text2", 9840, 7800, 1215, 285);
+    c.RegisterCountText->setText(QStringLiteral("16383"));
 }
 
 void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
-    c.FRM_SPRACHE1 = p.Frame(c.client, "FRM_SPRACHE1", 5400, 120, 4575, 2055, "frm_sprache1");
+    c.LanguageFrame = p.Frame(c.Client, "FRM_SPRACHE1", 5400, 120, 4575, 2055, "frm_sprache1");
     struct LanguageButton {
         int left, top;
         const char* caption;
@@ -141,7 +143,7 @@ void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
         const QString picture =
             *b.picture != '\0' ? QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(b.picture))
                                : QString();
-        auto* button = p.PictureButton(c.FRM_SPRACHE1, "CMD_LANGUAGE", b.left, b.top, 1335, 735,
+        auto* button = p.PictureButton(c.LanguageFrame, "CMD_LANGUAGE", b.left, b.top, 1335, 735,
                                        b.caption, picture);
         button->setObjectName(QStringLiteral("CMD_LANGUAGE_%1").arg(k));
         button->setProperty("index", static_cast<int>(k));
@@ -150,7 +152,7 @@ void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
         c.CMD_LANGUAGE[k] = button;
     }
 
-    c.FRM_DATE = p.Frame(c.client, "FRM_DATE", 5400, 2280, 4575, 1815, "frm_time");
+    c.FRM_DATE = p.Frame(c.Client, "FRM_DATE", 5400, 2280, 4575, 1815, "frm_time");
     c.LAB_PC = p.Label(c.FRM_DATE, "LAB_PC", 1440, 240, 375, 255, "lab_pc");
     c.LAB_DEVICE = p.Label(c.FRM_DATE, "LAB_DEVICE", 2400, 240, 855, 255, "lab_device");
     c.LAB_TIME = p.Label(c.FRM_DATE, "LAB_TIME", 120, 480, 975, 255, "lab_pc_time");
@@ -164,7 +166,7 @@ void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
     c.CMD_SET_TIME = p.PictureButton(c.FRM_DATE, "CMD_SET_TIME", 3360, 240, 1095, 1215, "but_time",
                                      QStringLiteral(":/pictures/icon_clock.svg"));
 
-    c.frm_unit = p.Frame(c.client, "frm_unit", 5400, 4200, 4575, 2775, "frm_unit");
+    c.frm_unit = p.Frame(c.Client, "frm_unit", 5400, 4200, 4575, 2775, "frm_unit");
     c.LAB_FLOW_UNIT = p.Label(c.frm_unit, "LAB_FLOW_UNIT", 120, 240, 1575, 255, "lab_flow");
     c.CMB_FLOW_UNIT = p.List(c.frm_unit, "CMB_FLOW_UNIT", 120, 480, 4215, 315);
     c.LAB_TEMP_UNIT = p.Label(c.frm_unit, "LAB_TEMP_UNIT", 120, 840, 1575, 255, "lab_temp");
@@ -177,14 +179,15 @@ void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
 }
 
 void BuildRightColumn(const Placer& p, MainWindowControls& c) {
-    c.Frame2 = p.Frame(c.client, "Frame2", 10080, 120, 3855, 2055, "");
-    for (std::size_t i = 0; i < c.Image1.size(); ++i) {
-        c.Image1[i] = p.Place<PictureBox>(c.Frame2, "Image1", 240, 240, 3435, 1545,
-                                          QStringLiteral(":/pictures/instrument%1.svg").arg(i + 1));
-        c.Image1[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
+    c.ProductPictureFrame = p.Frame(c.Client, "Frame2", 10080, 120, 3855, 2055, "");
+    for (std::size_t i = 0; i < c.ProductPictures.size(); ++i) {
+        c.ProductPictures[i] =
+            p.Place<PictureBox>(c.ProductPictureFrame, "Image1", 240, 240, 3435, 1545,
+                                QStringLiteral(":/pictures/instrument%1.svg").arg(i + 1));
+        c.ProductPictures[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
     }
 
-    c.frm_com = p.Frame(c.client, "frm_com", 10080, 2280, 3855, 4695, "frm_com");
+    c.frm_com = p.Frame(c.Client, "frm_com", 10080, 2280, 3855, 4695, "frm_com");
     c.CMD_Config_Read = p.PictureButton(c.frm_com, "CMD_Config_Read", 360, 360, 1455, 855,
                                         "but_read", QStringLiteral(":/pictures/icon_read.svg"));
     c.CMD_Config_Load = p.PictureButton(c.frm_com, "CMD_Config_Load", 1920, 360, 1455, 855,
@@ -239,16 +242,16 @@ MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch
 
     const Placer p(dotsPerInch);
     MainWindowControls c;
-    c.clientArea = new QScrollArea(&window);
-    c.clientArea->setObjectName(QStringLiteral("clientArea"));
-    c.clientArea->setFrameShape(QFrame::NoFrame);
+    c.ClientArea = new QScrollArea(&window);
+    c.ClientArea->setObjectName(QStringLiteral("clientArea"));
+    c.ClientArea->setFrameShape(QFrame::NoFrame);
     // The client follows the window's size between its least and its designed
     // size; only a window smaller than that scrolls.
-    c.clientArea->setWidgetResizable(true);
-    c.client = new QWidget;
-    c.client->setObjectName(QStringLiteral("client"));
-    c.clientArea->setWidget(c.client);
-    window.setCentralWidget(c.clientArea);
+    c.ClientArea->setWidgetResizable(true);
+    c.Client = new QWidget;
+    c.Client->setObjectName(QStringLiteral("client"));
+    c.ClientArea->setWidget(c.Client);
+    window.setCentralWidget(c.ClientArea);
 
     BuildLeftColumn(p, c);
     BuildMiddleColumn(p, c);

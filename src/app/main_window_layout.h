@@ -24,21 +24,21 @@ class PictureBox;
 // Every control of the main window under its name; the widgets are owned by the
 // window (Qt parent ownership) and carry their name as object name.
 struct MainWindowControls {
-    QScrollArea* clientArea = nullptr;  // scrolls the client where the screen is smaller
-    QWidget* client = nullptr;
+    QScrollArea* ClientArea = nullptr;  // scrolls the client where the screen is smaller
+    QWidget* Client = nullptr;
 
-    QGroupBox* Frame1 = nullptr;
-    PictureBox* Image7 = nullptr;
-    PictureBox* Image3 = nullptr;
+    QGroupBox* LogoFrame = nullptr;
+    PictureBox* Logo = nullptr;
+    PictureBox* InstrumentInUsePicture = nullptr;
     QGroupBox* frm_progress = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* CoarseProgressBar = nullptr;
+    QProgressBar* FineProgressBar = nullptr;
     QLabel* LAB_READ_WAITING = nullptr;    // a read waits for the instrument
     QToolButton* CMD_STOP_READ = nullptr;  // stops a read, running or waiting
-    QPlainTextEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
+    QPlainTextEdit* ServiceDump = nullptr;
+    QLineEdit* RegisterCountText = nullptr;
 
-    QGroupBox* FRM_SPRACHE1 = nullptr;
+    QGroupBox* LanguageFrame = nullptr;
     std::array<QToolButton*, 6> CMD_LANGUAGE{};
 
     QGroupBox* FRM_DATE = nullptr;
@@ -63,8 +63,8 @@ struct MainWindowControls {
     QLabel* LAB_PRESSURE_UNIT = nullptr;
     QComboBox* CMB_PRESSURE_UNIT = nullptr;
 
-    QGroupBox* Frame2 = nullptr;
-    std::array<PictureBox*, 3> Image1{};
+    QGroupBox* ProductPictureFrame = nullptr;
+    std::array<PictureBox*, 3> ProductPictures{};
 
     QGroupBox* frm_com = nullptr;
     QToolButton* CMD_Config_Read = nullptr;

@@ -20,10 +20,10 @@ namespace quellon {
 
 void MainWindow::SelectLanguage(int n) {
     const std::string name = ini_.ReadIniString(SettingsFile(), "SYSTEM", NumberedKey("lang", n));
-    ApplyLanguageTexts(LanguageFileFor(services_.programFolder, AnsiToUnicode(name)));
+    ApplyLanguageTexts(LanguageFileFor(services_.ProgramFolder, AnsiToUnicode(name)));
 }
 
-void MainWindow::CMD_LANGUAGE_Click(int index) {
+void MainWindow::SwitchLanguage(int index) {
     SelectLanguage(index);
     ini_.WriteIniString(SettingsFile(), "SYSTEM", "language", std::to_string(index));
 }
@@ -40,7 +40,7 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
         return text(section, key).replace(QLatin1Char('&'), QStringLiteral("&&"));
     };
 
-    c.FRM_SPRACHE1->setTitle(caption("language", "frm_sprache1"));
+    c.LanguageFrame->setTitle(caption("language", "frm_sprache1"));
     for (int k = 0; k < static_cast<int>(c.CMD_LANGUAGE.size()); ++k) {
         c.CMD_LANGUAGE[static_cast<std::size_t>(k)]->setText(
             caption("language", NumberedKey("lang", k)));

@@ -70,7 +70,7 @@ private:
     void ApplyLanguage() {
         const QString& path = window_.State().LanguageFilePath;
         // Its "&" marks the entry's Alt letter, as in every menu text.
-        entry_->setText(AnsiToUnicode(services_.ini->ReadIniString(path, "menu", "series")));
+        entry_->setText(AnsiToUnicode(services_.Ini->ReadIniString(path, "menu", "series")));
         if (browser_) {
             browser_->SetLanguage(path);
         }

@@ -127,7 +127,7 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
 }
 
 std::string SeriesBrowserWindow::Text(std::string_view section, std::string_view key) const {
-    return services_.ini->ReadIniString(languageFile_, section, key);
+    return services_.Ini->ReadIniString(languageFile_, section, key);
 }
 
 void SeriesBrowserWindow::SetImage(const DeviceImageArray& image, const FlowSensorTables& tables) {
@@ -154,7 +154,7 @@ void SeriesBrowserWindow::ApplyTexts() {
     saveButton_->setText(text("ser_save_plot"));
     resetButton_->setText(text("ser_reset"));
     statisticsBox_->setTitle(text("stat_title"));
-    const LanguageTexts language(*services_.ini, languageFile_);
+    const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
     QStringList headings;
     for (const std::string& heading : StatisticsTableHeadings(texts)) {
@@ -165,7 +165,7 @@ void SeriesBrowserWindow::ApplyTexts() {
 
 void SeriesBrowserWindow::ListSeries() {
     const std::optional<long long> selected = SelectedSeries();
-    const LanguageTexts language(*services_.ini, languageFile_);
+    const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
     const QSignalBlocker blocker(table_);
     table_->clearContents();
@@ -212,7 +212,7 @@ std::optional<long long> SeriesBrowserWindow::SelectedSeries() const {
 }
 
 void SeriesBrowserWindow::DrawSelectedSeries() {
-    const LanguageTexts language(*services_.ini, languageFile_);
+    const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
     plot_.reset();
     if (const auto number = SelectedSeries()) {
@@ -239,11 +239,11 @@ void SeriesBrowserWindow::ShowStatistics() {
     if (!plot_) {
         return;
     }
-    const LanguageTexts language(*services_.ini, languageFile_);
+    const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
     const std::vector<LineStatistics> stats =
         SeriesStatistics(*plot_, units_.Flow, ShownSeconds(*chartView_->chart(), *plot_));
-    const char separator = services_.decimalSeparator();
+    const char separator = services_.DecimalSeparator();
     for (std::size_t r = 0; r < stats.size(); ++r) {
         const std::vector<std::string> cells =
             StatisticsTableCells(plot_->Lines[r], stats[r], units_.Flow, separator, texts);
@@ -265,22 +265,22 @@ void SeriesBrowserWindow::ShowWriteResult(const FileWriteResult& written, const 
                                           const QString& path) {
     const DialogText text = [this](std::string_view key) { return Text("dialog", key); };
     if (!written.Ok) {
-        ShowFileError(*services_.dialogs, text, "write_error", path, written.Reason);
+        ShowFileError(*services_.Dialogs, text, "write_error", path, written.Reason);
         return;
     }
-    services_.dialogs->ShowMessage(text(okKey), text("msg_info"), UserDialogs::Icon::Information,
+    services_.Dialogs->ShowMessage(text(okKey), text("msg_info"), UserDialogs::Icon::Information,
                                    UserDialogs::Buttons::Ok);
 }
 
 bool SeriesBrowserWindow::AskForPath(const char* filterKey, QString& path) {
     const std::optional<QString> chosen =
-        services_.dialogs->SaveFileDialog(Text("dialog", filterKey));
+        services_.Dialogs->SaveFileDialog(Text("dialog", filterKey));
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
     path = *chosen;
     return ConfirmOverwrite(
-        *services_.dialogs, [this](std::string_view key) { return Text("dialog", key); }, path);
+        *services_.Dialogs, [this](std::string_view key) { return Text("dialog", key); }, path);
 }
 
 void SeriesBrowserWindow::ExportSelectedSeries() {
@@ -294,9 +294,9 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     }
     CsvExportOptions options;
     options.Units = units_;
-    options.DecimalSeparator = services_.decimalSeparator();
+    options.DecimalSeparator = services_.DecimalSeparator();
     options.Tables = tables_;
-    const LanguageTexts texts(*services_.ini, languageFile_);
+    const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
                     path);
 }

@@ -25,9 +25,9 @@ class UserDialogs;
 
 // What the series browser works with; none of it is owned by the browser.
 struct SeriesBrowserServices {
-    const IniAccess* ini = nullptr;
-    UserDialogs* dialogs = nullptr;
-    std::function<char()> decimalSeparator;  // of the CSV export, as the main window's
+    const IniAccess* Ini = nullptr;
+    UserDialogs* Dialogs = nullptr;
+    std::function<char()> DecimalSeparator;  // of the CSV export, as the main window's
 };
 
 // The second window: the measurement series of an image in a table, and the

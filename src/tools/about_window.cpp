@@ -60,7 +60,7 @@ QString AboutLines() {
     return text;
 }
 
-Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow) {
+AboutWindow::AboutWindow(QWidget* mainWindow) : QDialog(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A dialog over the main window: no task-bar entry, a close button but
@@ -73,51 +73,51 @@ Form2::Form2(QWidget* mainWindow) : QDialog(mainWindow) {
     const double dpi = ScreenDpi(mainWindow);
     setFixedSize(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi));
 
-    image1_ = new PictureBox(QStringLiteral(":/pictures/about_logo.svg"), this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(TwipsRect(360, 360, 2175, 1335, dpi));
+    logo_ = new PictureBox(QStringLiteral(":/pictures/about_logo.svg"), this);
+    logo_->setObjectName(QStringLiteral("Image1"));
+    logo_->setGeometry(TwipsRect(360, 360, 2175, 1335, dpi));
 
-    labAdress_ = new QLabel(this);
-    labAdress_->setObjectName(QStringLiteral("LAB_ADRESS"));
-    labAdress_->setTextFormat(Qt::PlainText);
-    labAdress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont designFont = labAdress_->font();
+    lines_ = new QLabel(this);
+    lines_->setObjectName(QStringLiteral("LAB_ADRESS"));
+    lines_->setTextFormat(Qt::PlainText);
+    lines_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont designFont = lines_->font();
     designFont.setPointSize(kDesignPointSize);
-    labAdress_->setFont(designFont);
-    labAdress_->setGeometry(TwipsRect(3000, 240, 2895, 2175, dpi));
+    lines_->setFont(designFont);
+    lines_->setGeometry(TwipsRect(3000, 240, 2895, 2175, dpi));
 
-    command1_ = new QPushButton(QStringLiteral("OK"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setGeometry(TwipsRect(600, 1920, 1815, 495, dpi));
-    command1_->setDefault(true);
-    connect(command1_, &QPushButton::clicked, this, &QWidget::close);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("Command1"));
+    okButton_->setGeometry(TwipsRect(600, 1920, 1815, 495, dpi));
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QWidget::close);
 
     Load();
 }
 
-void Form2::Load() {
+void AboutWindow::Load() {
     if (parentWidget() != nullptr) {
         setWindowTitle(parentWidget()->windowTitle());
     }
-    labAdress_->setText(AboutLines());
+    lines_->setText(AboutLines());
     FitLinesIn();
     CentreOnScreen();
 }
 
-void Form2::FitLinesIn() {
+void AboutWindow::FitLinesIn() {
     // The lines are longer than the designed label is wide: the label and the
     // window grow as far as the lines need, the margins kept as designed.
     const double dpi = ScreenDpi(parentWidget());
     const QRect designed = TwipsRect(3000, 240, 2895, 2175, dpi);
-    const QSize needed = labAdress_->sizeHint().expandedTo(designed.size());
-    labAdress_->setGeometry(QRect(designed.topLeft(), needed));
+    const QSize needed = lines_->sizeHint().expandedTo(designed.size());
+    lines_->setGeometry(QRect(designed.topLeft(), needed));
     const int margin = TwipsToPixels(kClientWidth - 3000 - 2895, dpi);
     const QSize client(TwipsToPixels(kClientWidth, dpi), TwipsToPixels(kClientHeight, dpi));
-    setFixedSize(client.expandedTo(QSize(labAdress_->geometry().right() + 1 + margin,
-                                         labAdress_->geometry().bottom() + 1 + margin)));
+    setFixedSize(client.expandedTo(
+        QSize(lines_->geometry().right() + 1 + margin, lines_->geometry().bottom() + 1 + margin)));
 }
 
-void Form2::CentreOnScreen() {
+void AboutWindow::CentreOnScreen() {
     const QScreen* screen = ScreenOf(parentWidget());
     if (screen == nullptr) {
         return;
@@ -128,7 +128,7 @@ void Form2::CentreOnScreen() {
          area.y() + (area.height() - outer.height()) / 2);
 }
 
-void Form2::showEvent(QShowEvent* event) {
+void AboutWindow::showEvent(QShowEvent* event) {
     // The frame's size is known once the window exists on the screen: centre
     // the whole window, frame included, the first time it is shown.
     if (!centred_) {
@@ -138,9 +138,9 @@ void Form2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void ShowAboutWindow(QWidget* mainWindow, QPointer<Form2>& slot) {
+void ShowAboutWindow(QWidget* mainWindow, QPointer<AboutWindow>& slot) {
     if (slot.isNull()) {
-        slot = new Form2(mainWindow);
+        slot = new AboutWindow(mainWindow);
     }
     slot->show();
     slot->raise();

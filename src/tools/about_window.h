@@ -15,14 +15,14 @@ class PictureBox;
 // source and bug reports go, and an OK button that closes and destroys it. Modeless, without
 // minimize and maximize buttons and without a task-bar entry of its own; centred on the screen,
 // with the caption the main window had when this window was created.
-class Form2 : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Form2(QWidget* mainWindow);
+    explicit AboutWindow(QWidget* mainWindow);
 
-    PictureBox* Image1() const { return image1_; }
-    QLabel* LAB_ADRESS() const { return labAdress_; }
-    QPushButton* Command1() const { return command1_; }
+    PictureBox* Logo() const { return logo_; }
+    QLabel* LinesLabel() const { return lines_; }
+    QPushButton* OkButton() const { return okButton_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,9 +32,9 @@ private:
     void FitLinesIn();
     void CentreOnScreen();
 
-    PictureBox* image1_;
-    QLabel* labAdress_;
-    QPushButton* command1_;
+    PictureBox* logo_;
+    QLabel* lines_;
+    QPushButton* okButton_;
     bool centred_ = false;
 };
 
@@ -44,6 +44,6 @@ QString AboutLines();
 
 // Shows the about window: creates it when slot is empty (the window was never
 // opened or has been closed since), otherwise brings the open one to the front.
-void ShowAboutWindow(QWidget* mainWindow, QPointer<Form2>& slot);
+void ShowAboutWindow(QWidget* mainWindow, QPointer<AboutWindow>& slot);
 
 }  // namespace quellon

@@ -80,7 +80,7 @@ TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
     EXPECT_TRUE(c.CMD_Config_Load->isEnabled());
     EXPECT_FALSE(c.CMD_Config_Save->isEnabled());
     EXPECT_FALSE(c.CMD_SAVE_CSV->isEnabled());
-    EXPECT_FALSE(c.ProgressBar1->isVisibleTo(&w));
+    EXPECT_FALSE(c.FineProgressBar->isVisibleTo(&w));
     EXPECT_EQ(w.State().FlowTables.FlowMinimum[6], 17.1);
     EXPECT_EQ(w.State().FlowTables.SensorRow[0], -1);
 }
@@ -234,9 +234,9 @@ TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
     FakeInstrumentPort port;
     WindowFixture f;
     MainWindow& w = f.Create(port);
-    const auto& pictures = w.Controls().Image1;
+    const auto& pictures = w.Controls().ProductPictures;
     for (int tick = 0; tick < 4; ++tick) {
-        w.Timer2Tick();
+        w.ShowNextPicture();
         const int shown = tick % 3;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(pictures[static_cast<std::size_t>(i)]->isVisibleTo(&w), i == shown)
@@ -252,7 +252,7 @@ TEST(MainWindowGeometry, ShowsTheFramesDownToTheClientEdgeAndHidesTheServiceBoxe
     MainWindow& w = f.Create(port);
     w.show();
     const MainWindowControls& c = w.Controls();
-    const int clientHeight = c.client->height();
+    const int clientHeight = c.Client->height();
     for (const QWidget* frame :
          {static_cast<QWidget*>(c.frm_progress), static_cast<QWidget*>(c.frm_com),
           static_cast<QWidget*>(c.frm_unit)}) {
@@ -260,10 +260,10 @@ TEST(MainWindowGeometry, ShowsTheFramesDownToTheClientEdgeAndHidesTheServiceBoxe
         EXPECT_LE(bottom, clientHeight) << frame->objectName().toStdString();
         EXPECT_GE(bottom, clientHeight - 8) << frame->objectName().toStdString();
     }
-    EXPECT_GE(c.Text1->geometry().top(), clientHeight);
-    EXPECT_GE(c.Text2->geometry().top(), clientHeight);
+    EXPECT_GE(c.ServiceDump->geometry().top(), clientHeight);
+    EXPECT_GE(c.RegisterCountText->geometry().top(), clientHeight);
     // 13995 twips wide at the screen's resolution; no maximize button.
-    EXPECT_NEAR(c.client->width(), 13995 * w.logicalDpiX() / 1440.0, 1.0);
+    EXPECT_NEAR(c.Client->width(), 13995 * w.logicalDpiX() / 1440.0, 1.0);
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
@@ -283,7 +283,7 @@ TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) 
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_EQ(TextOf(w, "TXT_TIME"), "23:59:58");
     EXPECT_TRUE(port.requests.empty());
-    EXPECT_FALSE(w.Timer1().isActive());
+    EXPECT_FALSE(w.SupervisorTimer().isActive());
 }
 
 TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
@@ -413,7 +413,7 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     const QString memory = dir.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(SaveDataFile(memory, ImageBuilder().Add(block).Image()).Ok);
     f.dialogs.paths = {memory};
-    w.CMD_Config_Load_Click();
+    w.LoadDataFile();
     f.dialogs.dialogFilters.clear();
     w.findChild<QAction*>(QStringLiteral("mnu_series"))->trigger();
     auto* browser = w.findChild<SeriesBrowserWindow*>();
@@ -489,8 +489,8 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     MainWindow& w = f.Create(port);
     const QString csv = dir.filePath(QStringLiteral("export.csv"));
     f.dialogs.paths = {memory, csv};
-    w.CMD_Config_Load_Click();
-    w.CMD_SAVE_CSV_Click();
+    w.LoadDataFile();
+    w.ExportCsv();
     EXPECT_EQ(f.dialogs.Texts(),
               (std::vector<std::string>{LanguageValue(f, "deutsch.lng", "dialog", "load_ok"),
                                         LanguageValue(f, "deutsch.lng", "dialog", "csv_ok")}));

@@ -429,7 +429,7 @@ protected:
         const QString path = dir.filePath(QStringLiteral("memory.dat"));
         ASSERT_TRUE(SaveDataFile(path, image).Ok);
         f.dialogs.paths.emplace_back(path);
-        window->CMD_Config_Load_Click();
+        window->LoadDataFile();
     }
 
     SeriesBrowserWindow* Open() {

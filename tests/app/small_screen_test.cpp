@@ -33,15 +33,15 @@ TEST(SmallScreen, TheWindowLiesOnTheScreenAndScrollsWhatDoesNotFit) {
 
     // The design keeps its size inside; the window shows part of it and scrolls.
     const MainWindowControls& c = w.Controls();
-    EXPECT_GT(c.client->width(), c.clientArea->viewport()->width());
-    EXPECT_GT(c.client->height(), c.clientArea->viewport()->height());
-    EXPECT_TRUE(c.clientArea->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(c.clientArea->verticalScrollBar()->isVisible());
-    c.clientArea->verticalScrollBar()->setValue(c.clientArea->verticalScrollBar()->maximum());
-    c.clientArea->horizontalScrollBar()->setValue(c.clientArea->horizontalScrollBar()->maximum());
+    EXPECT_GT(c.Client->width(), c.ClientArea->viewport()->width());
+    EXPECT_GT(c.Client->height(), c.ClientArea->viewport()->height());
+    EXPECT_TRUE(c.ClientArea->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(c.ClientArea->verticalScrollBar()->isVisible());
+    c.ClientArea->verticalScrollBar()->setValue(c.ClientArea->verticalScrollBar()->maximum());
+    c.ClientArea->horizontalScrollBar()->setValue(c.ClientArea->horizontalScrollBar()->maximum());
     const QPoint corner =
-        c.frm_com->mapTo(c.clientArea->viewport(), c.frm_com->rect().bottomRight());
-    EXPECT_TRUE(c.clientArea->viewport()->rect().contains(corner));
+        c.frm_com->mapTo(c.ClientArea->viewport(), c.frm_com->rect().bottomRight());
+    EXPECT_TRUE(c.ClientArea->viewport()->rect().contains(corner));
 }
 
 // Where a window goes: the designed size where the screen has room, else the

@@ -55,7 +55,7 @@ struct DiscoveryCase {
     int expectedPort;
 };
 
-TEST(Supervisor, DiscoveryCasesEndInTheSpecifiedState) {
+TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
     FakeUsbSerialDevice otherDriver = Adapter(0);
     otherDriver.driver = "pl2303";
     FakeUsbSerialDevice noNode = Adapter(0);
@@ -104,7 +104,7 @@ TEST(Supervisor, DiscoveryCasesEndInTheSpecifiedState) {
     }
 }
 
-TEST(Supervisor, StatusPanelWithoutDriverReadsAsDesigned) {
+TEST(Supervisor, WithoutDriverThePanelShowsZeroVersionsNoPortAndThePcClock) {
     FakeInstrumentPort port;
     WindowFixture f({false, {}});
     MainWindow& w = f.Create(port);
@@ -114,7 +114,7 @@ TEST(Supervisor, StatusPanelWithoutDriverReadsAsDesigned) {
                   Lang(f, "usb", "virtual_port") + " -\n" + Lang(f, "usb", "no_connect") + "\n");
     EXPECT_EQ(TextOf(w, "TXT_TIME"), "07:05:09");
     EXPECT_EQ(TextOf(w, "TXT_DATE"), "03.03.2012");
-    EXPECT_TRUE(w.Timer1().isActive());
+    EXPECT_TRUE(w.SupervisorTimer().isActive());
 }
 
 TEST(Supervisor, ConnectedPanelNamesTheAdapterAndTheVersions) {
@@ -229,7 +229,7 @@ TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
     EXPECT_EQ(writes, expected);
     EXPECT_EQ(TextOf(w, "TXT_TIME1"), "07:05:09");
     EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
-    EXPECT_FALSE(w.Controls().ProgressBar1->isVisibleTo(&w));
+    EXPECT_FALSE(w.Controls().FineProgressBar->isVisibleTo(&w));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(f.dialogs.shown.empty());
 }
@@ -278,7 +278,7 @@ TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
     EXPECT_TRUE(std::all_of(w.State().DeviceImage.begin(), w.State().DeviceImage.end() - 1,
                             [](std::uint8_t b) { return b == 7; }));
     EXPECT_FALSE(w.Session().State().ReadRequested);
-    EXPECT_FALSE(w.Controls().ProgressBar2->isVisibleTo(&w));
+    EXPECT_FALSE(w.Controls().CoarseProgressBar->isVisibleTo(&w));
 }
 
 TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
@@ -296,7 +296,7 @@ TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
     QTimer::singleShot(0, &w, [&w] { w.close(); });
     RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
-    EXPECT_FALSE(w.Timer1().isActive());
+    EXPECT_FALSE(w.SupervisorTimer().isActive());
 }
 
 // Save and Load stay clickable while the tick polls the clock; they must not
@@ -319,7 +319,7 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     f.dialogs.paths = {file};
     w.Controls().CMD_Config_Load->click();
     EXPECT_TRUE(w.Session().TickRunning());
-    EXPECT_FALSE(w.Timer1().isActive()) << "a running tick's timer was started";
+    EXPECT_FALSE(w.SupervisorTimer().isActive()) << "a running tick's timer was started";
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 10000));
 
     EXPECT_EQ(f.dialogs.Texts(), (std::vector<std::string>{Lang(f, "dialog", "save_ok"),
@@ -327,13 +327,13 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     ASSERT_EQ(port.requests.size(), 2U) << "one tick: the two clock polls, nothing more";
     EXPECT_EQ(port.requests[0].reg, 5);
     EXPECT_EQ(port.requests[1].reg, 6);
-    EXPECT_TRUE(w.Timer1().isActive());
+    EXPECT_TRUE(w.SupervisorTimer().isActive());
 
     // With the supervisor stopped, a save leaves it stopped.
-    w.Timer1().stop();
+    w.SupervisorTimer().stop();
     f.dialogs.paths = {files.filePath(QStringLiteral("stopped.dat"))};
     w.Controls().CMD_Config_Save->click();
-    EXPECT_FALSE(w.Timer1().isActive());
+    EXPECT_FALSE(w.SupervisorTimer().isActive());
 }
 
 TEST(Supervisor, ServiceModeDumpsTheReadIntoText1) {
@@ -348,7 +348,7 @@ TEST(Supervisor, ServiceModeDumpsTheReadIntoText1) {
     w.Session().RequestRead();
     RunTick(w);
     EXPECT_EQ(
-        w.Controls().Text1->toPlainText().toStdString(),
+        w.Controls().ServiceDump->toPlainText().toStdString(),
         QStringLiteral("0000: 41 42 43 00 FF FF FF FF FF FF FF FF FF FF FF FF  ABC "
                        "\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\n"
                        // The read ended inside the next line: no characters, no line end.

@@ -44,15 +44,15 @@ std::string WindowFixture::Setting(const char* section, const char* key) const {
 
 MainWindow& WindowFixture::Create(SerialPortControl& port) {
     MainWindowServices services;
-    services.programFolder = folder_.path();
-    services.dialogs = &dialogs;
-    services.adapters = &adapters;
-    services.serialPort = &port;
-    services.clock = [this] { return now; };
+    services.ProgramFolder = folder_.path();
+    services.Dialogs = &dialogs;
+    services.Adapters = &adapters;
+    services.SerialPort = &port;
+    services.Clock = [this] { return now; };
     window_ = std::make_unique<MainWindow>(services);
     window_->SetProgramEnd([] {});
-    window_->Timer1().stop();
-    window_->Timer2().stop();
+    window_->SupervisorTimer().stop();
+    window_->PictureTimer().stop();
     return *window_;
 }
 

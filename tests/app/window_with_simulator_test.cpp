@@ -149,7 +149,7 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
 
     c.CMD_Config_Read->click();
     w.Session().Tick();
-    ASSERT_TRUE(WaitUntil([&c] { return c.ProgressBar2->value() > 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 5000));
     c.CMD_STOP_READ->click();
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
     EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
@@ -160,8 +160,8 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
 
     std::vector<std::pair<int, int>> barsAtMessage;
     f.dialogs.whileShown = [&c, &barsAtMessage](const ScriptedDialogs::Shown&) {
-        barsAtMessage.emplace_back(c.ProgressBar1->value() - c.ProgressBar1->maximum(),
-                                   c.ProgressBar2->value() - c.ProgressBar2->maximum());
+        barsAtMessage.emplace_back(c.FineProgressBar->value() - c.FineProgressBar->maximum(),
+                                   c.CoarseProgressBar->value() - c.CoarseProgressBar->maximum());
     };
     c.CMD_Config_Read->click();
     RunTick(w);
@@ -310,7 +310,7 @@ protected:
         w.Controls().CMD_Config_Read->click();
         w.Session().Tick();
         ASSERT_TRUE(WaitUntil([&w] { return w.Session().ReadRunning(); }, 5000));
-        ASSERT_TRUE(WaitUntil([&w] { return w.Controls().ProgressBar2->value() > 0; }, 5000));
+        ASSERT_TRUE(WaitUntil([&w] { return w.Controls().CoarseProgressBar->value() > 0; }, 5000));
     }
     bool PortIsFree() {
         QtSerialPortControl second;

@@ -26,17 +26,17 @@ protected:
     }
 
     // The OK button, and the deferred deletion that closing asks for.
-    void ClickOk(Form2& form) {
-        form.Command1()->click();
+    void ClickOk(AboutWindow& form) {
+        form.OkButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void ExpectLoaded(const Form2& form, const QString& caption) {
+    static void ExpectLoaded(const AboutWindow& form, const QString& caption) {
         EXPECT_TRUE(form.isVisible());
         EXPECT_FALSE(form.isModal());
         EXPECT_EQ(form.windowTitle(), caption);
 
-        const QString text = form.LAB_ADRESS()->text();
+        const QString text = form.LinesLabel()->text();
         EXPECT_EQ(text.count(QStringLiteral("\r\n")), 6);
         EXPECT_EQ(text.count(QLatin1Char('\n')), 6);
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
@@ -66,7 +66,7 @@ TEST(AboutLines, NameTheBuildsVersionLicenceAndWhereSourceAndReportsGo) {
 }
 
 TEST_F(AboutWindowTest, OpenedTwiceWithOkBetweenShowsTheLinesOnce) {
-    QPointer<Form2> slot;
+    QPointer<AboutWindow> slot;
     ShowAboutWindow(&mainWindow_, slot);
     ASSERT_FALSE(slot.isNull());
     ExpectLoaded(*slot, kCaption);
@@ -85,21 +85,21 @@ TEST_F(AboutWindowTest, OpenedTwiceWithOkBetweenShowsTheLinesOnce) {
 }
 
 TEST_F(AboutWindowTest, ShowingAnOpenWindowKeepsIt) {
-    QPointer<Form2> slot;
+    QPointer<AboutWindow> slot;
     ShowAboutWindow(&mainWindow_, slot);
-    const Form2* first = slot.data();
-    slot->LAB_ADRESS()->setText(QStringLiteral("marker"));
+    const AboutWindow* first = slot.data();
+    slot->LinesLabel()->setText(QStringLiteral("marker"));
 
     ShowAboutWindow(&mainWindow_, slot);
     EXPECT_EQ(slot.data(), first);
-    EXPECT_EQ(slot->LAB_ADRESS()->text(), QStringLiteral("marker"));
+    EXPECT_EQ(slot->LinesLabel()->text(), QStringLiteral("marker"));
     ClickOk(*slot);
 }
 
-TEST_F(AboutWindowTest, DesignedAsASmallDialogOverTheMainWindow) {
-    QPointer<Form2> slot;
+TEST_F(AboutWindowTest, IsADialogOfTheMainWindowWithLogoLinesAndOkButtonInPlace) {
+    QPointer<AboutWindow> slot;
     ShowAboutWindow(&mainWindow_, slot);
-    const Form2& form = *slot;
+    const AboutWindow& form = *slot;
     const double dpi = form.screen()->logicalDotsPerInch();
 
     // At least as designed; wider where the lines need it.
@@ -111,18 +111,18 @@ TEST_F(AboutWindowTest, DesignedAsASmallDialogOverTheMainWindow) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-    EXPECT_EQ(form.findChild<PictureBox*>(QStringLiteral("Image1")), form.Image1());
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LAB_ADRESS")), form.LAB_ADRESS());
-    EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Command1")), form.Command1());
-    EXPECT_EQ(form.Image1()->geometry(), TwipsRect(360, 360, 2175, 1335, dpi));
-    EXPECT_EQ(form.Image1()->Resource(), QStringLiteral(":/pictures/about_logo.svg"));
+    EXPECT_EQ(form.findChild<PictureBox*>(QStringLiteral("Image1")), form.Logo());
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LAB_ADRESS")), form.LinesLabel());
+    EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Command1")), form.OkButton());
+    EXPECT_EQ(form.Logo()->geometry(), TwipsRect(360, 360, 2175, 1335, dpi));
+    EXPECT_EQ(form.Logo()->Resource(), QStringLiteral(":/pictures/about_logo.svg"));
     // Every line whole: the label as large as its text needs, inside the window.
-    const QRect label = form.LAB_ADRESS()->geometry();
+    const QRect label = form.LinesLabel()->geometry();
     EXPECT_EQ(label.topLeft(), TwipsRect(3000, 240, 2895, 2175, dpi).topLeft());
-    EXPECT_EQ(label.size(), label.size().expandedTo(form.LAB_ADRESS()->sizeHint()));
+    EXPECT_EQ(label.size(), label.size().expandedTo(form.LinesLabel()->sizeHint()));
     EXPECT_TRUE(form.rect().contains(label));
-    EXPECT_EQ(form.Command1()->geometry(), TwipsRect(600, 1920, 1815, 495, dpi));
-    EXPECT_EQ(form.Command1()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(form.OkButton()->geometry(), TwipsRect(600, 1920, 1815, 495, dpi));
+    EXPECT_EQ(form.OkButton()->text(), QStringLiteral("OK"));
     ClickOk(*slot);
 }
 
