@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The supervisor's tick as the window shows it: the PC clock, the status panel
-// and the instrument's clock.
+#include "app/connection_panel.h"
+
 #include <QLabel>
 
-#include "app/main_window.h"
+#include "app/main_window_layout.h"
 #include "app/version_text.h"
 #include "device/device_clock.h"
+#include "session/instrument_conversation.h"
+#include "session/session_state.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -16,19 +18,30 @@ const std::string kCrLf = "\r\n";
 
 }  // namespace
 
-PcClockCaptions MainWindow::ShowPcClock(const QDateTime& now) {
-    controls_.TXT_TIME->setText(now.toString(QStringLiteral("HH:mm:ss")));
+ConnectionPanel::ConnectionPanel(const MainWindowControls& controls, LanguageText text,
+                                 QObject* parent)
+    : QObject(parent),
+      text_(std::move(text)),
+      pcTime_(controls.TXT_TIME),
+      pcDate_(controls.TXT_DATE),
+      deviceTime_(controls.TXT_TIME1),
+      deviceDate_(controls.TXT_DATE1),
+      status_(controls.LAB_USB_INFO) {}
+
+PcClockCaptions ConnectionPanel::ShowPcClock(const QDateTime& now) {
+    pcTime_->setText(now.toString(QStringLiteral("HH:mm:ss")));
     const QDate d = now.date();
     const QString day = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
     const QString month = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
     const QString year = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
     // The separator is looked up for each of its two places.
-    controls_.TXT_DATE->setText(day + AnsiToUnicode(Text("system", "date_sep")) + month +
-                                AnsiToUnicode(Text("system", "date_sep")) + year);
-    return {UnicodeToAnsi(controls_.TXT_TIME->text()), UnicodeToAnsi(controls_.TXT_DATE->text())};
+    pcDate_->setText(day + AnsiToUnicode(text_("system", "date_sep")) + month +
+                     AnsiToUnicode(text_("system", "date_sep")) + year);
+    return {UnicodeToAnsi(pcTime_->text()), UnicodeToAnsi(pcDate_->text())};
 }
 
-std::string MainWindow::StatusText(const SessionState& session, const ConnectionReport& report) {
+std::string ConnectionPanel::StatusText(const SessionState& session,
+                                        const ConnectionReport& report) const {
     std::string status = kCrLf;
     status += "Libary-Version 'D2XX.DLL' - " + VersionText(session.LibraryVersion) + kCrLf;
     status += "Driver-Version 'D2XX.DLL' - " + VersionText(session.DriverVersion) + kCrLf + "\n";
@@ -38,43 +51,50 @@ std::string MainWindow::StatusText(const SessionState& session, const Connection
     if (found > 0) {
         const std::string device = report.ManualPort.isEmpty() ? report.Discovery.LastDescription
                                                                : UnicodeToAnsi(report.ManualPort);
-        status += Text("usb", "device") + " " + device + kCrLf;
+        status += text_("usb", "device") + " " + device + kCrLf;
         // A port from the settings is named by its device path, not by a number.
         const std::string port =
             report.ManualPort.isEmpty() ? std::to_string(found) : UnicodeToAnsi(report.ManualPort);
-        status += Text("usb", "virtual_port") + "  " + port + kCrLf + "\n";
+        status += text_("usb", "virtual_port") + "  " + port + kCrLf + "\n";
     } else {
-        status += Text("usb", "virtual_port") + " -" + kCrLf;
+        status += text_("usb", "virtual_port") + " -" + kCrLf;
     }
     return status;
 }
 
-void MainWindow::ShowConnection(const SessionState& session, const ConnectionReport& report) {
+void ConnectionPanel::ShowConnection(const SessionState& session, const ConnectionReport& report) {
     std::string status = StatusText(session, report);
     if (report.DeviceTime) {
-        controls_.TXT_TIME1->setText(AnsiToUnicode(DeviceTimeCaption(*report.DeviceTime)));
+        deviceTime_->setText(AnsiToUnicode(DeviceTimeCaption(*report.DeviceTime)));
     }
     if (report.DeviceDate) {
-        controls_.TXT_DATE1->setText(
-            AnsiToUnicode(DeviceDateCaption(*report.DeviceDate, Text("system", "date_sep"))));
+        deviceDate_->setText(
+            AnsiToUnicode(DeviceDateCaption(*report.DeviceDate, text_("system", "date_sep"))));
     }
-    QPalette palette = controls_.LAB_USB_INFO->palette();
+    QPalette palette = status_->palette();
     if (session.ComPortNumber == 0) {
-        controls_.TXT_DATE1->clear();
-        controls_.TXT_TIME1->clear();
-        status += Text("usb", "no_connect") + kCrLf;
+        deviceDate_->clear();
+        deviceTime_->clear();
+        status += text_("usb", "no_connect") + kCrLf;
         palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
     } else {
-        status += Text("usb", "connect") + kCrLf;
+        status += text_("usb", "connect") + kCrLf;
         palette.setColor(QPalette::WindowText, QColor(0, 255, 0));
     }
     // Why the port could not be opened (access rights, busy), so the user can act.
     if (!report.PortOpen.PortDetail.isEmpty()) {
         status += UnicodeToAnsi(report.PortOpen.PortDetail) + kCrLf;
     }
-    controls_.LAB_USB_INFO->setPalette(palette);
-    controls_.LAB_USB_INFO->setText(
-        AnsiToUnicode(status).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    status_->setPalette(palette);
+    status_->setText(AnsiToUnicode(status).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void ConnectionPanel::ShowDeviceTimeSet() {
+    deviceTime_->setText(pcTime_->text());
+}
+
+void ConnectionPanel::ShowDeviceDateSet() {
+    deviceDate_->setText(pcDate_->text());
 }
 
 }  // namespace quellon

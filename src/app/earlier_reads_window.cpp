@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/file_messages.h"
@@ -162,9 +161,7 @@ public:
                 list_->ListReads();
             }
         });
-        for (QToolButton* button : c.CMD_LANGUAGE) {
-            connect(button, &QToolButton::clicked, this, &EarlierReadsLink::ApplyLanguage);
-        }
+        connect(&window, &MainWindow::LanguageChanged, this, &EarlierReadsLink::ApplyLanguage);
     }
 
 private:

@@ -6,15 +6,16 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
 
 #include "app/button_keys.h"
+#include "app/connection_panel.h"
 #include "app/earlier_reads_window.h"
 #include "app/picture_box.h"
+#include "app/read_panel.h"
 #include "app/screen_fit.h"
 #include "app/series_browser_link.h"
 #include "app/twips.h"
@@ -55,6 +56,11 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     controls_ = BuildMainWindowLayout(*this, ScreenDpi(*this));
+    connectionPanel_ = new ConnectionPanel(
+        controls_,
+        [this](std::string_view section, std::string_view key) { return Text(section, key); },
+        this);
+    readPanel_ = new ReadPanel(controls_, this);
     ConnectHandlers();
 
     pictureTimer_.setInterval(kPictureCycleIntervalMs);
@@ -124,7 +130,7 @@ void MainWindow::ConnectHandlers() {
     }
     connect(c.CMD_SET_TIME, &QToolButton::clicked, this, &MainWindow::SetDeviceClock);
     connect(c.CMD_Config_Read, &QToolButton::clicked, this, &MainWindow::ReadDeviceMemory);
-    connect(c.CMD_STOP_READ, &QToolButton::clicked, this, &MainWindow::StopRead);
+    connect(readPanel_, &ReadPanel::StopClicked, this, &MainWindow::StopRead);
     connect(c.CMD_Config_Load, &QToolButton::clicked, this, &MainWindow::LoadDataFile);
     connect(c.CMD_Config_Save, &QToolButton::clicked, this, &MainWindow::SaveDataFile);
     connect(c.CMD_SAVE_CSV, &QToolButton::clicked, this, &MainWindow::ExportCsv);

@@ -14,7 +14,6 @@
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
-#include "device/device_reader.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
 #include "tools/desktop_viewer.h"
@@ -24,6 +23,8 @@
 namespace quellon {
 
 class AboutWindow;
+class ConnectionPanel;
+class ReadPanel;
 struct FileReason;
 class SerialPortControl;
 class UsbAdapterLayer;
@@ -43,9 +44,9 @@ struct MainWindowServices {
 };
 
 // The main window: owns its part of the state record, the controls, the picture
-// timer and the instrument session, whose state it draws and to which its
-// buttons forward their requests.
-class MainWindow : public QMainWindow, private SessionFrontEnd, private ReadProgress {
+// timer and the instrument session, whose state it draws (through its connection
+// and read panels) and to which its buttons forward their requests.
+class MainWindow : public QMainWindow, private SessionFrontEnd {
     Q_OBJECT
 public:
     explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
@@ -91,6 +92,8 @@ public:
 signals:
     // A read or a load has replaced the image.
     void ImageReplaced();
+    // A language button has put another language's texts on the window.
+    void LanguageChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,16 +108,10 @@ private:
     void ClockSettingEnded(const ConversationOutcome& outcome) override;
     void WaitingForInstrument(bool waiting) override;
     bool ReadStarting() override;
-    ReadProgress& ReadProgressView() override { return *this; }
+    ReadProgress& ReadProgressView() override;
     void ReadEnded(const MemoryRead& read) override;
     void EndProgram() override;
 
-    // The read's progress on the bars and in the service text box.
-    void FineProgress(int value) override;
-    void CoarseProgress(int value) override;
-    void ServiceText(std::string_view text) override;
-
-    std::string StatusText(const SessionState& session, const ConnectionReport& report);
     void ShowConversationError(const ConversationOutcome& outcome);
     void ShowStopButton();
     bool ConfirmOverwrite(const QString& path);
@@ -139,6 +136,8 @@ private:
     IniAccess ini_;
     MainState state_;
     MainWindowControls controls_;
+    ConnectionPanel* connectionPanel_ = nullptr;  // children of the window
+    ReadPanel* readPanel_ = nullptr;
     QTimer pictureTimer_;
     QPointer<AboutWindow> aboutWindow_;
     QtTranslations qtTranslations_;

@@ -26,6 +26,7 @@ void MainWindow::SelectLanguage(int n) {
 void MainWindow::SwitchLanguage(int index) {
     SelectLanguage(index);
     ini_.WriteIniString(SettingsFile(), "SYSTEM", "language", std::to_string(index));
+    emit LanguageChanged();
 }
 
 void MainWindow::ApplyLanguageTexts(const QString& path) {

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
-#include <QToolButton>
 
 #include "app/main_window.h"
 #include "app/screen_fit.h"
@@ -43,9 +42,7 @@ public:
                 ShowImage();
             }
         });
-        for (QToolButton* button : c.CMD_LANGUAGE) {
-            connect(button, &QToolButton::clicked, this, &SeriesBrowserLink::ApplyLanguage);
-        }
+        connect(&window, &MainWindow::LanguageChanged, this, &SeriesBrowserLink::ApplyLanguage);
         for (QComboBox* list :
              {c.CMB_FLOW_UNIT, c.CMB_TEMP_UNIT, c.CMB_SPEED_UNIT, c.CMB_PRESSURE_UNIT}) {
             connect(list, &QComboBox::activated, this, [this] {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CSV export from the button and the menu.
+// The main window's CSV export, from the button and the menu.
 #include <QComboBox>
 #include <QLocale>
-#include <QProgressBar>
 
 #include "app/main_window.h"
+#include "app/read_panel.h"
 #include "export/csv_export.h"
 #include "settings/language_texts.h"
 #include "settings/user_dialogs.h"
@@ -13,9 +13,9 @@ namespace quellon {
 
 void MainWindow::ExportCsv() {
     const MainWindowControls& c = controls_;
-    const auto finish = [this, &c] {
+    const auto finish = [this] {
         EnableDataCommands();
-        c.FineProgressBar->setVisible(false);
+        readPanel_->HideSingleProgress();
     };
     const std::optional<QString> path =
         services_.Dialogs->SaveFileDialog(Text("dialog", "csv_filter"));
@@ -27,9 +27,7 @@ void MainWindow::ExportCsv() {
         return;
     }
     DisableDataCommands();
-    c.FineProgressBar->setRange(0, static_cast<int>(kDeviceDataBytes));
-    c.FineProgressBar->setValue(0);
-    c.FineProgressBar->setVisible(true);
+    readPanel_->StartSingleProgress(static_cast<int>(kDeviceDataBytes));
 
     CsvExportOptions options;
     options.Units = {c.CMB_FLOW_UNIT->currentIndex(), c.CMB_TEMP_UNIT->currentIndex(),
@@ -37,8 +35,8 @@ void MainWindow::ExportCsv() {
     options.DecimalSeparator = AnsiDecimalSeparator(decimalPoint_());
     options.Tables = state_.FlowTables;
     const LanguageTexts texts(ini_, state_.LanguageFilePath);
-    const std::string csv = BuildCsv(state_.DeviceImage, options, texts, [&c](std::size_t p) {
-        c.FineProgressBar->setValue(static_cast<int>(p));
+    const std::string csv = BuildCsv(state_.DeviceImage, options, texts, [this](std::size_t p) {
+        readPanel_->SingleProgress(static_cast<int>(p));
     });
 
     const FileWriteResult written = WriteCsvFile(*path, csv);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/about_window.h"
+#include "app/about_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Help menu: adapter setup tools, version history and the about window.
+// The main window's Help menu: adapter setup tools, version history and the
+// about window.
+#include "app/about_window.h"
 #include "app/main_window.h"
 #include "settings/language_texts.h"
-#include "tools/about_window.h"
 
 namespace quellon {
 

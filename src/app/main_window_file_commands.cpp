@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Saving the image as a data file and loading one, from the buttons and the menu.
-#include <QProgressBar>
-
+// The main window's data file commands: saving the image as a data file and
+// loading one, from the buttons and the menu.
 #include "app/file_messages.h"
 #include "app/main_window.h"
+#include "app/read_panel.h"
 #include "export/data_file.h"
 #include "settings/user_dialogs.h"
 
@@ -20,27 +20,24 @@ void MainWindow::ShowFileError(const char* key, const QString& path, const FileR
 }
 
 void MainWindow::SaveDataFile() {
-    QProgressBar* bar = controls_.FineProgressBar;
     const std::optional<QString> path =
         services_.Dialogs->SaveFileDialog(Text("dialog", "cfg_filter"));
     if (!path) {
         EnableDataCommands();
-        bar->setVisible(false);
+        readPanel_->HideSingleProgress();
         return;
     }
     if (path->isEmpty() || !ConfirmOverwrite(*path)) {
         return;
     }
     DisableDataCommands();
-    bar->setRange(0, static_cast<int>(kDeviceDataBytes));
-    bar->setValue(0);
-    bar->setVisible(true);
+    readPanel_->StartSingleProgress(static_cast<int>(kDeviceDataBytes));
 
     FileWriteResult result;
     {
         const auto paused = session_.PauseTicks();
-        result = quellon::SaveDataFile(*path, state_.DeviceImage, [bar](std::size_t last) {
-            bar->setValue(static_cast<int>(last));
+        result = quellon::SaveDataFile(*path, state_.DeviceImage, [this](std::size_t last) {
+            readPanel_->SingleProgress(static_cast<int>(last));
         });
     }
 
@@ -52,7 +49,7 @@ void MainWindow::SaveDataFile() {
         ShowFileError("write_error", *path, result.Reason);
     }
     EnableDataCommands();
-    bar->setVisible(false);
+    readPanel_->HideSingleProgress();
 }
 
 bool MainWindow::ConfirmDiscard() {

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the instrument's memory and setting its clock as the window shows
-// them: the requests, the progress bars, the service dump and the messages.
+// The main window's side of the session: the read and clock requests, what the
+// tick shows (handed on to the connection and read panels) and the messages.
 #include <algorithm>
 
 #include <QDir>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QToolButton>
 
+#include "app/connection_panel.h"
 #include "app/file_messages.h"
 #include "app/main_window.h"
+#include "app/read_panel.h"
 #include "settings/ansi_text.h"
 #include "settings/user_dialogs.h"
 
@@ -56,46 +54,27 @@ void MainWindow::StopRead() {
 }
 
 void MainWindow::ShowStopButton() {
-    controls_.CMD_STOP_READ->setVisible(session_.ReadPending());
+    readPanel_->ShowStop(session_.ReadPending());
 }
 
 void MainWindow::WaitingForInstrument(bool waiting) {
-    controls_.LAB_READ_WAITING->setVisible(waiting);
+    readPanel_->ShowWaiting(waiting);
     ShowStopButton();
 }
 
 bool MainWindow::ReadStarting() {
-    const MainWindowControls& c = controls_;
     const bool serviceMode =
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
     DisableDataCommands();
-    c.FineProgressBar->setRange(0, 10);
-    c.CoarseProgressBar->setRange(0, 16384);
-    c.FineProgressBar->setValue(0);
-    c.CoarseProgressBar->setValue(0);
-    c.FineProgressBar->setVisible(true);
-    c.CoarseProgressBar->setVisible(true);
-    c.ServiceDump->clear();
+    readPanel_->StartRead();
     return serviceMode;
 }
 
-void MainWindow::FineProgress(int value) {
-    controls_.FineProgressBar->setValue(value);
-}
-
-void MainWindow::CoarseProgress(int value) {
-    controls_.CoarseProgressBar->setValue(value);
-}
-
-void MainWindow::ServiceText(std::string_view text) {
-    QString piece = AnsiToUnicode(text);
-    piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    controls_.ServiceDump->moveCursor(QTextCursor::End);
-    controls_.ServiceDump->insertPlainText(piece);
+ReadProgress& MainWindow::ReadProgressView() {
+    return *readPanel_;
 }
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
-    const MainWindowControls& c = controls_;
     ShowStopButton();
     // Only a complete read replaces the data held: the flags keep telling the
     // truth about the image after a read that broke off or was stopped.
@@ -103,8 +82,7 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         std::copy_n(read.Image.begin(), kDeviceDataBytes, state_.DeviceImage.begin());
         // The memory's end mark usually comes long before its last register:
         // the bars show the read as done while its message says so.
-        c.FineProgressBar->setValue(c.FineProgressBar->maximum());
-        c.CoarseProgressBar->setValue(c.CoarseProgressBar->maximum());
+        readPanel_->ShowReadComplete();
         const bool copyMissing = read.Archived && read.Archived->Status == ArchiveStatus::Failed;
         std::string text = Text("dialog", "read_ok");
         if (copyMissing) {
@@ -130,22 +108,17 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         ShowConversationError(read.Outcome);
     }
     EnableDataCommands();
-    c.FineProgressBar->setValue(0);
-    c.CoarseProgressBar->setValue(0);
-    c.FineProgressBar->setVisible(false);
-    c.CoarseProgressBar->setVisible(false);
+    readPanel_->EndRead();
 }
 
 void MainWindow::ClockSettingStarted() {
     DisableDataCommands();
-    controls_.FineProgressBar->setRange(0, 100);
-    controls_.FineProgressBar->setValue(0);
-    controls_.FineProgressBar->setVisible(true);
+    readPanel_->StartSingleProgress(100);
 }
 
 void MainWindow::ClockTimeWritten() {
-    controls_.TXT_TIME1->setText(controls_.TXT_TIME->text());
-    controls_.FineProgressBar->setValue(50);
+    connectionPanel_->ShowDeviceTimeSet();
+    readPanel_->SingleProgress(50);
 }
 
 void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
@@ -155,9 +128,17 @@ void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
         EnableDataCommands();
         return;
     }
-    controls_.TXT_DATE1->setText(controls_.TXT_DATE->text());
-    controls_.FineProgressBar->setVisible(false);
+    connectionPanel_->ShowDeviceDateSet();
+    readPanel_->HideSingleProgress();
     EnableDataCommands();
+}
+
+PcClockCaptions MainWindow::ShowPcClock(const QDateTime& now) {
+    return connectionPanel_->ShowPcClock(now);
+}
+
+void MainWindow::ShowConnection(const SessionState& session, const ConnectionReport& report) {
+    connectionPanel_->ShowConnection(session, report);
 }
 
 void MainWindow::ShowConversationError(const ConversationOutcome& outcome) {
