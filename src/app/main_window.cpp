@@ -71,7 +71,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     AttachSeriesBrowser(*this, ini_, *services_.Dialogs,
                         [this] { return AnsiDecimalSeparator(decimalPoint_()); });
 
-    session_.Timer1().start();
+    session_.SupervisorTimer().start();
     pictureTimer_.start();
 }
 
@@ -252,7 +252,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::StopRunning() {
     programEnded_ = true;
-    session_.Timer1().stop();
+    session_.SupervisorTimer().stop();
     pictureTimer_.stop();
 }
 

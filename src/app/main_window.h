@@ -55,7 +55,7 @@ public:
     MainState& State() { return state_; }
     InstrumentSession& Session() { return session_; }
     const MainWindowControls& Controls() const { return controls_; }
-    QTimer& SupervisorTimer() { return session_.Timer1(); }
+    QTimer& SupervisorTimer() { return session_.SupervisorTimer(); }
     QTimer& PictureTimer() { return pictureTimer_; }
     // True once the program has been told to end (the window then closes).
     bool ProgramEnded() const { return programEnded_; }

@@ -86,7 +86,7 @@ CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProg
                                [this] { return ManualPort(); },
                                [this] { return ReadArchiveFolder(search_.settingsFile); }},
                *this) {
-    session_.Timer1().stop();
+    session_.SupervisorTimer().stop();
 }
 
 QString CommandLineSession::ManualPort() const {
@@ -112,7 +112,7 @@ std::optional<QString> CommandLineSession::RunTick() {
     }
     QObject::disconnect(ended);
     // A command runs one tick; the supervisor does not go on by itself.
-    session_.Timer1().stop();
+    session_.SupervisorTimer().stop();
 
     const ConnectionReport& c = connection_;
     if (c.ComPort > 0) {

@@ -41,9 +41,9 @@ private:
 InstrumentSession::InstrumentSession(SessionServices services, SessionFrontEnd& frontEnd,
                                      QObject* parent)
     : QObject(parent), services_(std::move(services)), frontEnd_(frontEnd) {
-    timer1_.setObjectName(QStringLiteral("Timer1"));
-    timer1_.setInterval(kSupervisorIntervalMs);
-    connect(&timer1_, &QTimer::timeout, this, &InstrumentSession::Tick);
+    supervisorTimer_.setObjectName(QStringLiteral("Timer1"));
+    supervisorTimer_.setInterval(kSupervisorIntervalMs);
+    connect(&supervisorTimer_, &QTimer::timeout, this, &InstrumentSession::Tick);
 
     // The line settings are given while the port is still on this thread.
     services_.SerialPort->SetSettings(QString::fromLatin1(kLineSettings));
@@ -102,7 +102,7 @@ void InstrumentSession::Tick() {
         return;
     }
     tickRunning_ = true;
-    timer1_.stop();
+    supervisorTimer_.stop();
     pcClock_ = frontEnd_.ShowPcClock(services_.Clock());
     if (state_.ExitRequested) {
         EndProgram();
@@ -215,7 +215,7 @@ void InstrumentSession::EndTick() {
     frontEnd_.EnableDataCommands();
     tickRunning_ = false;
     if (!shutDown_) {
-        timer1_.start();
+        supervisorTimer_.start();
     }
     emit TickEnded();
 }
@@ -235,7 +235,7 @@ void InstrumentSession::Shutdown() {
     }
     shutDown_ = true;
     endAll_ = true;
-    timer1_.stop();
+    supervisorTimer_.stop();
     // Queued behind the running job, which the stop flag ends within a wait
     // slice; the port goes back to this thread with the thread's end.
     QThread* home = thread();

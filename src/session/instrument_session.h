@@ -13,8 +13,9 @@
 // the port; its result comes back as a queued call that continues the tick.
 // So the front end's event loop never waits on the instrument and never runs a
 // nested loop for it, a stop request reaches a running read within one wait
-// slice, and ticks still never overlap: Timer1 is off from a tick's start until
-// its last step, after any message of the tick has been answered.
+// slice, and ticks still never overlap: the supervisor timer is off from a
+// tick's start until its last step, after any message of the tick has been
+// answered.
 
 #include <atomic>
 #include <functional>
@@ -61,7 +62,7 @@ public:
     InstrumentSession& operator=(const InstrumentSession&) = delete;
 
     const SessionState& State() const { return state_; }
-    QTimer& Timer1() { return timer1_; }
+    QTimer& SupervisorTimer() { return supervisorTimer_; }
 
     // Requests, served by a later tick that finds the instrument.
     void RequestSetClock() { state_.SetTimeRequested = true; }
@@ -97,9 +98,9 @@ public:
         QTimer& timer_;
         bool wasActive_;
     };
-    [[nodiscard]] TickPause PauseTicks() { return TickPause(timer1_); }
+    [[nodiscard]] TickPause PauseTicks() { return TickPause(supervisorTimer_); }
 
-    // Timer1's tick; public so that tests and the command-line tool run one.
+    // The supervisor timer's tick; public so that tests and the command-line tool run one.
     void Tick();
 
 signals:
@@ -127,7 +128,7 @@ private:
     SessionServices services_;
     SessionFrontEnd& frontEnd_;
     SessionState state_;
-    QTimer timer1_;
+    QTimer supervisorTimer_;
     PcClockCaptions pcClock_;  // as shown by the running tick
     QString manualPort_;       // as read by the running tick
     bool tickRunning_ = false;

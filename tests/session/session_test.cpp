@@ -101,7 +101,7 @@ protected:
             SessionServices{&adapters, &port, [] { return QDateTime::currentDateTime(); },
                             [this] { return sim.DevicePath(); }, [this] { return archiveFolder; }},
             frontEnd);
-        session->Timer1().stop();
+        session->SupervisorTimer().stop();
     }
 
     // (Re)starts the simulator alone, on a new pseudo-terminal.
@@ -126,7 +126,7 @@ protected:
         if (session->TickRunning()) {
             loop.exec();
         }
-        session->Timer1().stop();
+        session->SupervisorTimer().stop();
         return !session->TickRunning();
     }
 
