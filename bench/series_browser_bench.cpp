@@ -19,7 +19,7 @@
 #include "app/series_browser_window.h"
 #include "device/image_builder.h"
 #include "device/measurement_block.h"
-#include "export/flow_sensor_tables.h"
+#include "quantities/flow_sensor_tables.h"
 #include "settings/ini_access.h"
 #include "support/scripted_dialogs.h"
 

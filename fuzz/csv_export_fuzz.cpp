@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "fuzz_image.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 #include "settings/numbered_key.h"
-#include "settings/user_dialogs.h"
 
 using namespace quellon;
 

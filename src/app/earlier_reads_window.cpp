@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 

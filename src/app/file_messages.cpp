@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "export/output_target.h"
+#include "dialogs/user_dialogs.h"
+#include "files/output_target.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
-#include "settings/user_dialogs.h"
 
 namespace quellon {
 

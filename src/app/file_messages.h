@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "export/file_reason.h"
+#include "files/file_reason.h"
 
 namespace quellon {
 

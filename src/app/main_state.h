@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "export/flow_sensor_tables.h"
+#include "quantities/flow_sensor_tables.h"
 
 namespace quellon {
 

@@ -19,11 +19,11 @@
 #include "app/screen_fit.h"
 #include "app/series_browser_link.h"
 #include "app/twips.h"
+#include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/settings_location.h"
-#include "settings/user_dialogs.h"
 
 namespace quellon {
 

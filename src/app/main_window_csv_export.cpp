@@ -5,9 +5,9 @@
 
 #include "app/main_window.h"
 #include "app/read_panel.h"
+#include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "settings/language_texts.h"
-#include "settings/user_dialogs.h"
 
 namespace quellon {
 

@@ -9,8 +9,8 @@
 #include "app/file_messages.h"
 #include "app/main_window.h"
 #include "app/read_panel.h"
+#include "dialogs/user_dialogs.h"
 #include "settings/ansi_text.h"
-#include "settings/user_dialogs.h"
 
 namespace quellon {
 

@@ -4,8 +4,8 @@
 #include "app/file_messages.h"
 #include "app/main_window.h"
 #include "app/read_panel.h"
-#include "export/data_file.h"
-#include "settings/user_dialogs.h"
+#include "dialogs/user_dialogs.h"
+#include "files/data_file.h"
 
 namespace quellon {
 

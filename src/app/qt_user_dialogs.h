@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "settings/user_dialogs.h"
+#include "dialogs/user_dialogs.h"
 
 class QWidget;
 

@@ -23,6 +23,7 @@
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "charts/shown_time_range.h"
+#include "dialogs/user_dialogs.h"
 #include "export/cached_texts.h"
 #include "export/csv_export.h"
 #include "export/series_statistics.h"
@@ -30,7 +31,6 @@
 #include "export/statistics_table.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
-#include "settings/user_dialogs.h"
 
 namespace quellon {
 

@@ -8,10 +8,10 @@
 #include <QWidget>
 
 #include "device/device_image.h"
-#include "export/atomic_file.h"
-#include "export/flow_sensor_tables.h"
 #include "export/series_plot.h"
-#include "export/unit_conversions.h"
+#include "files/atomic_file.h"
+#include "quantities/flow_sensor_tables.h"
+#include "quantities/unit_conversions.h"
 #include "settings/ini_access.h"
 
 class QChartView;

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <QString>
 
-#include "export/atomic_file.h"
+#include "files/atomic_file.h"
 
 class QChart;
 

@@ -17,7 +17,7 @@
 #include "cli/stderr_dialogs.h"
 #include "device/device_image.h"
 #include "export/csv_export.h"
-#include "export/output_target.h"
+#include "files/output_target.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"

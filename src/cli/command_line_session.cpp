@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "usb/instrument_adapter.h"

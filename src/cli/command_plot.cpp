@@ -16,8 +16,8 @@
 #include "cli/export_settings.h"
 #include "cli/stderr_dialogs.h"
 #include "export/cached_texts.h"
-#include "export/output_target.h"
 #include "export/series_plot.h"
+#include "files/output_target.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 

@@ -14,7 +14,7 @@
 #include "cli/text_table.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"

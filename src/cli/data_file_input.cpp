@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/data_file_input.h"
 
-#include "export/data_file.h"
+#include "files/data_file.h"
 
 namespace quellon::cli {
 

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QTime>
 
-#include "export/record_moment.h"
+#include "quantities/record_moment.h"
 
 namespace quellon::cli {
 

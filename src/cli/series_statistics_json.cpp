@@ -7,8 +7,8 @@
 #include <QJsonValue>
 
 #include "cli/json_output.h"
-#include "export/record_moment.h"
 #include "export/statistics_table.h"
+#include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "export/data_file.h"
 #include "export/series_table.h"
+#include "files/data_file.h"
 
 namespace quellon {
 

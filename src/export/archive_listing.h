@@ -10,7 +10,7 @@
 
 #include "device/measurement_block.h"
 #include "export/cached_texts.h"
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 
 namespace quellon {
 

@@ -9,9 +9,9 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "export/atomic_file.h"
-#include "export/flow_sensor_tables.h"
-#include "export/unit_conversions.h"
+#include "files/atomic_file.h"
+#include "quantities/flow_sensor_tables.h"
+#include "quantities/unit_conversions.h"
 
 namespace quellon {
 

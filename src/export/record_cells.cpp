@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "export/flow_model.h"
 #include "export/number_forms.h"
-#include "export/value_decoding.h"
+#include "quantities/flow_model.h"
+#include "quantities/value_decoding.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {

@@ -9,8 +9,8 @@
 
 #include "device/device_image.h"
 #include "device/measurement_block.h"
-#include "export/flow_sensor_tables.h"
-#include "export/unit_conversions.h"
+#include "quantities/flow_sensor_tables.h"
+#include "quantities/unit_conversions.h"
 
 namespace quellon {
 

@@ -2,8 +2,8 @@
 #include "export/series_plot.h"
 
 #include "device/measurement_block.h"
-#include "export/record_moment.h"
 #include "export/series_table.h"
+#include "quantities/record_moment.h"
 
 namespace quellon {
 

@@ -8,9 +8,9 @@
 
 #include "device/device_image.h"
 #include "export/cached_texts.h"
-#include "export/flow_sensor_tables.h"
 #include "export/record_cells.h"
-#include "export/unit_conversions.h"
+#include "quantities/flow_sensor_tables.h"
+#include "quantities/unit_conversions.h"
 
 namespace quellon {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/series_statistics.h"
 
-#include "export/unit_conversions.h"
+#include "quantities/unit_conversions.h"
 
 namespace quellon {
 

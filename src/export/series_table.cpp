@@ -2,8 +2,8 @@
 #include "export/series_table.h"
 
 #include "export/number_forms.h"
-#include "export/record_moment.h"
 #include "export/sensor_texts.h"
+#include "quantities/record_moment.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {

@@ -5,7 +5,7 @@
 
 #include "export/number_forms.h"
 #include "export/record_cells.h"
-#include "export/record_moment.h"
+#include "quantities/record_moment.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {

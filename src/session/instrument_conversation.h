@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 #include "protocol/instrument_channel.h"
 #include "session/adapter_discovery.h"
 #include "session/conversation_outcome.h"

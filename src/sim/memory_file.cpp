@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "export/data_file.h"
+#include "files/data_file.h"
 #include "sim/demo_memory.h"
 
 namespace quellon {

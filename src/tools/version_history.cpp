@@ -3,8 +3,8 @@
 
 #include <QFileInfo>
 
+#include "dialogs/user_dialogs.h"
 #include "settings/language_texts.h"
-#include "settings/user_dialogs.h"
 
 namespace quellon {
 

@@ -30,7 +30,7 @@
 #include "app/series_browser_window.h"
 #include "app/window_fixture.h"
 #include "device/image_builder.h"
-#include "export/data_file.h"
+#include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 

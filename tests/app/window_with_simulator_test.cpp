@@ -26,7 +26,7 @@
 #include "app/earlier_reads_window.h"
 #include "app/window_fixture.h"
 #include "export/series_table.h"
-#include "export/unprivileged.h"
+#include "files/unprivileged.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"

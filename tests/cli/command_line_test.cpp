@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "export/data_file.h"
+#include "files/data_file.h"
 #include "support/quellon_run.h"
 
 namespace quellon {

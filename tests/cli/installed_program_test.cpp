@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "export/data_file.h"
+#include "files/data_file.h"
 #include "sim/demo_memory.h"
 
 namespace quellon {

@@ -21,9 +21,9 @@
 #include <QTemporaryDir>
 
 #include "export/csv_sections.h"
-#include "export/data_file.h"
 #include "export/series_image.h"
 #include "export/whole_series_cases.h"
+#include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "sim/demo_memory.h"

@@ -16,10 +16,10 @@
 #include <QProcess>
 
 #include "device/image_builder.h"
-#include "export/data_file.h"
 #include "export/fixture_blocks.h"
-#include "export/output_target.h"
-#include "export/unprivileged.h"
+#include "files/data_file.h"
+#include "files/output_target.h"
+#include "files/unprivileged.h"
 #include "support/quellon_run.h"
 #include "support/small_tmpfs.h"
 #include "support/special_files.h"

@@ -12,7 +12,7 @@
 #include "device/image_builder.h"
 #include "export/csv_export.h"
 #include "export/fixture_blocks.h"
-#include "export/unprivileged.h"
+#include "files/unprivileged.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 #include "support/scripted_dialogs.h"

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QString>
 
-#include "export/flow_sensor_tables.h"
+#include "quantities/flow_sensor_tables.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_keys.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/user_dialogs.h"
+#include "dialogs/user_dialogs.h"
 
 namespace quellon::test {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "export/data_file.h"
-#include "export/output_target.h"
-#include "export/unprivileged.h"
+#include "files/data_file.h"
+#include "files/output_target.h"
+#include "files/unprivileged.h"
 #include "support/special_files.h"
 
 namespace quellon {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/unit_conversions.h"
+#include "quantities/unit_conversions.h"
 
 namespace quellon {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/flow_sensor_tables.h"
+#include "quantities/flow_sensor_tables.h"
 
 namespace quellon {
 

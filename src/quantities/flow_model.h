@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "export/flow_sensor_tables.h"
+#include "quantities/flow_sensor_tables.h"
 
 namespace quellon {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/output_target.h"
+#include "files/output_target.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/file_reason.h"
+#include "files/file_reason.h"
 
 #include <sys/stat.h>
 

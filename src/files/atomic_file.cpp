@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "export/output_target.h"
-#include "export/unique_fd.h"
+#include "files/output_target.h"
+#include "files/unique_fd.h"
 
 namespace quellon {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/medium_model.h"
+#include "quantities/medium_model.h"
 
 #include <cmath>
 

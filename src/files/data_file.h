@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "export/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace quellon {
 

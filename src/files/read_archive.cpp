@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 
 #include <sys/stat.h>
 
@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "export/atomic_file.h"
-#include "export/data_file.h"
-#include "export/output_target.h"
+#include "files/atomic_file.h"
+#include "files/data_file.h"
+#include "files/output_target.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
 

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "export/record_moment.h"
+#include "quantities/record_moment.h"
 
 namespace quellon {
 namespace {

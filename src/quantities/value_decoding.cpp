@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/value_decoding.h"
+#include "quantities/value_decoding.h"
 
 #include <cmath>
 

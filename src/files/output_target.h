@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "export/file_reason.h"
+#include "files/file_reason.h"
 
 namespace quellon {
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "export/atomic_file.h"
+#include "files/atomic_file.h"
 #include "support/unprivileged_child.h"
 
 namespace quellon::test {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/record_moment.h"
+#include "quantities/record_moment.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "export/flow_model.h"
-#include "export/flow_sensor_tables.h"
-#include "export/medium_model.h"
-#include "export/unit_conversions.h"
-#include "export/value_decoding.h"
+#include "quantities/flow_model.h"
+#include "quantities/flow_sensor_tables.h"
+#include "quantities/medium_model.h"
+#include "quantities/unit_conversions.h"
+#include "quantities/value_decoding.h"
 
 namespace quellon {
 namespace {

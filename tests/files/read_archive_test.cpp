@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "export/read_archive.h"
+#include "files/read_archive.h"
 
 namespace quellon {
 namespace {

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "export/file_reason.h"
+#include "files/file_reason.h"
 
 namespace quellon {
 

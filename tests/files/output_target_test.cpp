@@ -17,9 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "export/data_file.h"
-#include "export/output_target.h"
-#include "export/unprivileged.h"
+#include "files/data_file.h"
+#include "files/output_target.h"
+#include "files/unprivileged.h"
 #include "support/small_tmpfs.h"
 #include "support/special_files.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/flow_model.h"
+#include "quantities/flow_model.h"
 
 #include <cmath>
 
-#include "export/medium_model.h"
+#include "quantities/medium_model.h"
 
 namespace quellon {
 
