@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "quantities/flow_model.h"
@@ -41,13 +42,44 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{{0x00, 0x00, 0x80, 0x7F}, std::ldexp(1.0, 128)},
         DecodeCase{{0xFF, 0xFF, 0xFF, 0xFF}, -std::ldexp(2.0 - std::ldexp(1.0, -23), 128)}));
 
-TEST(MediumModelTest, WaterAtTwentyDegrees) {
-    const double eta = GlycolViscosity(20, 0, 0);
-    const double rho = GlycolDensity(20, 0, 0);
-    EXPECT_NEAR(eta, 0.000999, 0.000005);
-    EXPECT_NEAR(rho, 998.3, 0.1);
-    EXPECT_NEAR(KinematicViscosity(eta, rho), 1.0003, 0.00005);
+// Water at atmospheric pressure as the usual property tables give it: density
+// in kg/m^3, dynamic viscosity in mPa*s. The model is a fit, so it is held to
+// half a percent.
+struct WaterCase {
+    double celsius;
+    double density;
+    double viscosity;
+};
+constexpr std::array kPublishedWater = {WaterCase{0, 999.8, 1.792},  WaterCase{20, 998.2, 1.002},
+                                        WaterCase{40, 992.2, 0.653}, WaterCase{60, 983.2, 0.467},
+                                        WaterCase{80, 971.8, 0.355}, WaterCase{100, 958.4, 0.283}};
+constexpr double kFitTolerance = 0.005;
+
+TEST(MediumModelTest, WaterDensityFollowsPublishedValuesFromFreezingToBoiling) {
+    for (const WaterCase& water : kPublishedWater) {
+        EXPECT_NEAR(GlycolDensity(water.celsius, 0, 0), water.density,
+                    water.density * kFitTolerance)
+            << water.celsius << " degrees";
+    }
+}
+
+TEST(MediumModelTest, WaterViscosityFollowsThePublishedValueAtRoomTemperature) {
+    const WaterCase& water = kPublishedWater[1];  // 20 degrees
+    const double eta = GlycolViscosity(water.celsius, 0, 0);
+    EXPECT_NEAR(eta * 1000, water.viscosity, water.viscosity * kFitTolerance);
+    // mPa*s over kg/m^3 is mm^2/s once scaled by 1000.
+    const double nu = water.viscosity / water.density * 1000;
+    EXPECT_NEAR(KinematicViscosity(eta, GlycolDensity(water.celsius, 0, 0)), nu,
+                nu * kFitTolerance);
     EXPECT_DOUBLE_EQ(KinematicViscosity(0.002, 1000), 2.0);
+}
+
+TEST(MediumModelTest, HotWaterIsMoreViscousInTheModelThanPublished) {
+    // The viscosity correlation fits water near room temperature only; above
+    // it the model's water is thicker than real water, by about 27.5 % at
+    // 80 degrees. The flow readings depend on it, so the departure is pinned.
+    const WaterCase& water = kPublishedWater[4];  // 80 degrees
+    EXPECT_NEAR(GlycolViscosity(water.celsius, 0, 0) * 1000 / water.viscosity, 1.275, 0.005);
 }
 
 TEST(MediumModelTest, GlycolTypeSelectsTheOtherCorrelations) {
