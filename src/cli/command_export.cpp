@@ -11,15 +11,14 @@
 #include <QStringList>
 
 #include "cli/command_line.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
-#include "cli/stderr_dialogs.h"
 #include "device/device_image.h"
 #include "export/csv_export.h"
 #include "files/output_target.h"
 #include "settings/ansi_text.h"
-#include "settings/ini_access.h"
 #include "settings/language_texts.h"
 
 namespace quellon::cli {
@@ -171,11 +170,9 @@ int RunExport(const QStringList& arguments) {
     if (const auto error = Read(line, a)) {
         return line.UsageError(*error);
     }
-    StderrDialogs dialogs;
-    const IniAccess ini(dialogs);
-    FillFromSettings(a.values, ini);
+    const CommandTexts commandTexts(a.values);
     const CsvExportOptions options = ExportOptions(a.values);
-    const LanguageTexts texts(ini, a.values.languageFile);
+    const LanguageTexts& texts = commandTexts.Language();
 
     QStringList outputs;
     for (const QString& dataFile : a.dataFiles) {

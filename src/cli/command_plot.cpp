@@ -11,15 +11,13 @@
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "cli/command_line.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
-#include "cli/stderr_dialogs.h"
 #include "export/cached_texts.h"
 #include "export/series_plot.h"
 #include "files/output_target.h"
-#include "settings/ini_access.h"
-#include "settings/language_texts.h"
 
 namespace quellon::cli {
 
@@ -121,15 +119,12 @@ int RunPlot(const QStringList& arguments) {
         line.PrintError(readError);
         return 1;
     }
-    StderrDialogs dialogs;
-    const IniAccess ini(dialogs);
-    FillFromSettings(a.values, ini);
+    CommandTexts commandTexts(a.values);
     if (const auto problem = OutputProblem(a.output, {a.dataFile, a.values.languageFile})) {
         line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
         return 1;
     }
-    const LanguageTexts language(ini, a.values.languageFile);
-    CachedTexts texts(language);
+    CachedTexts& texts = commandTexts.Cached();
     const CsvExportOptions options = ExportOptions(a.values);
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(*image, *a.series, options.Units, options.Tables, texts);

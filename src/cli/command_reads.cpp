@@ -7,17 +7,15 @@
 #include <QJsonValue>
 
 #include "cli/command_line.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/export_settings.h"
 #include "cli/json_output.h"
-#include "cli/stderr_dialogs.h"
 #include "cli/text_table.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
 #include "settings/ansi_text.h"
-#include "settings/ini_access.h"
-#include "settings/language_texts.h"
 
 namespace quellon::cli {
 
@@ -101,11 +99,8 @@ int RunReads(const QStringList& arguments) {
         PrintJson(folder, reads);
         return 0;
     }
-    StderrDialogs dialogs;
-    const IniAccess ini(dialogs);
-    FillFromSettings(values, ini);
-    const LanguageTexts language(ini, values.languageFile);
-    CachedTexts texts(language);
+    CommandTexts commandTexts(values);
+    CachedTexts& texts = commandTexts.Cached();
     TextTable table = {UnicodeRow(ArchiveListHeadings(texts)) << QStringLiteral("file")};
     for (const ArchivedReadSummary& read : reads) {
         table.push_back(

@@ -9,12 +9,12 @@
 #include <QStringList>
 
 #include "cli/command_line.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "cli/json_output.h"
 #include "cli/series_statistics_json.h"
-#include "cli/stderr_dialogs.h"
 #include "cli/text_table.h"
 #include "export/cached_texts.h"
 #include "export/sensor_texts.h"
@@ -23,8 +23,6 @@
 #include "export/series_table.h"
 #include "export/statistics_table.h"
 #include "settings/ansi_text.h"
-#include "settings/ini_access.h"
-#include "settings/language_texts.h"
 #include "settings/numbered_key.h"
 
 namespace quellon::cli {
@@ -185,11 +183,8 @@ int RunSeries(const QStringList& arguments) {
         line.PrintError(readError);
         return 1;
     }
-    StderrDialogs dialogs;
-    const IniAccess ini(dialogs);
-    FillFromSettings(values, ini);
-    const LanguageTexts language(ini, values.languageFile);
-    CachedTexts texts(language);
+    CommandTexts commandTexts(values);
+    CachedTexts& texts = commandTexts.Cached();
     if (stats) {
         return PrintStatistics(line, dataFile, *image, *number, values, *format, texts);
     }

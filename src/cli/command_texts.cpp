@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/command_texts.h"
+
+namespace quellon::cli {
+
+namespace {
+
+// The settings are filled in first: the language file is one of them.
+const QString& FilledLanguageFile(ValueSettings& settings, const IniAccess& ini) {
+    FillFromSettings(settings, ini);
+    return settings.languageFile;
+}
+
+}  // namespace
+
+CommandTexts::CommandTexts(ValueSettings& settings)
+    : ini_(dialogs_), language_(ini_, FilledLanguageFile(settings, ini_)), cached_(language_) {}
+
+}  // namespace quellon::cli
