@@ -44,10 +44,11 @@ QString WriteLanguageFile() {
     }
     text += "[csv]\r\n";
     for (const char* key :
-         {"header",   "messstelle", "sensor",   "bereich", "durchmesser", "dm_unit",
-          "glykol",   "gly_unit",   "messung",  "index",   "datum",       "zeit",
-          "frequenz", "fluss",      "speed",    "pt1000",  "pt100",       "mA020",
-          "ma420",    "V010",       "pressure", "unit_f",  "glykoltyp 0", "glykoltyp 1"}) {
+         {"header",       "messstelle",   "sensor",   "bereich", "durchmesser", "dm_unit",
+          "glykol",       "gly_unit",     "messung",  "index",   "datum",       "zeit",
+          "frequenz",     "fluss",        "speed",    "pt1000",  "pt100",       "mA020",
+          "ma420",        "V010",         "pressure", "unit_f",  "glykoltyp 0", "glykoltyp 1",
+          "sensor_other", "bereich_other"}) {
         text += std::string(key) + "=\"" + key + "\"\r\n";
     }
     for (int code = 0; code < 256; ++code) {
