@@ -44,7 +44,7 @@ double CpuSeconds() {
 struct Result {
     double wallSeconds = 0;
     double cpuSeconds = 0;
-    int failed = 0;       // transactions without TransferOk
+    int failed = 0;       // transactions without a value
     int wrong = 0;        // values that differ from the simulator's memory
     int retries = 0;      // attempts beyond the first
     double medianUs = 0;  // of one transaction
@@ -78,16 +78,16 @@ Result ReadAll(const QStringList& simArguments, int count,
     const Clock::time_point start = Clock::now();
     Clock::time_point previous = start;
     for (int j = 0; j < count; ++j) {
-        const std::uint32_t value =
+        const quellon::TransactionResult answer =
             channel.ReadRegister(quellon::kInstrumentPrefix,
                                  static_cast<std::uint16_t>(quellon::kFirstDataRegister + j));
         const std::size_t at = 4u * static_cast<std::size_t>(j);
         const std::uint32_t expected =
             std::uint32_t{memory[at]} | std::uint32_t{memory[at + 1]} << 8 |
             std::uint32_t{memory[at + 2]} << 16 | std::uint32_t{memory[at + 3]} << 24;
-        result.failed += channel.TransferOk ? 0 : 1;
-        result.wrong += channel.TransferOk && value != expected ? 1 : 0;
-        result.retries += channel.NoAnswerCount + channel.CrcErrorCount + channel.AckErrorCount;
+        result.failed += answer.Ok() ? 0 : 1;
+        result.wrong += answer.Ok() && answer.Value() != expected ? 1 : 0;
+        result.retries += answer.Attempts().Failed();
         const Clock::time_point now = Clock::now();
         transactionUs.push_back(std::chrono::duration<double, std::micro>(now - previous).count());
         previous = now;

@@ -67,18 +67,23 @@ std::string DeviceDateCaption(std::uint32_t dateRegister, std::string_view separ
            TwoDigits(dateRegister);
 }
 
-ClockWriteResult WriteDeviceClock(InstrumentChannel& channel, std::uint32_t timeValue,
-                                  std::uint32_t dateValue,
-                                  const std::function<void()>& timeWritten) {
-    channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, timeValue);
-    if (!channel.TransferOk) {
-        return ClockWriteResult::TimeFailed;
+std::optional<TransactionFailure> WriteDeviceClock(InstrumentChannel& channel,
+                                                   std::uint32_t timeValue, std::uint32_t dateValue,
+                                                   const std::function<void()>& timeWritten) {
+    const TransactionResult time =
+        channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, timeValue);
+    if (!time.Ok()) {
+        return time.Failure();
     }
     if (timeWritten) {
         timeWritten();
     }
-    channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, dateValue);
-    return channel.TransferOk ? ClockWriteResult::Ok : ClockWriteResult::DateFailed;
+    const TransactionResult date =
+        channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, dateValue);
+    if (!date.Ok()) {
+        return date.Failure();
+    }
+    return std::nullopt;
 }
 
 }  // namespace quellon

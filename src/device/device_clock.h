@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "protocol/transaction_result.h"
 
 namespace quellon {
 
@@ -24,12 +27,11 @@ std::uint32_t DateValueFromCaption(std::string_view date);
 std::string DeviceTimeCaption(std::uint32_t timeRegister);
 std::string DeviceDateCaption(std::uint32_t dateRegister, std::string_view separator);
 
-enum class ClockWriteResult { Ok, TimeFailed, DateFailed };
-
 // Writes the time, then the date; the date is not written after a failed time
-// write. timeWritten runs between the two. The port must be open.
-ClockWriteResult WriteDeviceClock(InstrumentChannel& channel, std::uint32_t timeValue,
-                                  std::uint32_t dateValue,
-                                  const std::function<void()>& timeWritten = {});
+// write. timeWritten runs between the two. Gives nothing when both were
+// written, else why the failed write failed. The port must be open.
+std::optional<TransactionFailure> WriteDeviceClock(InstrumentChannel& channel,
+                                                   std::uint32_t timeValue, std::uint32_t dateValue,
+                                                   const std::function<void()>& timeWritten = {});
 
 }  // namespace quellon

@@ -66,26 +66,27 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
     std::fill(image.begin(), image.begin() + kDeviceDataBytes, std::uint8_t{255});
     ServiceDump dump(progress);
     DeviceReadResult result;
-    int k = 0;
-    int c = 0;
-    int endRun = 0;
+    int registersSinceFineStep = 0;
+    int fineBar = 0;
+    int allOnesRun = 0;
     for (int j = 0; j < kDataRegisterCount; ++j) {
-        if (++k > 10) {
-            if (++c > 10) {
+        if (++registersSinceFineStep > 10) {
+            if (++fineBar > 10) {
                 progress.CoarseProgress(j);
-                c = 0;
+                fineBar = 0;
             }
-            progress.FineProgress(c);
-            k = 0;
+            progress.FineProgress(fineBar);
+            registersSinceFineStep = 0;
         }
-        const std::uint32_t v = channel.ReadRegister(
+        const TransactionResult answer = channel.ReadRegister(
             kInstrumentPrefix, static_cast<std::uint16_t>(j + kFirstDataRegister));
-        endRun = (v == kAllOnes) ? endRun + 1 : 0;
-        if (endRun >= kEndMarkRun) {
-            result.Complete = true;
+        if (!answer.Ok()) {
+            result.Failure = answer.Failure();
             break;
         }
-        if (!channel.TransferOk) {
+        const std::uint32_t v = answer.Value();
+        allOnesRun = (v == kAllOnes) ? allOnesRun + 1 : 0;
+        if (allOnesRun >= kEndMarkRun) {
             break;
         }
         const auto at = std::size_t{4} * static_cast<std::size_t>(j);
@@ -96,9 +97,6 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
         result.RegistersStored = j + 1;
         if (serviceDump) {
             dump.Add(j, image);
-        }
-        if (j == kDataRegisterCount - 1) {
-            result.Complete = true;
         }
     }
     dump.Flush();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "device/device_image.h"
+#include "protocol/transaction_result.h"
 
 namespace quellon {
 
@@ -23,8 +25,12 @@ public:
 };
 
 struct DeviceReadResult {
-    bool Complete = false;  // end mark met or the whole memory read
     int RegistersStored = 0;
+    // Why the read broke off; nothing when it met the end mark or read the
+    // whole memory.
+    std::optional<TransactionFailure> Failure;
+
+    bool Complete() const { return !Failure; }
 };
 
 inline constexpr int kDataRegisterCount = 16383;

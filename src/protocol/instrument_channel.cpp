@@ -10,12 +10,35 @@ namespace quellon {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kReadCommand = 'P';
 constexpr std::uint8_t kWriteCommand = 'p';
 constexpr std::uint8_t kSecondCommandLetter = 'L';
 constexpr std::uint8_t kAckErrorFirst = 'A';
 constexpr std::uint8_t kAckErrorSecond = 'K';
+
+FrameBuffer RequestFrame(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
+                         std::uint32_t value) {
+    const auto highPart = static_cast<std::uint16_t>(value / 65536);
+    const auto lowPart = static_cast<std::uint16_t>(value - highPart * 65536u);
+    FrameBuffer request{};
+    request[1] = HighByte(prefix);
+    request[2] = LowByte(prefix);
+    request[3] = command;
+    request[4] = kSecondCommandLetter;
+    request[5] = HighByte(reg);
+    request[6] = LowByte(reg);
+    request[7] = HighByte(highPart);
+    request[8] = LowByte(highPart);
+    request[9] = HighByte(lowPart);
+    request[10] = LowByte(lowPart);
+    AppendCrc(request);
+    return request;
+}
+
+std::uint32_t AnswerValue(const FrameBuffer& answer) {
+    return (std::uint32_t{answer[6]} << 24) | (std::uint32_t{answer[7]} << 16) |
+           (std::uint32_t{answer[8]} << 8) | std::uint32_t{answer[9]};
+}
 
 }  // namespace
 
@@ -23,33 +46,23 @@ InstrumentChannel::InstrumentChannel(SerialPortControl& port, StopCheck stopRequ
                                      MonotonicClock clock)
     : port_(port), stopRequested_(std::move(stopRequested)), clock_(std::move(clock)) {}
 
-void InstrumentChannel::AppendCrc() {
-    LastCrc = Crc16(SendBuffer, 10, 0) & 0xFFFF;
-    const auto crc = static_cast<std::uint16_t>(LastCrc);
-    SendBuffer[11] = HighByte(crc);
-    SendBuffer[12] = LowByte(crc);
-    SendBuffer[13] = kCarriageReturn;
-}
-
-void InstrumentChannel::SendFrame() {
+bool InstrumentChannel::SendFrame(const FrameBuffer& request) {
     // Whatever is still waiting (a late answer, line noise) would otherwise be
     // taken as the answer to this request and shift every later one.
-    if (!port_.DiscardInput() || !port_.Write(&SendBuffer[1], kFrameLength)) {
-        SerialFault = true;
-    }
+    return port_.DiscardInput() && port_.Write(&request[1], kFrameLength);
 }
 
-int InstrumentChannel::WaitForAnswer(int timeoutMs) {
+AnswerWait InstrumentChannel::WaitForAnswer(int timeoutMs) {
     return WaitForAnswerUntil(clock_() + std::chrono::milliseconds(timeoutMs));
 }
 
-int InstrumentChannel::WaitForAnswerUntil(TimePoint deadline) {
+AnswerWait InstrumentChannel::WaitForAnswerUntil(TimePoint deadline) {
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
 
     for (;;) {
         if (StopRequested()) {
-            return 1;
+            return {WaitEnd::Stopped};
         }
         const auto now = clock_();
         if (now > deadline) {
@@ -57,8 +70,7 @@ int InstrumentChannel::WaitForAnswerUntil(TimePoint deadline) {
         }
         const std::optional<int> waiting = port_.InCount();
         if (!waiting) {
-            SerialFault = true;
-            return 1;
+            return {WaitEnd::PortFailed};
         }
         if (*waiting >= kFrameLength) {
             break;
@@ -68,123 +80,110 @@ int InstrumentChannel::WaitForAnswerUntil(TimePoint deadline) {
         const auto left = duration_cast<milliseconds>(deadline - now).count() + 1;
         const int slice = static_cast<int>(std::min<long long>(kWaitSliceMs, left));
         if (!port_.WaitForInput(slice)) {
-            SerialFault = true;
-            return 1;
+            return {WaitEnd::PortFailed};
         }
     }
 
     const std::optional<int> waiting = port_.InCount();
     if (!waiting) {
-        SerialFault = true;
-        return 1;
+        return {WaitEnd::PortFailed};
     }
     if (*waiting < kFrameLength) {
-        return 1;
+        return {WaitEnd::TooFew};
     }
-    if (!port_.Read(ReceiveBuffer.data(), kFrameLength)) {
-        SerialFault = true;
-        return 1;
+    AnswerWait taken{WaitEnd::AnswerIn};
+    if (!port_.Read(taken.Answer.data(), kFrameLength)) {
+        return {WaitEnd::PortFailed};
     }
-    LastCrc = ReceiveBuffer[10] * 256 + ReceiveBuffer[11];
-    return 0;
+    return taken;
 }
 
-bool InstrumentChannel::AnswerBelongsTo(std::uint16_t prefix, std::uint16_t reg) {
-    const bool echoed = ReceiveBuffer[0] == HighByte(prefix) &&
-                        ReceiveBuffer[1] == LowByte(prefix) && ReceiveBuffer[4] == HighByte(reg) &&
-                        ReceiveBuffer[5] == LowByte(reg);
+bool InstrumentChannel::AnswerBelongsTo(const FrameBuffer& answer, std::uint16_t prefix,
+                                        std::uint16_t reg) {
+    const bool echoed = answer[0] == HighByte(prefix) && answer[1] == LowByte(prefix) &&
+                        answer[4] == HighByte(reg) && answer[5] == LowByte(reg);
     if (echo_ == Echo::Unknown) {
         echo_ = echoed ? Echo::Echoes : Echo::Silent;
     }
     return echoed || echo_ == Echo::Silent;
 }
 
-std::uint16_t InstrumentChannel::CheckAnswerCrc() {
-    std::copy_n(ReceiveBuffer.begin(), 10, SendBuffer.begin() + 1);
-    LastCrc = Crc16(SendBuffer, 10, static_cast<std::uint16_t>(LastCrc & 0xFFFF));
-    return static_cast<std::uint16_t>(LastCrc & 0xFFFF);
-}
-
-std::uint32_t InstrumentChannel::ReadRegister(std::uint16_t prefix, std::uint16_t reg) {
+TransactionResult InstrumentChannel::ReadRegister(std::uint16_t prefix, std::uint16_t reg) {
     return Transact(kReadCommand, prefix, reg, 0, kReadTimeoutMs);
 }
 
-std::uint32_t InstrumentChannel::PollRegister(std::uint16_t prefix, std::uint16_t reg) {
+TransactionResult InstrumentChannel::PollRegister(std::uint16_t prefix, std::uint16_t reg) {
     return Transact(kReadCommand, prefix, reg, 0, kPollTimeoutMs);
 }
 
-std::uint32_t InstrumentChannel::WriteRegister(std::uint16_t prefix, std::uint16_t reg,
-                                               std::uint32_t value) {
+TransactionResult InstrumentChannel::WriteRegister(std::uint16_t prefix, std::uint16_t reg,
+                                                   std::uint32_t value) {
     return Transact(kWriteCommand, prefix, reg, value, kWriteTimeoutMs);
 }
 
-std::uint32_t InstrumentChannel::Transact(std::uint8_t command, std::uint16_t prefix,
-                                          std::uint16_t reg, std::uint32_t value, int timeoutMs) {
-    TransferOk = false;
-    Cancelled = false;
-    NoAnswerCount = 0;
-    CrcErrorCount = 0;
-    AckErrorCount = 0;
-    SerialFault = false;
-
-    const auto highPart = static_cast<std::uint16_t>(value / 65536);
-    const auto lowPart = static_cast<std::uint16_t>(value - highPart * 65536u);
+TransactionResult InstrumentChannel::Transact(std::uint8_t command, std::uint16_t prefix,
+                                              std::uint16_t reg, std::uint32_t value,
+                                              int timeoutMs) {
+    const FrameBuffer request = RequestFrame(command, prefix, reg, value);
+    AttemptCounts counts;
     for (;;) {
         if (StopRequested()) {
-            return 0;
+            return TransactionResult::Failed(TransactionFailure::Stopped, counts);
         }
-        SendBuffer[1] = HighByte(prefix);
-        SendBuffer[2] = LowByte(prefix);
-        SendBuffer[3] = command;
-        SendBuffer[4] = kSecondCommandLetter;
-        SendBuffer[5] = HighByte(reg);
-        SendBuffer[6] = LowByte(reg);
-        SendBuffer[7] = HighByte(highPart);
-        SendBuffer[8] = LowByte(highPart);
-        SendBuffer[9] = HighByte(lowPart);
-        SendBuffer[10] = LowByte(lowPart);
-        AppendCrc();
-
-        SendFrame();
-        if (SerialFault) {
-            return 0;
-        }
-        // Answers to earlier requests are dropped within this attempt's time.
-        const TimePoint deadline = clock_() + std::chrono::milliseconds(timeoutMs);
-        int result = 0;
-        bool crcOk = false;
-        for (;;) {
-            result = WaitForAnswerUntil(deadline);
-            if (SerialFault || Cancelled) {
-                return 0;
-            }
-            crcOk = result == 0 && CheckAnswerCrc() == 0;
-            if (!crcOk || AnswerBelongsTo(prefix, reg)) {
-                break;
-            }
-            ++StaleAnswerCount;  // another request's answer: ours may still come
-        }
-
-        if (result != 0) {
-            ++NoAnswerCount;
-        } else if (!crcOk) {
-            ++CrcErrorCount;
-        } else if (ReceiveBuffer[2] == kAckErrorFirst && ReceiveBuffer[3] == kAckErrorSecond) {
-            ++AckErrorCount;
-        } else {
-            if (NoAnswerCount > 0) {
+        const TransactionResult attempt = Attempt(request, prefix, reg, timeoutMs);
+        counts.StaleAnswers += attempt.Attempts().StaleAnswers;
+        if (attempt.Ok()) {
+            if (counts.NoAnswer > 0) {
                 DrainUntilQuiet();
             }
-            TransferOk = true;
-            return (std::uint32_t{ReceiveBuffer[6]} << 24) |
-                   (std::uint32_t{ReceiveBuffer[7]} << 16) |
-                   (std::uint32_t{ReceiveBuffer[8]} << 8) | std::uint32_t{ReceiveBuffer[9]};
+            return TransactionResult::Answered(attempt.Value(), counts);
         }
+        // Each kind of failed attempt is retried until its own limit.
+        const TransactionFailure failure = attempt.Failure();
+        const bool retry =
+            (failure == TransactionFailure::NoAnswer && ++counts.NoAnswer < kNoAnswerLimit) ||
+            (failure == TransactionFailure::CrcError && ++counts.CrcError < kCrcErrorLimit) ||
+            (failure == TransactionFailure::AckError && ++counts.AckError < kAckErrorLimit);
+        if (!retry) {
+            return TransactionResult::Failed(failure, counts);
+        }
+    }
+}
 
-        if (NoAnswerCount >= kNoAnswerLimit || CrcErrorCount >= kCrcErrorLimit ||
-            AckErrorCount >= kAckErrorLimit) {
-            return 0;
+TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::uint16_t prefix,
+                                             std::uint16_t reg, int timeoutMs) {
+    if (!SendFrame(request)) {
+        return TransactionResult::Failed(TransactionFailure::PortFailed);
+    }
+    // Answers to earlier requests are dropped within this attempt's time.
+    const TimePoint deadline = clock_() + std::chrono::milliseconds(timeoutMs);
+    AttemptCounts dropped;
+    for (;;) {
+        const AnswerWait wait = WaitForAnswerUntil(deadline);
+        const auto failed = [&dropped](TransactionFailure failure) {
+            return TransactionResult::Failed(failure, dropped);
+        };
+        switch (wait.End) {
+            case WaitEnd::Stopped:
+                return failed(TransactionFailure::Stopped);
+            case WaitEnd::PortFailed:
+                return failed(TransactionFailure::PortFailed);
+            case WaitEnd::TooFew:
+                return failed(TransactionFailure::NoAnswer);
+            case WaitEnd::AnswerIn:
+                break;
         }
+        if (CheckAnswerCrc(wait.Answer) != 0) {
+            return failed(TransactionFailure::CrcError);
+        }
+        if (!AnswerBelongsTo(wait.Answer, prefix, reg)) {
+            ++dropped.StaleAnswers;  // another request's answer: ours may still come
+            continue;
+        }
+        if (wait.Answer[2] == kAckErrorFirst && wait.Answer[3] == kAckErrorSecond) {
+            return failed(TransactionFailure::AckError);
+        }
+        return TransactionResult::Answered(AnswerValue(wait.Answer), dropped);
     }
 }
 
@@ -218,11 +217,8 @@ void InstrumentChannel::DrainUntilQuiet() {
     }
 }
 
-bool InstrumentChannel::StopRequested() {
-    if (stopRequested_ && stopRequested_()) {
-        Cancelled = true;
-    }
-    return Cancelled;
+bool InstrumentChannel::StopRequested() const {
+    return stopRequested_ && stopRequested_();
 }
 
 }  // namespace quellon

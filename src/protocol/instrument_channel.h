@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
+#include "protocol/frame_crc.h"
+#include "protocol/transaction_result.h"
+
 namespace quellon {
 
 class SerialPortControl;
-
-using FrameBuffer = std::array<std::uint8_t, 16>;
 
 // The prefix "01" that starts every request of this program.
 inline constexpr std::uint16_t kInstrumentPrefix = 0x3031;
@@ -31,27 +31,27 @@ inline constexpr std::uint8_t kNoAnswerLimit = 3;
 inline constexpr std::uint8_t kCrcErrorLimit = 5;
 inline constexpr std::uint8_t kAckErrorLimit = 5;
 
-inline constexpr std::uint8_t HighByte(std::uint16_t v) {
-    return static_cast<std::uint8_t>(v / 256);
-}
-inline constexpr std::uint8_t LowByte(std::uint16_t v) {
-    return static_cast<std::uint8_t>(v % 256);
-}
-
-// CRC-16 (polynomial 0x8005, no reflection, initial 0, no final XOR) in the
-// augmented form over buffer[1..n]; stores the augmentation at n+1, n+2.
-// Only the low 16 bits of the result are meaningful. n must be 0..13 so that
-// the augmentation fits the buffer; any other n touches nothing and gives -1.
-std::int32_t Crc16(FrameBuffer& buffer, int n, std::uint16_t augmentation);
-
 // After a transaction whose earlier attempt went unanswered, input is drained
 // until the line has been quiet this long: the unanswered request's late answer
 // or the retry's own answer would otherwise be taken for the next register.
 // About two answer times plus an adapter's latency timer.
 inline constexpr int kQuietAfterRetryMs = 20;
 
-// The frame buffers, the success flag and the retry counters of the instrument
-// protocol: one instance carries all traffic, so transactions never overlap.
+// How a wait for one answer ended.
+enum class WaitEnd {
+    AnswerIn,    // 13 bytes taken
+    TooFew,      // fewer than 13 had arrived when the time ran out; they stay queued
+    PortFailed,  // the port failed while counting or reading
+    Stopped,     // the stop check ended the wait
+};
+
+struct AnswerWait {
+    WaitEnd End = WaitEnd::TooFew;
+    FrameBuffer Answer{};  // answer bytes 0..12 at indexes 0..12 when End is AnswerIn
+};
+
+// The instrument protocol's channel: one instance carries all traffic, so
+// transactions never overlap. Each transaction gives its outcome as its result.
 // The waits block the calling thread (the session's conversation thread); the
 // stop check, asked between short slices, lets a waiting transaction be given up.
 class InstrumentChannel {
@@ -63,41 +63,19 @@ public:
     explicit InstrumentChannel(SerialPortControl& port, StopCheck stopRequested = {},
                                MonotonicClock clock = &std::chrono::steady_clock::now);
 
-    // Frames (Send: indexes 1..13 are the 13 request bytes; Receive: 0..12).
-    FrameBuffer SendBuffer{};
-    FrameBuffer ReceiveBuffer{};
-    std::int32_t LastCrc = 0;
-    bool SerialFault = false;
-
-    // Transactions.
-    bool TransferOk = false;
-    bool Cancelled = false;  // the stop check ended the last transaction
-    std::uint8_t NoAnswerCount = 0;
-    std::uint8_t CrcErrorCount = 0;
-    std::uint8_t AckErrorCount = 0;
-    int StaleAnswerCount = 0;  // answers dropped because they echoed another request
-
     // Forgets what the answers of the previous connection looked like; called
     // whenever the port has been opened anew.
     void NewConnection() { echo_ = Echo::Unknown; }
 
-    void AppendCrc();
-    // Drops stale input, then hands SendBuffer[1..13] to the port.
-    void SendFrame();
-    // 0: 13 bytes taken into ReceiveBuffer; 1: fewer than 13 arrived in time.
-    int WaitForAnswer(int timeoutMs);
-    // Whether ReceiveBuffer holds the answer to a request for prefix and reg. The
-    // instrument echoes both in answer bytes 0..1 and 4..5; once a connection's
-    // answers have shown that, an answer with another echo is a stale one. An
-    // instrument that does not echo has every answer taken.
-    bool AnswerBelongsTo(std::uint16_t prefix, std::uint16_t reg);
-    std::uint16_t CheckAnswerCrc();
+    // Drops stale input, then hands request bytes 0..12 (indexes 1..13) to the
+    // port; false when the port failed.
+    bool SendFrame(const FrameBuffer& request);
+    // Waits until 13 bytes are in (and takes exactly those) or the time is up.
+    AnswerWait WaitForAnswer(int timeoutMs);
 
-    std::uint32_t ReadRegister(std::uint16_t prefix, std::uint16_t reg);  // 200 ms per attempt
-    std::uint32_t PollRegister(std::uint16_t prefix, std::uint16_t reg);  // 100 ms per attempt
-    std::uint32_t WriteRegister(std::uint16_t prefix, std::uint16_t reg, std::uint32_t value);
-
-    SerialPortControl& Port() { return port_; }
+    TransactionResult ReadRegister(std::uint16_t prefix, std::uint16_t reg);  // 200 ms per attempt
+    TransactionResult PollRegister(std::uint16_t prefix, std::uint16_t reg);  // 100 ms per attempt
+    TransactionResult WriteRegister(std::uint16_t prefix, std::uint16_t reg, std::uint32_t value);
 
     // Longest single blocking wait inside WaitForAnswer; the stop check is asked
     // between slices.
@@ -107,11 +85,20 @@ private:
     using TimePoint = std::chrono::steady_clock::time_point;
     enum class Echo { Unknown, Echoes, Silent };
 
-    std::uint32_t Transact(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
-                           std::uint32_t value, int timeoutMs);
-    int WaitForAnswerUntil(TimePoint deadline);
+    TransactionResult Transact(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
+                               std::uint32_t value, int timeoutMs);
+    // One attempt: the request sent and its answer judged; counts only the
+    // stale answers it dropped.
+    TransactionResult Attempt(const FrameBuffer& request, std::uint16_t prefix, std::uint16_t reg,
+                              int timeoutMs);
+    AnswerWait WaitForAnswerUntil(TimePoint deadline);
+    // Whether an intact answer is the one to the request for prefix and reg. The
+    // instrument echoes both in answer bytes 0..1 and 4..5; once a connection's
+    // answers have shown that, an answer with another echo is a stale one. An
+    // instrument that does not echo has every answer taken.
+    bool AnswerBelongsTo(const FrameBuffer& answer, std::uint16_t prefix, std::uint16_t reg);
     void DrainUntilQuiet();
-    bool StopRequested();
+    bool StopRequested() const;
 
     SerialPortControl& port_;
     StopCheck stopRequested_;

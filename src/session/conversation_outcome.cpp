@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/conversation_outcome.h"
 
-#include "protocol/instrument_channel.h"
 #include "protocol/serial_port_control.h"
 
 namespace quellon {
 
-ConversationOutcome TransactionOutcome(const InstrumentChannel& channel,
-                                       const SerialPortControl& port) {
-    if (channel.TransferOk) {
-        return {};
-    }
-    if (channel.Cancelled) {
-        return {ConversationFailure::Stopped, {}};
-    }
-    if (channel.SerialFault) {
-        return {ConversationFailure::AdapterGone, port.LastError()};
-    }
-    if (channel.CrcErrorCount >= kCrcErrorLimit) {
-        return {ConversationFailure::DamagedAnswers, {}};
-    }
-    if (channel.AckErrorCount >= kAckErrorLimit) {
-        return {ConversationFailure::Refused, {}};
+ConversationOutcome TransactionOutcome(TransactionFailure failure, const SerialPortControl& port) {
+    switch (failure) {
+        case TransactionFailure::Stopped:
+            return {ConversationFailure::Stopped, {}};
+        case TransactionFailure::PortFailed:
+            return {ConversationFailure::AdapterGone, port.LastError()};
+        case TransactionFailure::CrcError:
+            return {ConversationFailure::DamagedAnswers, {}};
+        case TransactionFailure::AckError:
+            return {ConversationFailure::Refused, {}};
+        case TransactionFailure::NoAnswer:
+            break;
     }
     return {ConversationFailure::NoAnswer, {}};
 }

@@ -3,9 +3,10 @@
 
 #include <QString>
 
+#include "protocol/transaction_result.h"
+
 namespace quellon {
 
-class InstrumentChannel;
 class SerialPortControl;
 
 // Why a conversation with the instrument failed, so each front end can say it
@@ -29,9 +30,8 @@ struct ConversationOutcome {
     bool Ok() const { return Failure == ConversationFailure::None; }
 };
 
-// The outcome of the channel's last transaction on port.
-ConversationOutcome TransactionOutcome(const InstrumentChannel& channel,
-                                       const SerialPortControl& port);
+// The outcome of a transaction on port that failed this way.
+ConversationOutcome TransactionOutcome(TransactionFailure failure, const SerialPortControl& port);
 // The outcome of a failed open of port.
 ConversationOutcome OpenFailureOutcome(const SerialPortControl& port);
 

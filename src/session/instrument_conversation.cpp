@@ -39,17 +39,17 @@ ConnectionReport InstrumentConversation::LookForInstrument(const QString& manual
         report.PortOpen = *failed;
         return report;
     }
-    const std::uint32_t time = channel_.PollRegister(kInstrumentPrefix, kClockTimeRegister);
-    if (channel_.TransferOk) {
-        report.DeviceTime = time;
-        const std::uint32_t date = channel_.PollRegister(kInstrumentPrefix, kClockDateRegister);
-        if (channel_.TransferOk) {
-            report.DeviceDate = date;
+    TransactionResult poll = channel_.PollRegister(kInstrumentPrefix, kClockTimeRegister);
+    if (poll.Ok()) {
+        report.DeviceTime = poll.Value();
+        poll = channel_.PollRegister(kInstrumentPrefix, kClockDateRegister);
+        if (poll.Ok()) {
+            report.DeviceDate = poll.Value();
         }
     }
-    if (!channel_.TransferOk) {
+    if (!poll.Ok()) {
         report.ComPort = 0;
-        report.ClockPoll = TransactionOutcome(channel_, port_);
+        report.ClockPoll = TransactionOutcome(poll.Failure(), port_);
     }
     ReleasePort();
     return report;
@@ -62,8 +62,8 @@ ConversationOutcome InstrumentConversation::SetClock(const QString& portName,
     if (const auto failed = Reopen(portName)) {
         return *failed;
     }
-    if (WriteDeviceClock(channel_, timeValue, dateValue, timeWritten) != ClockWriteResult::Ok) {
-        return TransactionOutcome(channel_, port_);
+    if (const auto failed = WriteDeviceClock(channel_, timeValue, dateValue, timeWritten)) {
+        return TransactionOutcome(*failed, port_);
     }
     ReleasePort();
     return {};
@@ -82,8 +82,8 @@ MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serv
     const DeviceReadResult result = ReadDeviceMemory(channel_, read.Image, serviceDump, progress);
     readStop_ = nullptr;
     read.RegistersStored = result.RegistersStored;
-    if (!result.Complete) {
-        read.Outcome = TransactionOutcome(channel_, port_);
+    if (result.Failure) {
+        read.Outcome = TransactionOutcome(*result.Failure, port_);
     }
     if (read.Outcome.Failure == ConversationFailure::Stopped) {
         ReleasePort();  // a stopped read gives the port back at once

@@ -45,10 +45,14 @@ protected:
     std::optional<QDateTime> InstrumentClock() {
         std::optional<QDateTime> clock;
         WithInstrument([&](InstrumentChannel& channel) {
-            const std::uint32_t time = channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
-            ASSERT_TRUE(channel.TransferOk);
-            const std::uint32_t date = channel.PollRegister(kInstrumentPrefix, kClockDateRegister);
-            ASSERT_TRUE(channel.TransferOk);
+            const TransactionResult timePoll =
+                channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
+            ASSERT_TRUE(timePoll.Ok());
+            const TransactionResult datePoll =
+                channel.PollRegister(kInstrumentPrefix, kClockDateRegister);
+            ASSERT_TRUE(datePoll.Ok());
+            const std::uint32_t time = timePoll.Value();
+            const std::uint32_t date = datePoll.Value();
             clock =
                 QDateTime(QDate(2000 + static_cast<int>(date & 0xFF),
                                 static_cast<int>((date >> 8) & 0xFF), static_cast<int>(date >> 16)),
@@ -65,10 +69,12 @@ TEST_F(SetClockCommandTest, InstrumentClockFollowsThePcClock) {
     StartSim();
     // A clock far from the PC's first, so that only the command can bring it back.
     WithInstrument([](InstrumentChannel& channel) {
-        channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, 1 * 65536 + 2 * 256 + 3);
-        ASSERT_TRUE(channel.TransferOk);
-        channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, 4 * 65536 + 5 * 256 + 6);
-        ASSERT_TRUE(channel.TransferOk);
+        ASSERT_TRUE(
+            channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, 1 * 65536 + 2 * 256 + 3)
+                .Ok());
+        ASSERT_TRUE(
+            channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, 4 * 65536 + 5 * 256 + 6)
+                .Ok());
     });
     const std::optional<QDateTime> before = InstrumentClock();
     ASSERT_TRUE(before && before->date() == QDate(2006, 5, 4));

@@ -133,9 +133,8 @@ TEST_P(EndMarkTest, FifthAllOnesRegisterInARowEndsTheRead) {
     Connect(memory, {QStringLiteral("--close-after"), QString::number(c.stored + 1)});
 
     const DeviceReadResult result = Read();
-    EXPECT_TRUE(result.Complete);
+    EXPECT_TRUE(result.Complete());
     EXPECT_EQ(result.RegistersStored, c.stored);
-    EXPECT_TRUE(channel.TransferOk);
     EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [&](std::size_t i) { return memory[i]; }),
               -1);
     EXPECT_EQ(image[kDeviceDataBytes], kLastElement) << "the last element is never written";
@@ -158,7 +157,7 @@ TEST_F(DeviceReaderTest, DemoMemoryIsReadBackByteForByte) {
     ConnectToSimulator({});
 
     const DeviceReadResult result = Read();
-    ASSERT_TRUE(result.Complete);
+    ASSERT_TRUE(result.Complete());
     EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [&](std::size_t i) { return demo[i]; }),
               -1);
     // The series end somewhere inside; the read stops four registers after them.
@@ -183,7 +182,7 @@ TEST_F(DeviceReaderTest, MemoryWithoutEndMarkIsReadToItsLastRegister) {
     Connect(memory);
 
     const DeviceReadResult result = Read();
-    ASSERT_TRUE(result.Complete);
+    ASSERT_TRUE(result.Complete());
     EXPECT_EQ(result.RegistersStored, kDataRegisterCount);
     EXPECT_EQ(FirstMismatch(image, 0, 65532, [&](std::size_t i) { return memory[i]; }), -1);
     EXPECT_EQ(FirstMismatch(image, 65532, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
@@ -220,9 +219,9 @@ TEST_F(DeviceReaderTest, LineClosedAtTheTenthRegisterKeepsTheNineBeforeIt) {
     ConnectToSimulator({QStringLiteral("--close-after"), QStringLiteral("9")});
 
     const DeviceReadResult result = Read(true);
-    EXPECT_FALSE(result.Complete);
+    EXPECT_FALSE(result.Complete());
     EXPECT_EQ(result.RegistersStored, 9);
-    EXPECT_FALSE(channel.TransferOk);
+    EXPECT_EQ(result.Failure, TransactionFailure::PortFailed);
     EXPECT_EQ(FirstMismatch(image, 0, 36, [&](std::size_t i) { return demo[i]; }), -1);
     EXPECT_EQ(FirstMismatch(image, 36, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
     EXPECT_EQ(image[kDeviceDataBytes], kLastElement);
@@ -243,7 +242,7 @@ TEST_F(DeviceReaderTest, ServiceDumpLinesShowPositionBytesAndCharacters) {
     const std::vector<std::uint32_t> registers{abc, kAllOnes, kAllOnes, kAllOnes, abc};
     Connect(MemoryWithRegisters(registers));
 
-    ASSERT_TRUE(Read(true).Complete);
+    ASSERT_TRUE(Read(true).Complete());
     const std::string ffs = "FF FF FF FF FF FF FF FF FF FF FF FF ";
     const std::string yyy(12, '\xFF');
     EXPECT_EQ(progress.dump, "0000: 41 42 43 00 " + ffs + " ABC " + yyy + "\r\n" +
@@ -253,15 +252,15 @@ TEST_F(DeviceReaderTest, ServiceDumpLinesShowPositionBytesAndCharacters) {
 
 TEST_F(DeviceReaderTest, ServiceDumpStaysEmptyWhenOff) {
     Connect(MemoryWithRegisters({0x00434241, 7, 8, 9, 10}));
-    ASSERT_TRUE(Read(false).Complete);
+    ASSERT_TRUE(Read(false).Complete());
     EXPECT_EQ(progress.pieces, 0);
 }
 
 TEST_F(DeviceReaderTest, PortThatDidNotOpenFailsTheFirstRegister) {
     const DeviceReadResult result = Read();
-    EXPECT_FALSE(result.Complete);
+    EXPECT_FALSE(result.Complete());
     EXPECT_EQ(result.RegistersStored, 0);
-    EXPECT_TRUE(channel.SerialFault);
+    EXPECT_EQ(result.Failure, TransactionFailure::PortFailed);
     EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [](std::size_t) { return 255; }), -1)
         << "the image is filled with 255 before the first register";
 }
@@ -285,7 +284,7 @@ TEST(DeviceReaderScripted, RegisterValueIsStoredLeastSignificantByteFirst) {
         script.push_back({test::AnswerFrame(kAllOnes, 'P', 'L', 17 + n)});
     }
     ScriptedRead read(std::move(script));
-    ASSERT_TRUE(read.Run().Complete);
+    ASSERT_TRUE(read.Run().Complete());
     EXPECT_EQ(read.image[0], 0x78);
     EXPECT_EQ(read.image[1], 0x56);
     EXPECT_EQ(read.image[2], 0x34);
@@ -297,6 +296,7 @@ struct FailureCase {
     const char* name;
     test::ScriptedReply reply;  // every attempt at the tenth register gets this
     std::size_t attempts;
+    TransactionFailure failure;  // the reason the read gives
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -319,7 +319,7 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
     ScriptedRead read(std::move(script));
 
     const DeviceReadResult result = read.Run();
-    EXPECT_FALSE(result.Complete);
+    EXPECT_EQ(result.Failure, c.failure);
     EXPECT_EQ(result.RegistersStored, 9);
     EXPECT_EQ(read.port.Written.size(), 9 + c.attempts);
     EXPECT_EQ(FirstMismatch(read.image, 0, 36,
@@ -330,12 +330,16 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TenthRegisterFails,
-    ::testing::Values(FailureCase{"NoAnswer", {}, kNoAnswerLimit},
-                      FailureCase{"AckError", {test::AckErrorFrame(25)}, kAckErrorLimit},
+    ::testing::Values(FailureCase{"NoAnswer", {}, kNoAnswerLimit, TransactionFailure::NoAnswer},
+                      FailureCase{"AckError",
+                                  {test::AckErrorFrame(25)},
+                                  kAckErrorLimit,
+                                  TransactionFailure::AckError},
                       FailureCase{"DamagedCrc",
                                   {test::WithBadCrc(test::AnswerFrame(7, 'P', 'L', 25))},
-                                  kCrcErrorLimit},
-                      FailureCase{"Unplugged", {{}, 0, true}, 1}),
+                                  kCrcErrorLimit,
+                                  TransactionFailure::CrcError},
+                      FailureCase{"Unplugged", {{}, 0, true}, 1, TransactionFailure::PortFailed}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

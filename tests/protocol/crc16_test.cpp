@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "protocol/frame_builders.h"
-#include "protocol/instrument_channel.h"
-#include "protocol/scripted_serial_port.h"
+#include "protocol/frame_crc.h"
 
 namespace quellon {
 namespace {
@@ -49,13 +48,11 @@ class Crc16WorkedExample : public ::testing::TestWithParam<WorkedExample> {};
 
 TEST_P(Crc16WorkedExample, AppendCrcBuildsTheFrameOnTheWire) {
     const WorkedExample& example = GetParam();
-    test::ScriptedSerialPort port;
-    InstrumentChannel channel(port, {});
-    std::copy(example.body.begin(), example.body.end(), channel.SendBuffer.begin() + 1);
-    channel.AppendCrc();
+    FrameBuffer request{};
+    std::copy(example.body.begin(), example.body.end(), request.begin() + 1);
 
-    EXPECT_EQ(channel.LastCrc, example.crc);
-    std::vector<std::uint8_t> wire(channel.SendBuffer.begin() + 1, channel.SendBuffer.begin() + 14);
+    EXPECT_EQ(AppendCrc(request), example.crc);
+    std::vector<std::uint8_t> wire(request.begin() + 1, request.begin() + 14);
     std::vector<std::uint8_t> expected = example.body;
     expected.push_back(HighByte(example.crc));
     expected.push_back(LowByte(example.crc));
@@ -73,41 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
                       0x23EB}),
     [](const auto& param) { return std::string(param.param.name); });
 
-class CheckAnswerCrcTest : public ::testing::Test {
-protected:
-    void Receive(const std::vector<std::uint8_t>& frame) {
-        std::copy(frame.begin(), frame.end(), channel.ReceiveBuffer.begin());
-        channel.LastCrc = frame[10] * 256 + frame[11];
-    }
-
-    test::ScriptedSerialPort port;
-    InstrumentChannel channel{port, {}};
-};
-
-TEST_F(CheckAnswerCrcTest, IntactAnswerGivesZero) {
-    Receive({0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0, 0, 0xE7, 0x3A, 0x0D});
-    EXPECT_EQ(channel.CheckAnswerCrc(), 0);
+FrameBuffer Received(const std::vector<std::uint8_t>& frame) {
+    FrameBuffer answer{};
+    std::copy(frame.begin(), frame.end(), answer.begin());
+    return answer;
 }
 
-TEST_F(CheckAnswerCrcTest, AnySingleFlippedBitInBytesZeroToElevenIsDetected) {
+TEST(CheckAnswerCrcTest, IntactAnswerGivesZero) {
+    EXPECT_EQ(CheckAnswerCrc(
+                  Received({0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0, 0, 0xE7, 0x3A, 0x0D})),
+              0);
+}
+
+TEST(CheckAnswerCrcTest, AnySingleFlippedBitInBytesZeroToElevenIsDetected) {
     const std::vector<std::uint8_t> intact = test::AnswerFrame(0x12345678);
     for (int byte = 0; byte < 12; ++byte) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> damaged = intact;
             damaged[byte] ^= static_cast<std::uint8_t>(1u << bit);
-            Receive(damaged);
-            EXPECT_NE(channel.CheckAnswerCrc(), 0) << "byte " << byte << " bit " << bit;
+            EXPECT_NE(CheckAnswerCrc(Received(damaged)), 0) << "byte " << byte << " bit " << bit;
         }
     }
 }
 
-TEST_F(CheckAnswerCrcTest, RequestCrcDependsOnlyOnBytesZeroToNine) {
-    channel.SendBuffer.fill(0xAA);
+TEST(CheckAnswerCrcTest, RequestCrcDependsOnlyOnBytesZeroToNine) {
+    FrameBuffer request{};
+    request.fill(0xAA);
     const std::vector<std::uint8_t> body{0x30, 0x31, 0x50, 0x4C, 0x00, 0x05, 0, 0, 0, 0};
-    std::copy(body.begin(), body.end(), channel.SendBuffer.begin() + 1);
-    channel.AppendCrc();
-    EXPECT_EQ(channel.LastCrc, 0xE73A);
-    EXPECT_EQ(channel.SendBuffer[13], 0x0D);
+    std::copy(body.begin(), body.end(), request.begin() + 1);
+    EXPECT_EQ(AppendCrc(request), 0xE73A);
+    EXPECT_EQ(request[13], 0x0D);
 }
 
 }  // namespace

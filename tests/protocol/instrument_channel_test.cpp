@@ -58,11 +58,11 @@ std::vector<ScriptedReply> Concat(std::initializer_list<std::vector<ScriptedRepl
 TEST(WaitForAnswer, ExactlyThirteenBytesAreTakenAndTheirCrcFieldNoted) {
     const Bytes answer = AnswerFrame(0x01020304);
     ChannelOnScript s({Reply(answer, 3)});
-    s.channel.SendFrame();
+    s.channel.SendFrame({});
 
-    EXPECT_EQ(s.channel.WaitForAnswer(200), 0);
-    EXPECT_EQ(Bytes(s.channel.ReceiveBuffer.begin(), s.channel.ReceiveBuffer.begin() + 13), answer);
-    EXPECT_EQ(s.channel.LastCrc, answer[10] * 256 + answer[11]);
+    const AnswerWait wait = s.channel.WaitForAnswer(200);
+    EXPECT_EQ(wait.End, WaitEnd::AnswerIn);
+    EXPECT_EQ(Bytes(wait.Answer.begin(), wait.Answer.begin() + 13), answer);
     EXPECT_EQ(s.port.Waiting(), 0u);
     // Returned when the answer was in, not at the timeout.
     EXPECT_LT(s.port.Elapsed().count(), 10);
@@ -72,11 +72,10 @@ TEST(WaitForAnswer, TwelveBytesAreNoAnswerAndStayQueued) {
     Bytes partial = AnswerFrame(7);
     partial.pop_back();
     ChannelOnScript s({Reply(partial)});
-    s.channel.SendFrame();
+    s.channel.SendFrame({});
 
-    EXPECT_EQ(s.channel.WaitForAnswer(50), 1);
+    EXPECT_EQ(s.channel.WaitForAnswer(50).End, WaitEnd::TooFew);
     EXPECT_EQ(s.port.Waiting(), 12u);
-    EXPECT_FALSE(s.channel.SerialFault);
     // Waited the whole time, pumping events between short slices.
     EXPECT_GE(s.port.Elapsed().count(), 50);
     EXPECT_LE(s.port.Elapsed().count(), 50 + InstrumentChannel::kWaitSliceMs);
@@ -88,38 +87,38 @@ TEST(WaitForAnswer, MoreThanThirteenBytesLeaveTheRestQueued) {
     const Bytes second = AnswerFrame(2);
     twoAnswers.insert(twoAnswers.end(), second.begin(), second.begin() + 7);
     ChannelOnScript s({Reply(twoAnswers)});
-    s.channel.SendFrame();
+    s.channel.SendFrame({});
 
-    EXPECT_EQ(s.channel.WaitForAnswer(200), 0);
-    EXPECT_EQ(s.channel.ReceiveBuffer[9], 1);
+    const AnswerWait wait = s.channel.WaitForAnswer(200);
+    EXPECT_EQ(wait.End, WaitEnd::AnswerIn);
+    EXPECT_EQ(wait.Answer[9], 1);
     EXPECT_EQ(s.port.Waiting(), 7u);
 }
 
 TEST(WaitForAnswer, AnswerCompletingJustAsTheTimeRunsOutIsAccepted) {
     ChannelOnScript s({Reply(AnswerFrame(9), 100)});
-    s.channel.SendFrame();
-    EXPECT_EQ(s.channel.WaitForAnswer(100), 0);
+    s.channel.SendFrame({});
+    EXPECT_EQ(s.channel.WaitForAnswer(100).End, WaitEnd::AnswerIn);
 }
 
-TEST(WaitForAnswer, PortErrorSetsSerialFault) {
+TEST(WaitForAnswer, PortErrorEndsTheWaitAsAPortFailure) {
     ChannelOnScript s({Unplug()});
-    s.channel.SendFrame();
-    s.channel.WaitForAnswer(100);
-    EXPECT_TRUE(s.channel.SerialFault);
+    s.channel.SendFrame({});
+    EXPECT_EQ(s.channel.WaitForAnswer(100).End, WaitEnd::PortFailed);
 }
 
 TEST(SendFrame, StaleInputIsDroppedBeforeTheRequest) {
     ChannelOnScript s({Reply(AnswerFrame(5))});
     s.port.QueueNow(AnswerFrame(4));
-    s.channel.SendFrame();
-    ASSERT_EQ(s.channel.WaitForAnswer(200), 0);
-    EXPECT_EQ(s.channel.ReceiveBuffer[9], 5);
+    s.channel.SendFrame({});
+    const AnswerWait wait = s.channel.WaitForAnswer(200);
+    ASSERT_EQ(wait.End, WaitEnd::AnswerIn);
+    EXPECT_EQ(wait.Answer[9], 5);
 }
 
-TEST(SendFrame, WriteFailureOnAClosedPortSetsSerialFaultAndReturns) {
+TEST(SendFrame, WriteFailureOnAClosedPortIsReportedAndReturns) {
     ChannelOnScript s({}, false);
-    s.channel.SendFrame();
-    EXPECT_TRUE(s.channel.SerialFault);
+    EXPECT_FALSE(s.channel.SendFrame({}));
     EXPECT_EQ(s.port.Written.size(), 1u);
 }
 
@@ -173,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RequestFrame,
 
 TEST(RequestFrame, WriteSendsAllFourValueBytesMostSignificantFirst) {
     ChannelOnScript s({Reply(AnswerFrame(0xFEDCBA98, 'p'))});
-    EXPECT_EQ(s.channel.WriteRegister(kInstrumentPrefix, 0x1234, 0xFEDCBA98), 0xFEDCBA98u);
+    EXPECT_EQ(s.channel.WriteRegister(kInstrumentPrefix, 0x1234, 0xFEDCBA98).Value(), 0xFEDCBA98u);
     const Bytes& sent = s.port.Written.at(0);
     EXPECT_EQ(Bytes(sent.begin() + 4, sent.begin() + 10),
               (Bytes{0x12, 0x34, 0xFE, 0xDC, 0xBA, 0x98}));
@@ -195,34 +194,39 @@ struct TransactionCase {
 
 class Transaction : public ::testing::TestWithParam<TransactionCase> {};
 
-TEST_P(Transaction, ValueFlagAndAttemptsFollowTheScript) {
+TEST_P(Transaction, ValueResultAndAttemptsFollowTheScript) {
     const TransactionCase& c = GetParam();
     ChannelOnScript s(c.script, c.portOpen);
     s.port.QueueNow(c.staleBefore);
-    // Leftovers of an earlier transaction must not leak into this one.
-    s.channel.TransferOk = !c.ok;
-    s.channel.NoAnswerCount = s.channel.CrcErrorCount = s.channel.AckErrorCount = 2;
-    s.channel.SerialFault = true;
 
-    std::uint32_t value = 0;
-    switch (c.kind) {
-        case 'P':
-            value = s.channel.PollRegister(kInstrumentPrefix, 5);
-            break;
-        case 'W':
-            value = s.channel.WriteRegister(kInstrumentPrefix, 5, 0x000C1E2D);
-            break;
-        default:
-            value = s.channel.ReadRegister(kInstrumentPrefix, 16);
-            break;
-    }
+    const auto transact = [&] {
+        switch (c.kind) {
+            case 'P':
+                return s.channel.PollRegister(kInstrumentPrefix, 5);
+            case 'W':
+                return s.channel.WriteRegister(kInstrumentPrefix, 5, 0x000C1E2D);
+            default:
+                return s.channel.ReadRegister(kInstrumentPrefix, 16);
+        }
+    };
+    const TransactionResult result = transact();
 
-    EXPECT_EQ(value, c.value);
-    EXPECT_EQ(s.channel.TransferOk, c.ok);
+    EXPECT_EQ(result.Ok() ? result.Value() : 0, c.value);
+    EXPECT_EQ(result.Ok(), c.ok);
     EXPECT_EQ(s.port.Written.size(), c.sends);
-    EXPECT_EQ(s.channel.NoAnswerCount, c.noAnswer);
-    EXPECT_EQ(s.channel.CrcErrorCount, c.crcErrors);
-    EXPECT_EQ(s.channel.AckErrorCount, c.ackErrors);
+    EXPECT_EQ(result.Attempts().NoAnswer, c.noAnswer);
+    EXPECT_EQ(result.Attempts().CrcError, c.crcErrors);
+    EXPECT_EQ(result.Attempts().AckError, c.ackErrors);
+    if (!result.Ok()) {
+        // The kind whose limit was reached names the failure; none did when the port failed.
+        const AttemptCounts& attempts = result.Attempts();
+        const TransactionFailure expected =
+            attempts.NoAnswer == kNoAnswerLimit   ? TransactionFailure::NoAnswer
+            : attempts.CrcError == kCrcErrorLimit ? TransactionFailure::CrcError
+            : attempts.AckError == kAckErrorLimit ? TransactionFailure::AckError
+                                                  : TransactionFailure::PortFailed;
+        EXPECT_EQ(result.Failure(), expected);
+    }
     if (!c.portOpen) {
         EXPECT_EQ(s.port.WaitCalls, 0) << "a failed send must not be followed by a wait";
     }
@@ -382,9 +386,9 @@ TEST(AnswerMatching, NoRegisterIsGivenAnotherRequestsAnswer) {
         SCOPED_TRACE(c.name);
         ChannelOnScript s(c.script);
         for (std::uint16_t reg = 16; reg <= 18; ++reg) {
-            const std::uint32_t value = s.channel.ReadRegister(kInstrumentPrefix, reg);
-            ASSERT_TRUE(s.channel.TransferOk) << "register " << reg;
-            EXPECT_EQ(value >> 24, static_cast<std::uint32_t>(reg - 16 + 0x16))
+            const TransactionResult result = s.channel.ReadRegister(kInstrumentPrefix, reg);
+            ASSERT_TRUE(result.Ok()) << "register " << reg;
+            EXPECT_EQ(result.Value() >> 24, static_cast<std::uint32_t>(reg - 16 + 0x16))
                 << "register " << reg;
         }
     }
@@ -393,40 +397,44 @@ TEST(AnswerMatching, NoRegisterIsGivenAnotherRequestsAnswer) {
 TEST(AnswerMatching, StaleAnswersAreDroppedOnlyOnceTheInstrumentHasEchoed) {
     // An instrument whose answers carry another register is read as before.
     ChannelOnScript silent({Reply(Answer(99, 7), 1)});
-    EXPECT_EQ(silent.channel.ReadRegister(kInstrumentPrefix, 16), 7u);
-    EXPECT_TRUE(silent.channel.TransferOk);
+    const TransactionResult fromSilent = silent.channel.ReadRegister(kInstrumentPrefix, 16);
+    ASSERT_TRUE(fromSilent.Ok());
+    EXPECT_EQ(fromSilent.Value(), 7u);
 
     // Once answers echo, a foreign one is dropped and its time counts against
     // the attempt: with nothing else coming, the attempt times out.
     ChannelOnScript echoing(
         {Reply(Answer(16, 1), 1), Reply(Answer(99, 7), 1), Silence(), Silence()});
     echoing.channel.ReadRegister(kInstrumentPrefix, 16);
-    echoing.channel.ReadRegister(kInstrumentPrefix, 17);
-    EXPECT_FALSE(echoing.channel.TransferOk);
-    EXPECT_EQ(echoing.channel.NoAnswerCount, kNoAnswerLimit);
-    EXPECT_EQ(echoing.channel.StaleAnswerCount, 1);
+    const TransactionResult foreign = echoing.channel.ReadRegister(kInstrumentPrefix, 17);
+    ASSERT_FALSE(foreign.Ok());
+    EXPECT_EQ(foreign.Failure(), TransactionFailure::NoAnswer);
+    EXPECT_EQ(foreign.Attempts().NoAnswer, kNoAnswerLimit);
+    EXPECT_EQ(foreign.Attempts().StaleAnswers, 1);
 
     // A new connection may be another instrument: it is judged afresh.
     ChannelOnScript reconnected({Reply(Answer(16, 1), 1), Reply(Answer(99, 7), 1)});
     reconnected.channel.ReadRegister(kInstrumentPrefix, 16);
     reconnected.channel.NewConnection();
-    EXPECT_EQ(reconnected.channel.ReadRegister(kInstrumentPrefix, 17), 7u);
-    EXPECT_TRUE(reconnected.channel.TransferOk);
+    const TransactionResult afterReconnect =
+        reconnected.channel.ReadRegister(kInstrumentPrefix, 17);
+    ASSERT_TRUE(afterReconnect.Ok());
+    EXPECT_EQ(afterReconnect.Value(), 7u);
 }
 
 TEST(Stop, AWaitingTransactionEndsAtTheNextSliceWithoutRetrying) {
     ChannelOnScript s(Repeat(Silence(), 3));
     s.stopAfterChecks = 4;
-    s.channel.ReadRegister(kInstrumentPrefix, 16);
-    EXPECT_FALSE(s.channel.TransferOk);
-    EXPECT_TRUE(s.channel.Cancelled);
+    const TransactionResult stopped = s.channel.ReadRegister(kInstrumentPrefix, 16);
+    ASSERT_FALSE(stopped.Ok());
+    EXPECT_EQ(stopped.Failure(), TransactionFailure::Stopped);
     EXPECT_EQ(s.port.Written.size(), 1u);
     EXPECT_LE(s.port.Elapsed().count(), 5 * InstrumentChannel::kWaitSliceMs);
 
-    // The next transaction is not cancelled by the last one's flag alone.
+    // The next transaction is not stopped by the last one's stop alone.
     s.stopAfterChecks = 1 << 30;
-    s.channel.ReadRegister(kInstrumentPrefix, 16);
-    EXPECT_FALSE(s.channel.Cancelled);
+    const TransactionResult next = s.channel.ReadRegister(kInstrumentPrefix, 16);
+    EXPECT_TRUE(next.Ok() || next.Failure() != TransactionFailure::Stopped);
 }
 
 }  // namespace

@@ -44,16 +44,18 @@ TEST_F(SerialAgainstSimulator, ReadsTheDemoMemoryRegisterByRegister) {
     Connect();
     EXPECT_FALSE(port.LowLatency()) << "a pseudo-terminal has no low-latency setting";
     for (int reg = kFirstDataRegister; reg < kFirstDataRegister + 300; ++reg) {
-        const std::uint32_t value =
+        const TransactionResult result =
             channel.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(reg));
-        ASSERT_TRUE(channel.TransferOk) << "register " << reg;
-        ASSERT_EQ(value, DemoRegister(demo, reg)) << "register " << reg;
+        ASSERT_TRUE(result.Ok()) << "register " << reg;
+        ASSERT_EQ(result.Value(), DemoRegister(demo, reg)) << "register " << reg;
     }
     // Past the stored series the memory reads as all ones, outside it as 0.
-    EXPECT_EQ(channel.ReadRegister(kInstrumentPrefix, 16398), 0xFFFFFFFFu);
-    EXPECT_TRUE(channel.TransferOk);
-    EXPECT_EQ(channel.ReadRegister(kInstrumentPrefix, 16399), 0u);
-    EXPECT_TRUE(channel.TransferOk);
+    const TransactionResult lastRegister = channel.ReadRegister(kInstrumentPrefix, 16398);
+    ASSERT_TRUE(lastRegister.Ok());
+    EXPECT_EQ(lastRegister.Value(), 0xFFFFFFFFu);
+    const TransactionResult beyond = channel.ReadRegister(kInstrumentPrefix, 16399);
+    ASSERT_TRUE(beyond.Ok());
+    EXPECT_EQ(beyond.Value(), 0u);
     EXPECT_GT(stopChecks, 0);
 }
 
@@ -62,11 +64,11 @@ TEST_F(SerialAgainstSimulator, FaultsOnTheLineAreRetriedAndNeverShiftValues) {
              QStringLiteral("5"), QStringLiteral("--ack-error"), QStringLiteral("7")});
     int retried = 0;
     for (int reg = kFirstDataRegister; reg < kFirstDataRegister + 40; ++reg) {
-        const std::uint32_t value =
+        const TransactionResult result =
             channel.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(reg));
-        ASSERT_TRUE(channel.TransferOk) << "register " << reg;
-        ASSERT_EQ(value, DemoRegister(demo, reg)) << "register " << reg;
-        retried += channel.NoAnswerCount + channel.CrcErrorCount + channel.AckErrorCount;
+        ASSERT_TRUE(result.Ok()) << "register " << reg;
+        ASSERT_EQ(result.Value(), DemoRegister(demo, reg)) << "register " << reg;
+        retried += result.Attempts().Failed();
     }
     EXPECT_GT(retried, 10);
 }
@@ -74,38 +76,38 @@ TEST_F(SerialAgainstSimulator, FaultsOnTheLineAreRetriedAndNeverShiftValues) {
 TEST_F(SerialAgainstSimulator, ClockCanBeSetAndKeepsRunning) {
     Connect();
     const std::uint32_t time = 12 * 65536 + 30 * 256 + 45;
-    channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, time);
-    ASSERT_TRUE(channel.TransferOk);
-    channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, 7 * 65536 + 9 * 256 + 12);
-    ASSERT_TRUE(channel.TransferOk);
+    ASSERT_TRUE(channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, time).Ok());
+    ASSERT_TRUE(
+        channel.WriteRegister(kInstrumentPrefix, kClockDateRegister, 7 * 65536 + 9 * 256 + 12)
+            .Ok());
 
-    const std::uint32_t readTime = channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
-    ASSERT_TRUE(channel.TransferOk);
-    EXPECT_EQ(readTime >> 8, time >> 8);
-    EXPECT_GE(readTime & 0xFF, 45u);
-    EXPECT_LE(readTime & 0xFF, 59u);
-    EXPECT_EQ(channel.PollRegister(kInstrumentPrefix, kClockDateRegister),
-              7u * 65536 + 9 * 256 + 12);
-    EXPECT_TRUE(channel.TransferOk);
+    const TransactionResult readTime = channel.PollRegister(kInstrumentPrefix, kClockTimeRegister);
+    ASSERT_TRUE(readTime.Ok());
+    EXPECT_EQ(readTime.Value() >> 8, time >> 8);
+    EXPECT_GE(readTime.Value() & 0xFF, 45u);
+    EXPECT_LE(readTime.Value() & 0xFF, 59u);
+    const TransactionResult readDate = channel.PollRegister(kInstrumentPrefix, kClockDateRegister);
+    ASSERT_TRUE(readDate.Ok());
+    EXPECT_EQ(readDate.Value(), 7u * 65536 + 9 * 256 + 12);
 
     // An impossible time is refused with "A" "K" and changes nothing.
-    channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, 25 * 65536);
-    EXPECT_FALSE(channel.TransferOk);
-    EXPECT_EQ(channel.AckErrorCount, kAckErrorLimit);
-    EXPECT_EQ(channel.PollRegister(kInstrumentPrefix, kClockTimeRegister) >> 8, time >> 8);
+    const TransactionResult refused =
+        channel.WriteRegister(kInstrumentPrefix, kClockTimeRegister, 25 * 65536);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Failure(), TransactionFailure::AckError);
+    EXPECT_EQ(refused.Attempts().AckError, kAckErrorLimit);
+    EXPECT_EQ(channel.PollRegister(kInstrumentPrefix, kClockTimeRegister).Value() >> 8, time >> 8);
 }
 
 TEST_F(SerialAgainstSimulator, KilledSimulatorFailsTheNextTransactionAtOnce) {
     Connect();
-    channel.ReadRegister(kInstrumentPrefix, 16);
-    ASSERT_TRUE(channel.TransferOk);
+    ASSERT_TRUE(channel.ReadRegister(kInstrumentPrefix, 16).Ok());
 
     sim.Kill();
-    channel.ReadRegister(kInstrumentPrefix, 17);
-    EXPECT_FALSE(channel.TransferOk);
-    EXPECT_TRUE(channel.SerialFault);
-    EXPECT_EQ(channel.NoAnswerCount + channel.CrcErrorCount + channel.AckErrorCount, 0)
-        << "no retries after the port is gone";
+    const TransactionResult result = channel.ReadRegister(kInstrumentPrefix, 17);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.Failure(), TransactionFailure::PortFailed);
+    EXPECT_EQ(result.Attempts().Failed(), 0) << "no retries after the port is gone";
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(port.LastError().contains(QStringLiteral("gone")))
         << port.LastError().toStdString();
@@ -114,13 +116,13 @@ TEST_F(SerialAgainstSimulator, KilledSimulatorFailsTheNextTransactionAtOnce) {
 TEST_F(SerialAgainstSimulator, LineClosedBySimulatorEndsTheTransactionAsFailed) {
     Connect({QStringLiteral("--close-after"), QStringLiteral("3")});
     for (int reg = 16; reg < 19; ++reg) {
-        channel.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(reg));
-        ASSERT_TRUE(channel.TransferOk) << "register " << reg;
+        ASSERT_TRUE(channel.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(reg)).Ok())
+            << "register " << reg;
     }
-    channel.ReadRegister(kInstrumentPrefix, 19);
-    EXPECT_FALSE(channel.TransferOk);
-    EXPECT_TRUE(channel.SerialFault);
-    EXPECT_EQ(channel.NoAnswerCount, 0) << "the hang-up ends the wait, not the timeout";
+    const TransactionResult result = channel.ReadRegister(kInstrumentPrefix, 19);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.Failure(), TransactionFailure::PortFailed);
+    EXPECT_EQ(result.Attempts().NoAnswer, 0) << "the hang-up ends the wait, not the timeout";
     ASSERT_TRUE(sim.WaitForExit(5000));
     EXPECT_EQ(sim.ExitCode(), 0);
 }
@@ -136,8 +138,9 @@ TEST_F(SerialAgainstSimulator, StaleBytesOnTheLineDoNotShiftTheNextAnswer) {
         ASSERT_TRUE(port.WaitForInput(20));
     }
     ASSERT_EQ(port.InCount(), 13);
-    EXPECT_EQ(channel.ReadRegister(kInstrumentPrefix, 17), DemoRegister(demo, 17));
-    EXPECT_TRUE(channel.TransferOk);
+    const TransactionResult result = channel.ReadRegister(kInstrumentPrefix, 17);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.Value(), DemoRegister(demo, 17));
 }
 
 TEST_F(SerialAgainstSimulator, SecondOpenOfTheSamePortReportsItBusy) {
@@ -148,18 +151,17 @@ TEST_F(SerialAgainstSimulator, SecondOpenOfTheSamePortReportsItBusy) {
     EXPECT_TRUE(second.LastError().contains(QStringLiteral("busy")))
         << second.LastError().toStdString();
     // The first user is not disturbed.
-    channel.ReadRegister(kInstrumentPrefix, 16);
-    EXPECT_TRUE(channel.TransferOk);
+    EXPECT_TRUE(channel.ReadRegister(kInstrumentPrefix, 16).Ok());
 }
 
 TEST_F(SerialAgainstSimulator, PortCanBeClosedAndOpenedAgainBetweenConversations) {
     Connect();
     port.Close();
-    channel.ReadRegister(kInstrumentPrefix, 16);
-    EXPECT_FALSE(channel.TransferOk);
+    EXPECT_FALSE(channel.ReadRegister(kInstrumentPrefix, 16).Ok());
     ASSERT_TRUE(port.Open(sim.DevicePath())) << port.LastError().toStdString();
-    EXPECT_EQ(channel.ReadRegister(kInstrumentPrefix, 16), DemoRegister(demo, 16));
-    EXPECT_TRUE(channel.TransferOk);
+    const TransactionResult result = channel.ReadRegister(kInstrumentPrefix, 16);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.Value(), DemoRegister(demo, 16));
 }
 
 TEST(QtSerialPortControlErrors, ClosedPortReportsInsteadOfThrowing) {

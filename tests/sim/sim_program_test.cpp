@@ -71,10 +71,10 @@ TEST(SimProgram, ServesADataFileAndEndsCleanlyOnSigterm) {
     for (const int j : {0, 1, 4095, 16382}) {
         const std::uint32_t expected =
             byte(4 * j) | byte(4 * j + 1) << 8 | byte(4 * j + 2) << 16 | byte(4 * j + 3) << 24;
-        EXPECT_EQ(channel.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(16 + j)),
-                  expected)
-            << "register " << 16 + j;
-        EXPECT_TRUE(channel.TransferOk);
+        const TransactionResult result =
+            channel.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(16 + j));
+        ASSERT_TRUE(result.Ok()) << "register " << 16 + j;
+        EXPECT_EQ(result.Value(), expected) << "register " << 16 + j;
     }
     port.Close();
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "protocol/instrument_channel.h"
+#include "protocol/frame_crc.h"
+
+#include <algorithm>
 
 namespace quellon {
 
@@ -24,6 +26,23 @@ std::int32_t Crc16(FrameBuffer& buffer, int n, std::uint16_t augmentation) {
         }
     }
     return static_cast<std::int32_t>(reg);
+}
+
+std::uint16_t AppendCrc(FrameBuffer& request) {
+    constexpr std::uint8_t kCarriageReturn = 0x0D;
+    const auto crc = static_cast<std::uint16_t>(Crc16(request, 10, 0) & 0xFFFF);
+    request[11] = HighByte(crc);
+    request[12] = LowByte(crc);
+    request[13] = kCarriageReturn;
+    return crc;
+}
+
+std::uint16_t CheckAnswerCrc(const FrameBuffer& answer) {
+    // Run over the answer's bytes 0..9 with its own CRC field as augmentation.
+    FrameBuffer scratch{};
+    std::copy_n(answer.begin(), 10, scratch.begin() + 1);
+    const auto received = static_cast<std::uint16_t>(answer[10] * 256 + answer[11]);
+    return static_cast<std::uint16_t>(Crc16(scratch, 10, received) & 0xFFFF);
 }
 
 }  // namespace quellon
