@@ -26,6 +26,7 @@ class AboutWindow;
 class ConnectionPanel;
 class ReadPanel;
 struct FileReason;
+struct FileWriteResult;
 class SerialPortControl;
 class UsbAdapterLayer;
 class UserDialogs;
@@ -115,6 +116,13 @@ private:
     void ShowConversationError(const ConversationOutcome& outcome);
     void ShowStopButton();
     bool ConfirmOverwrite(const QString& path);
+    // Writes a file at a path chosen in the save dialog (filterKey), the fine bar
+    // showing the progress, and reports okKey or the error; the data then count
+    // as saved.
+    using FileWriter = std::function<FileWriteResult(
+        const QString& path, const std::function<void(std::size_t position)>& progress)>;
+    void SaveWithProgress(std::string_view filterKey, std::string_view okKey,
+                          const FileWriter& write);
     void ShowFileError(const char* key, const QString& path, const FileReason& reason);
 
     void Startup();

@@ -19,9 +19,10 @@ void MainWindow::ShowFileError(const char* key, const QString& path, const FileR
     quellon::ShowFileError(*services_.Dialogs, text, key, path, reason);
 }
 
-void MainWindow::SaveDataFile() {
+void MainWindow::SaveWithProgress(std::string_view filterKey, std::string_view okKey,
+                                  const FileWriter& write) {
     const std::optional<QString> path =
-        services_.Dialogs->SaveFileDialog(Text("dialog", "cfg_filter"));
+        services_.Dialogs->SaveFileDialog(Text("dialog", filterKey));
     if (!path) {
         EnableDataCommands();
         readPanel_->HideSingleProgress();
@@ -33,16 +34,11 @@ void MainWindow::SaveDataFile() {
     DisableDataCommands();
     readPanel_->StartSingleProgress(static_cast<int>(kDeviceDataBytes));
 
-    FileWriteResult result;
-    {
-        const auto paused = session_.PauseTicks();
-        result = quellon::SaveDataFile(*path, state_.DeviceImage, [this](std::size_t last) {
-            readPanel_->SingleProgress(static_cast<int>(last));
-        });
-    }
-
+    const FileWriteResult result = write(*path, [this](std::size_t position) {
+        readPanel_->SingleProgress(static_cast<int>(position));
+    });
     if (result.Ok) {
-        services_.Dialogs->ShowMessage(Text("dialog", "save_ok"), Text("dialog", "msg_info"),
+        services_.Dialogs->ShowMessage(Text("dialog", okKey), Text("dialog", "msg_info"),
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.UnsavedData = false;
     } else {
@@ -50,6 +46,13 @@ void MainWindow::SaveDataFile() {
     }
     EnableDataCommands();
     readPanel_->HideSingleProgress();
+}
+
+void MainWindow::SaveDataFile() {
+    SaveWithProgress("cfg_filter", "save_ok", [this](const QString& path, const auto& progress) {
+        const auto paused = session_.PauseTicks();
+        return quellon::SaveDataFile(path, state_.DeviceImage, progress);
+    });
 }
 
 bool MainWindow::ConfirmDiscard() {

@@ -336,7 +336,7 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     EXPECT_FALSE(w.SupervisorTimer().isActive());
 }
 
-TEST(Supervisor, ServiceModeDumpsTheReadIntoText1) {
+TEST(Supervisor, ServiceModeDumpsTheReadIntoTheServiceDump) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
     f.SetSetting("SYSTEM", "service_mode", "1");
