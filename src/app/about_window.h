@@ -20,6 +20,7 @@ class AboutWindow : public QDialog {
 public:
     explicit AboutWindow(QWidget* mainWindow);
 
+    // The controls under their object names "Image1", "LAB_ADRESS" and "Command1".
     PictureBox* Logo() const { return logo_; }
     QLabel* LinesLabel() const { return lines_; }
     QPushButton* OkButton() const { return okButton_; }

@@ -21,25 +21,27 @@ namespace quellon {
 
 class PictureBox;
 
-// Every control of the main window under its name; the widgets are owned by the
-// window (Qt parent ownership) and carry their name as object name.
+// Every control of the main window; the widgets are owned by the window (Qt
+// parent ownership). Each carries its designed name as object name, and the
+// member has that name too where it says what the control is; the others name
+// their object name beside them.
 struct MainWindowControls {
     QScrollArea* ClientArea = nullptr;  // scrolls the client where the screen is smaller
     QWidget* Client = nullptr;
 
-    QGroupBox* LogoFrame = nullptr;
-    PictureBox* Logo = nullptr;
-    PictureBox* InstrumentInUsePicture = nullptr;
+    QGroupBox* LogoFrame = nullptr;                // "Frame1"
+    PictureBox* Logo = nullptr;                    // "Image7"
+    PictureBox* InstrumentInUsePicture = nullptr;  // "Image3"
     QGroupBox* frm_progress = nullptr;
-    QProgressBar* CoarseProgressBar = nullptr;
-    QProgressBar* FineProgressBar = nullptr;
-    QLabel* LAB_READ_WAITING = nullptr;    // a read waits for the instrument
-    QToolButton* CMD_STOP_READ = nullptr;  // stops a read, running or waiting
-    QPlainTextEdit* ServiceDump = nullptr;
-    QLineEdit* RegisterCountText = nullptr;
+    QProgressBar* CoarseProgressBar = nullptr;  // "ProgressBar2"
+    QProgressBar* FineProgressBar = nullptr;    // "ProgressBar1"
+    QLabel* LAB_READ_WAITING = nullptr;         // a read waits for the instrument
+    QToolButton* CMD_STOP_READ = nullptr;       // stops a read, running or waiting
+    QPlainTextEdit* ServiceDump = nullptr;      // "Text1"
+    QLineEdit* RegisterCountText = nullptr;     // "Text2"
 
-    QGroupBox* LanguageFrame = nullptr;
-    std::array<QToolButton*, 6> CMD_LANGUAGE{};
+    QGroupBox* LanguageFrame = nullptr;          // "FRM_SPRACHE1"
+    std::array<QToolButton*, 6> CMD_LANGUAGE{};  // "CMD_LANGUAGE_0" .. "CMD_LANGUAGE_5"
 
     QGroupBox* FRM_DATE = nullptr;
     QLabel* LAB_PC = nullptr;
@@ -63,8 +65,8 @@ struct MainWindowControls {
     QLabel* LAB_PRESSURE_UNIT = nullptr;
     QComboBox* CMB_PRESSURE_UNIT = nullptr;
 
-    QGroupBox* ProductPictureFrame = nullptr;
-    std::array<PictureBox*, 3> ProductPictures{};
+    QGroupBox* ProductPictureFrame = nullptr;      // "Frame2"
+    std::array<PictureBox*, 3> ProductPictures{};  // "Image1_0" .. "Image1_2"
 
     QGroupBox* frm_com = nullptr;
     QToolButton* CMD_Config_Read = nullptr;
