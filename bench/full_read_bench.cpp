@@ -32,7 +32,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -214,15 +216,14 @@ Timed WindowRead(const QString& bin, const QString& folder, const std::string& d
     quellon::IniAccess(dialogs).WriteIniString(folder + QStringLiteral("/settings.ini"), "SYSTEM",
                                                "port", device);
     quellon::UsbAdapterLayer adapters(QStringLiteral("/nonexistent"));
-    quellon::QtSerialPortControl port;
     quellon::MainWindowServices services;
     services.ProgramFolder = folder;
     services.Dialogs = &dialogs;
     services.Adapters = &adapters;
-    services.SerialPort = &port;
+    services.SerialPort = std::make_unique<quellon::QtSerialPortControl>();
     Timed t;
     {
-        quellon::MainWindow window(services);
+        quellon::MainWindow window(std::move(services));
         window.SetProgramEnd([] {});
         window.SupervisorTimer().stop();
         window.PictureTimer().stop();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include <QApplication>
@@ -78,15 +79,14 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("quellon-view"));
     quellon::QtUserDialogs dialogs;
     quellon::UsbAdapterLayer adapters;
-    quellon::QtSerialPortControl serialPort;
 
     quellon::MainWindowServices services;
     services.ProgramFolder = QCoreApplication::applicationDirPath();
     services.Dialogs = &dialogs;
     services.Adapters = &adapters;
-    services.SerialPort = &serialPort;
+    services.SerialPort = std::make_unique<quellon::QtSerialPortControl>();
 
-    quellon::MainWindow window(services);
+    quellon::MainWindow window(std::move(services));
     dialogs.SetParent(&window);
     window.show();
     return QApplication::exec();

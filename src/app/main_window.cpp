@@ -44,7 +44,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
       services_(std::move(services)),
       ini_(*services_.Dialogs),
       programEndAction_([] { QCoreApplication::quit(); }),
-      session_(SessionServices{services_.Adapters, services_.SerialPort, services_.Clock,
+      session_(SessionServices{services_.Adapters, std::move(services_.SerialPort), services_.Clock,
                                [this] { return ManualPort(); },
                                [this] { return ReadArchiveFolder(SettingsFile()); }},
                *this) {

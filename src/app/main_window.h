@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,18 +28,18 @@ class ConnectionPanel;
 class ReadPanel;
 struct FileReason;
 struct FileWriteResult;
-class SerialPortControl;
 class UsbAdapterLayer;
 class UserDialogs;
 
 // What the main window works with besides itself; the program passes the real
 // ones, tests a scripted dialog, a fake sysfs tree, a fixed clock and a serial
-// port to the simulator. None is owned by the window.
+// port to the simulator. The window's session takes the serial port; none of
+// the others is owned by the window.
 struct MainWindowServices {
     QString ProgramFolder;
     UserDialogs* Dialogs = nullptr;
     UsbAdapterLayer* Adapters = nullptr;
-    SerialPortControl* SerialPort = nullptr;
+    std::unique_ptr<SerialPortControl> SerialPort;
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     ProgramStarter StartProgram = StartDetachedProgram;
     DocumentOpener OpenDocument = OpenInDesktopViewer;

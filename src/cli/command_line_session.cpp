@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line_session.h"
 
+#include <memory>
 #include <string>
 
 #include <QCoreApplication>
 
 #include "files/read_archive.h"
+#include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "usb/instrument_adapter.h"
@@ -81,8 +83,8 @@ CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProg
     : search_(search),
       progress_(progress),
       adapters_(search.sysfsRoot, search.deviceDir),
-      port_(search.deviceDir),
-      session_(SessionServices{&adapters_, &port_, [] { return QDateTime::currentDateTime(); },
+      session_(SessionServices{&adapters_, std::make_unique<QtSerialPortControl>(search.deviceDir),
+                               [] { return QDateTime::currentDateTime(); },
                                [this] { return ManualPort(); },
                                [this] { return ReadArchiveFolder(search_.settingsFile); }},
                *this) {

@@ -7,7 +7,6 @@
 
 #include "cli/instrument_port.h"
 #include "device/device_reader.h"
-#include "protocol/qt_serial_port_control.h"
 #include "session/instrument_session.h"
 #include "usb/adapter_layer.h"
 
@@ -56,13 +55,12 @@ private:
     PortSearchOptions search_;
     ReadProgress& progress_;
     UsbAdapterLayer adapters_;
-    QtSerialPortControl port_;
     PcClockCaptions pcClock_;
     ConnectionReport connection_;
     std::optional<ConversationOutcome> clockOutcome_;
     bool timeWritten_ = false;
     std::optional<MemoryRead> read_;
-    InstrumentSession session_;  // last: it ends its conversation before the port goes
+    InstrumentSession session_;  // last: it ends its conversation before the adapters go
 };
 
 // Why a conversation failed, in a few English words.

@@ -40,19 +40,21 @@ private:
 
 InstrumentSession::InstrumentSession(SessionServices services, SessionFrontEnd& frontEnd,
                                      QObject* parent)
-    : QObject(parent), services_(std::move(services)), frontEnd_(frontEnd) {
+    : QObject(parent),
+      services_(std::move(services)),
+      frontEnd_(frontEnd),
+      port_(std::move(services_.SerialPort)) {
     supervisorTimer_.setObjectName(QStringLiteral("Timer1"));
     supervisorTimer_.setInterval(kSupervisorIntervalMs);
     connect(&supervisorTimer_, &QTimer::timeout, this, &InstrumentSession::Tick);
 
     // The line settings are given while the port is still on this thread.
-    services_.SerialPort->SetSettings(QString::fromLatin1(kLineSettings));
-    conversation_ = std::make_unique<InstrumentConversation>(*services_.SerialPort,
-                                                             *services_.Adapters, endAll_);
+    port_->SetSettings(QString::fromLatin1(kLineSettings));
+    conversation_ = std::make_unique<InstrumentConversation>(*port_, *services_.Adapters, endAll_);
     thread_.setObjectName(QStringLiteral("instrument conversation"));
     worker_ = std::make_unique<QObject>();
     worker_->moveToThread(&thread_);
-    services_.SerialPort->MoveToThread(&thread_);
+    port_->MoveToThread(&thread_);
     thread_.start();
 }
 
@@ -62,18 +64,26 @@ InstrumentSession::~InstrumentSession() {
 
 template <typename Job, typename Then>
 void InstrumentSession::Converse(Job job, Then then) {
+    if (step_ == TickStep::ShutDown) {
+        return;  // the conversation thread has ended
+    }
     QMetaObject::invokeMethod(
         worker_.get(),
         [this, job = std::move(job), then = std::move(then)]() mutable {
-            auto result = job(*conversation_);
-            QMetaObject::invokeMethod(
-                this,
-                [this, result = std::move(result), then = std::move(then)]() mutable {
-                    if (!shutDown_) {
-                        then(result);
-                    }
-                },
-                Qt::QueuedConnection);
+            PostHome(
+                [result = job(*conversation_), then = std::move(then)]() mutable { then(result); });
+        },
+        Qt::QueuedConnection);
+}
+
+template <typename Call>
+void InstrumentSession::PostHome(Call call) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call)]() mutable {
+            if (step_ != TickStep::ShutDown) {
+                call();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -87,7 +97,7 @@ void InstrumentSession::RequestRead() {
 }
 
 void InstrumentSession::StopRead() {
-    if (readRunning_) {
+    if (ReadRunning()) {
         readStop_ = true;
     } else if (state_.ReadRequested) {
         state_.ReadRequested = false;
@@ -95,13 +105,20 @@ void InstrumentSession::StopRead() {
     }
 }
 
+void InstrumentSession::EnterStep(TickStep step) {
+    // A message shown by a step may have seen the session shut down; it stays so.
+    if (step_ != TickStep::ShutDown) {
+        step_ = step;
+    }
+}
+
 // --- The tick -------------------------------------------------------------------
 
 void InstrumentSession::Tick() {
-    if (tickRunning_ || shutDown_) {
+    if (step_ != TickStep::Idle) {
         return;
     }
-    tickRunning_ = true;
+    step_ = TickStep::LookingForInstrument;
     supervisorTimer_.stop();
     pcClock_ = frontEnd_.ShowPcClock(services_.Clock());
     if (state_.ExitRequested) {
@@ -142,21 +159,14 @@ void InstrumentSession::ServeRequests() {
 }
 
 void InstrumentSession::SetDeviceClock() {
+    EnterStep(TickStep::SettingClock);
     frontEnd_.ClockSettingStarted();
     const std::uint32_t time = TimeValueFromCaption(pcClock_.Time);
     const std::uint32_t date = DateValueFromCaption(pcClock_.Date);
     Converse(
         [this, port = InstrumentPortName(), time, date](InstrumentConversation& c) {
-            return c.SetClock(port, time, date, [this] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (!shutDown_) {
-                            frontEnd_.ClockTimeWritten();
-                        }
-                    },
-                    Qt::QueuedConnection);
-            });
+            return c.SetClock(port, time, date,
+                              [this] { PostHome([this] { frontEnd_.ClockTimeWritten(); }); });
         },
         [this](const ConversationOutcome& outcome) {
             frontEnd_.ClockSettingEnded(outcome);
@@ -174,26 +184,20 @@ void InstrumentSession::ServeReadRequest() {
 }
 
 void InstrumentSession::ReadDeviceData() {
+    EnterStep(TickStep::StartingRead);
     frontEnd_.WaitingForInstrument(false);
     const bool serviceDump = frontEnd_.ReadStarting();
-    readRunning_ = true;
+    EnterStep(TickStep::Reading);
     readStop_ = false;
     Converse(
         [this, port = InstrumentPortName(), serviceDump](InstrumentConversation& c) {
             ForwardedReadProgress progress([this](std::function<void(ReadProgress&)> show) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, show = std::move(show)] {
-                        if (!shutDown_) {
-                            show(frontEnd_.ReadProgressView());
-                        }
-                    },
-                    Qt::QueuedConnection);
+                PostHome([this, show = std::move(show)] { show(frontEnd_.ReadProgressView()); });
             });
             return c.ReadMemory(port, serviceDump, progress, readStop_);
         },
         [this](MemoryRead& read) {
-            readRunning_ = false;
+            EnterStep(TickStep::EndingRead);
             state_.ReadRequested = false;
             KeepInArchive(read);
             frontEnd_.ReadEnded(read);
@@ -213,8 +217,8 @@ void InstrumentSession::KeepInArchive(MemoryRead& read) {
 void InstrumentSession::EndTick() {
     frontEnd_.WaitingForInstrument(state_.ReadRequested);
     frontEnd_.EnableDataCommands();
-    tickRunning_ = false;
-    if (!shutDown_) {
+    EnterStep(TickStep::Idle);
+    if (step_ == TickStep::Idle) {
         supervisorTimer_.start();
     }
     emit TickEnded();
@@ -222,7 +226,6 @@ void InstrumentSession::EndTick() {
 
 void InstrumentSession::EndProgram() {
     Shutdown();
-    tickRunning_ = false;
     frontEnd_.EndProgram();
     emit TickEnded();
 }
@@ -230,10 +233,10 @@ void InstrumentSession::EndProgram() {
 // --- Shutdown -------------------------------------------------------------------
 
 void InstrumentSession::Shutdown() {
-    if (shutDown_) {
+    if (step_ == TickStep::ShutDown) {
         return;
     }
-    shutDown_ = true;
+    step_ = TickStep::ShutDown;  // a running tick's remaining steps are dropped
     endAll_ = true;
     supervisorTimer_.stop();
     // Queued behind the running job, which the stop flag ends within a wait
@@ -243,14 +246,18 @@ void InstrumentSession::Shutdown() {
         worker_.get(),
         [this, home] {
             conversation_->ReleasePort();
-            services_.SerialPort->MoveToThread(home);
+            port_->MoveToThread(home);
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
     thread_.wait();
     worker_.reset();
-    readRunning_ = false;
-    tickRunning_ = false;  // its remaining steps are dropped
+    conversation_.reset();
+}
+
+std::unique_ptr<SerialPortControl> InstrumentSession::HandBackPort() {
+    Shutdown();
+    return std::move(port_);
 }
 
 }  // namespace quellon

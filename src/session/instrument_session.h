@@ -16,6 +16,10 @@
 // slice, and ticks still never overlap: the supervisor timer is off from a
 // tick's start until its last step, after any message of the tick has been
 // answered.
+//
+// The port: the session takes it when it is built and gives it back only at
+// its end (HandBackPort), closed and on the session's thread, so no two
+// sessions can ever use one port; a port not handed back goes with the session.
 
 #include <atomic>
 #include <functional>
@@ -28,18 +32,23 @@
 #include <QThread>
 #include <QTimer>
 
+#include "protocol/serial_port_control.h"
 #include "session/instrument_conversation.h"
 #include "session/session_front_end.h"
 #include "session/session_state.h"
 
 namespace quellon {
 
-class SerialPortControl;
 class UsbAdapterLayer;
 
 struct SessionServices {
+    // Searched on the conversation thread; the owner keeps it alive and leaves
+    // it alone while the session lives (its folders, fixed when it is built,
+    // may be read from any thread).
     UsbAdapterLayer* Adapters = nullptr;
-    SerialPortControl* SerialPort = nullptr;  // handed to the conversation thread
+    // The session's own until it hands it back.
+    std::unique_ptr<SerialPortControl> SerialPort;
+    // These three are called on the session's thread.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // The device named in the settings (used instead of the adapter search), read
     // at every tick; empty when none is named.
@@ -71,13 +80,17 @@ public:
     // Stops a running read, or withdraws a read still waiting for the instrument.
     void StopRead();
 
-    bool TickRunning() const { return tickRunning_; }
-    bool ReadRunning() const { return readRunning_; }
-    bool ReadPending() const { return readRunning_ || state_.ReadRequested; }
+    bool TickRunning() const { return step_ != TickStep::Idle && step_ != TickStep::ShutDown; }
+    bool ReadRunning() const { return step_ == TickStep::Reading; }
+    bool ReadPending() const { return ReadRunning() || state_.ReadRequested; }
 
-    // Ends every conversation: stops a running read, releases the port and ends
-    // the conversation thread. Returns within a few wait slices.
+    // Ends every conversation: stops a running read, closes the port and ends
+    // the conversation thread; the port comes back to this thread. Returns
+    // within a few wait slices. No tick runs afterwards.
     void Shutdown();
+    // Shuts down and gives the port back for another session; nullptr once
+    // given back.
+    [[nodiscard]] std::unique_ptr<SerialPortControl> HandBackPort();
 
     // Holds the supervisor back while a file is written or read; the timer runs
     // again afterwards only if it ran before.
@@ -107,6 +120,18 @@ signals:
     void TickEnded();
 
 private:
+    // Where the tick is, one step after the other.
+    enum class TickStep {
+        Idle,                  // between ticks
+        LookingForInstrument,  // the PC clock shown, then the search, open and clock poll
+        SettingClock,          // the instrument's clock is written
+        StartingRead,          // the front end prepares for a read
+        Reading,               // the read runs: a stop request goes to it
+        EndingRead,            // the read's result is kept and reported
+        ShutDown,              // the session has ended: no tick runs again
+    };
+
+    void EnterStep(TickStep step);
     // The tick's steps, in their order.
     void LookForInstrument();
     void TakeConnection(const ConnectionReport& report);
@@ -121,27 +146,37 @@ private:
 
     QString InstrumentPortName() const;
     // Runs job on the conversation thread and then, back on this thread, then
-    // with its result (not after a shutdown).
+    // with its result.
     template <typename Job, typename Then>
     void Converse(Job job, Then then);
+    // Called on the conversation thread: runs call on this thread, unless the
+    // session has shut down by then.
+    template <typename Call>
+    void PostHome(Call call);
 
-    SessionServices services_;
+    // On the session's thread: touched by its methods only.
+    SessionServices services_;  // but for SerialPort, which port_ holds
     SessionFrontEnd& frontEnd_;
     SessionState state_;
     QTimer supervisorTimer_;
+    TickStep step_ = TickStep::Idle;
     PcClockCaptions pcClock_;  // as shown by the running tick
     QString manualPort_;       // as read by the running tick
-    bool tickRunning_ = false;
-    bool readRunning_ = false;
-    bool shutDown_ = false;
 
+    // Shared by both threads.
     std::atomic<bool> endAll_{false};  // raised once, by the shutdown
     // Raised by a stop request for the running read; lowered when a read
     // starts, so a stop never reaches any later conversation.
     std::atomic<bool> readStop_{false};
-    std::unique_ptr<InstrumentConversation> conversation_;  // used on thread_ only
-    QThread thread_;
-    std::unique_ptr<QObject> worker_;  // lives on thread_: the target of the jobs
+
+    // On the conversation thread while it runs: touched by jobs only, by the
+    // constructor before it starts and by Shutdown after it has ended. The
+    // port and the conversation with it live as long as the session has
+    // not handed the port back.
+    std::unique_ptr<SerialPortControl> port_;
+    std::unique_ptr<InstrumentConversation> conversation_;
+    QThread thread_;                   // the conversation thread; this object is the session's
+    std::unique_ptr<QObject> worker_;  // the target of the jobs
 };
 
 }  // namespace quellon

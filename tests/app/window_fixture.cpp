@@ -12,6 +12,7 @@
 
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
+#include "support/lent_port.h"
 
 namespace quellon::test {
 
@@ -47,9 +48,10 @@ MainWindow& WindowFixture::Create(SerialPortControl& port) {
     services.ProgramFolder = folder_.path();
     services.Dialogs = &dialogs;
     services.Adapters = &adapters;
-    services.SerialPort = &port;
+    services.SerialPort = std::make_unique<LentPort>(port);
     services.Clock = [this] { return now; };
-    window_ = std::make_unique<MainWindow>(services);
+    window_.reset();  // a window before gives its session's port back first
+    window_ = std::make_unique<MainWindow>(std::move(services));
     window_->SetProgramEnd([] {});
     window_->SupervisorTimer().stop();
     window_->PictureTimer().stop();

@@ -28,7 +28,8 @@ public:
     void SetSetting(const char* section, const char* key, const std::string& value);
     std::string Setting(const char* section, const char* key) const;
 
-    // The port must outlive the fixture: the window's session closes it at the end.
+    // The window's session works the port through a LentPort, so the test can
+    // watch it; it must outlive the fixture: the session closes it at the end.
     MainWindow& Create(SerialPortControl& port);
     MainWindow& Window() { return *window_; }
 

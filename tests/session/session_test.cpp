@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include "protocol/qt_serial_port_control.h"
 #include "session/instrument_session.h"
 #include "sim/demo_memory.h"
+#include "support/qt_warning_log.h"
 #include "support/sim_process.h"
 #include "usb/adapter_layer.h"
 
@@ -92,16 +95,31 @@ std::vector<std::uint8_t> MemoryOf(int registers) {
 
 class SessionAgainstSimulator : public ::testing::Test {
 protected:
-    // (Re)starts the simulator with memory and a new session on it.
+    // Whatever a test does, Qt has nothing to warn about (a port used from a
+    // thread that does not own it, above all).
+    void TearDown() override {
+        session.reset();
+        EXPECT_EQ(qtWarnings.Warnings(), QStringList());
+    }
+
+    // (Re)starts the simulator with memory and a new session on it, on the
+    // port the session before gives back.
     void Start(const std::vector<std::uint8_t>& memory, const QStringList& simArguments = {}) {
         StartSimulator(memory, simArguments);
+        std::unique_ptr<SerialPortControl> port =
+            session ? session->HandBackPort() : std::make_unique<QtSerialPortControl>();
         session.reset();
         frontEnd = RecordingFrontEnd();
-        session = std::make_unique<InstrumentSession>(
-            SessionServices{&adapters, &port, [] { return QDateTime::currentDateTime(); },
+        session = NewSession(std::move(port));
+    }
+
+    std::unique_ptr<InstrumentSession> NewSession(std::unique_ptr<SerialPortControl> port) {
+        auto made = std::make_unique<InstrumentSession>(
+            SessionServices{&adapters, std::move(port), [] { return QDateTime::currentDateTime(); },
                             [this] { return sim.DevicePath(); }, [this] { return archiveFolder; }},
             frontEnd);
-        session->SupervisorTimer().stop();
+        made->SupervisorTimer().stop();
+        return made;
     }
 
     // (Re)starts the simulator alone, on a new pseudo-terminal.
@@ -151,13 +169,13 @@ protected:
         return archiveFolder ? QDir(*archiveFolder).entryList(QDir::Files) : QStringList();
     }
 
+    test::QtWarningLog qtWarnings;
     QTemporaryDir dir;
     std::optional<QString> archiveFolder;  // none: no archive
     test::SimProcess sim;
     UsbAdapterLayer adapters{QStringLiteral("/nonexistent")};
-    QtSerialPortControl port;
     RecordingFrontEnd frontEnd;
-    std::unique_ptr<InstrumentSession> session;  // last: it releases the port first
+    std::unique_ptr<InstrumentSession> session;  // last: it goes first, with its port
 };
 
 TEST_F(SessionAgainstSimulator, TickServesClockThenReadInTheDesignedOrder) {
@@ -388,6 +406,31 @@ TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort
     EXPECT_FALSE(frontEnd.read.has_value()) << "a shut-down session reports nothing more";
     QtSerialPortControl second;
     EXPECT_TRUE(second.Open(sim.DevicePath())) << second.LastError().toStdString();
+}
+
+// A port passes from one session to the next only through the first one's end,
+// even in the middle of a read: closed, back on this thread, and given once.
+TEST_F(SessionAgainstSimulator, PortGivenBackByOneSessionServesTheNextWithoutAThreadWarning) {
+    Start(MemoryOf(16000), {"--line-baud", "115200"});
+    session->RequestRead();
+    session->Tick();
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(session->ReadRunning());
+
+    std::unique_ptr<SerialPortControl> port = session->HandBackPort();
+    ASSERT_NE(port, nullptr);
+    EXPECT_FALSE(port->IsOpen());
+    EXPECT_EQ(session->HandBackPort(), nullptr);
+    EXPECT_FALSE(session->TickRunning());
+
+    frontEnd = RecordingFrontEnd();
+    session = NewSession(std::move(port));  // built while the first one still lives
+    ASSERT_TRUE(RunTick());
+    EXPECT_EQ(frontEnd.connection.ComPort, 1);
+    EXPECT_TRUE(frontEnd.connection.DeviceTime.has_value());
+    EXPECT_EQ(qtWarnings.Warnings(), QStringList());
 }
 
 TEST_F(SessionAgainstSimulator, EveryCompleteReadIsArchivedBeforeItIsReportedOnce) {
