@@ -148,6 +148,18 @@ protected:
         return !session->TickRunning();
     }
 
+    // A read of a long memory over a line as slow as the instrument's, left
+    // running for a while.
+    void StartLongRead() {
+        Start(MemoryOf(16000), {"--line-baud", "115200"});
+        session->RequestRead();
+        session->Tick();
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(session->ReadRunning());
+    }
+
     // A requested read, served by the next tick, gives the memory of registers
     // registers (and the four all-ones before the fifth that ends it).
     void ReadsExactly(const std::vector<std::uint8_t>& memory, int registers) {
@@ -391,13 +403,7 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
 }
 
 TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort) {
-    Start(MemoryOf(16000), {"--line-baud", "115200"});
-    session->RequestRead();
-    session->Tick();
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_TRUE(session->ReadRunning());
+    ASSERT_NO_FATAL_FAILURE(StartLongRead());
 
     QElapsedTimer clock;
     clock.start();
@@ -411,13 +417,7 @@ TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort
 // A port passes from one session to the next only through the first one's end,
 // even in the middle of a read: closed, back on this thread, and given once.
 TEST_F(SessionAgainstSimulator, PortGivenBackByOneSessionServesTheNextWithoutAThreadWarning) {
-    Start(MemoryOf(16000), {"--line-baud", "115200"});
-    session->RequestRead();
-    session->Tick();
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_TRUE(session->ReadRunning());
+    ASSERT_NO_FATAL_FAILURE(StartLongRead());
 
     std::unique_ptr<SerialPortControl> port = session->HandBackPort();
     ASSERT_NE(port, nullptr);
