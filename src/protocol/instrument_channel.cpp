@@ -98,16 +98,6 @@ AnswerWait InstrumentChannel::WaitForAnswerUntil(TimePoint deadline) {
     return taken;
 }
 
-bool InstrumentChannel::AnswerBelongsTo(const FrameBuffer& answer, std::uint16_t prefix,
-                                        std::uint16_t reg) {
-    const bool echoed = answer[0] == HighByte(prefix) && answer[1] == LowByte(prefix) &&
-                        answer[4] == HighByte(reg) && answer[5] == LowByte(reg);
-    if (echo_ == Echo::Unknown) {
-        echo_ = echoed ? Echo::Echoes : Echo::Silent;
-    }
-    return echoed || echo_ == Echo::Silent;
-}
-
 TransactionResult InstrumentChannel::ReadRegister(std::uint16_t prefix, std::uint16_t reg) {
     return Transact(kReadCommand, prefix, reg, 0, kReadTimeoutMs);
 }
@@ -155,6 +145,7 @@ TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::ui
     if (!SendFrame(request)) {
         return TransactionResult::Failed(TransactionFailure::PortFailed);
     }
+    echo_.Sent(prefix, reg);
     // Answers to earlier requests are dropped within this attempt's time.
     const TimePoint deadline = clock_() + std::chrono::milliseconds(timeoutMs);
     AttemptCounts dropped;
@@ -174,9 +165,10 @@ TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::ui
                 break;
         }
         if (CheckAnswerCrc(wait.Answer) != 0) {
+            echo_.Damaged(prefix, reg);
             return failed(TransactionFailure::CrcError);
         }
-        if (!AnswerBelongsTo(wait.Answer, prefix, reg)) {
+        if (!echo_.Belongs(wait.Answer, prefix, reg)) {
             ++dropped.StaleAnswers;  // another request's answer: ours may still come
             continue;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "protocol/answer_echo.h"
 #include "protocol/frame_crc.h"
 #include "protocol/transaction_result.h"
 
@@ -65,7 +66,7 @@ public:
 
     // Forgets what the answers of the previous connection looked like; called
     // whenever the port has been opened anew.
-    void NewConnection() { echo_ = Echo::Unknown; }
+    void NewConnection() { echo_.NewConnection(); }
 
     // Drops stale input, then hands request bytes 0..12 (indexes 1..13) to the
     // port; false when the port failed.
@@ -83,7 +84,6 @@ public:
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
-    enum class Echo { Unknown, Echoes, Silent };
 
     TransactionResult Transact(std::uint8_t command, std::uint16_t prefix, std::uint16_t reg,
                                std::uint32_t value, int timeoutMs);
@@ -92,18 +92,13 @@ private:
     TransactionResult Attempt(const FrameBuffer& request, std::uint16_t prefix, std::uint16_t reg,
                               int timeoutMs);
     AnswerWait WaitForAnswerUntil(TimePoint deadline);
-    // Whether an intact answer is the one to the request for prefix and reg. The
-    // instrument echoes both in answer bytes 0..1 and 4..5; once a connection's
-    // answers have shown that, an answer with another echo is a stale one. An
-    // instrument that does not echo has every answer taken.
-    bool AnswerBelongsTo(const FrameBuffer& answer, std::uint16_t prefix, std::uint16_t reg);
     void DrainUntilQuiet();
     bool StopRequested() const;
 
     SerialPortControl& port_;
     StopCheck stopRequested_;
     MonotonicClock clock_;
-    Echo echo_ = Echo::Unknown;
+    AnswerEcho echo_;
 };
 
 }  // namespace quellon

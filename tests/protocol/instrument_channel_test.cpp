@@ -394,6 +394,49 @@ TEST(AnswerMatching, NoRegisterIsGivenAnotherRequestsAnswer) {
     }
 }
 
+struct ReconnectCase {
+    const char* name;
+    int stopAfterChecks;                // while register 16 is read
+    std::vector<ScriptedReply> script;  // for the requests of registers 16, 17, 18
+};
+
+// Register 16 is read, its request's answer is still on the way when the port
+// is opened anew, and it arrives as the new connection's first answer: it must
+// neither be taken for register 17 nor make the connection count as one whose
+// instrument does not echo (which would take every later answer unchecked).
+TEST(AnswerMatching, AnAnswerOwedFromBeforeAReconnectIsNotTheFirstAnswerOfTheNewConnection) {
+    const std::vector<ReconnectCase> cases = {
+        // A stop while waiting; the answer comes 30 ms after the request.
+        {"stopped while its answer was on the way",
+         2,
+         {Reply(Answer(16, 0x16000001), 30), Reply(Answer(17, 0x17000001), 40),
+          Reply(Answer(18, 0x18000001), 1)}},
+        // The first attempt's answer is late and taken by the retry; the
+        // retry's own answer comes after the quiet period.
+        {"retried, the retry's answer after the quiet period",
+         1 << 30,
+         {Reply(Answer(16, 0x16000001), 205), Reply(Answer(16, 0x16000001), 40),
+          Reply(Answer(17, 0x17000001), 30), Reply(Answer(18, 0x18000001), 1)}},
+    };
+    for (const ReconnectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelOnScript s(c.script);
+        s.stopAfterChecks = c.stopAfterChecks;
+        s.channel.ReadRegister(kInstrumentPrefix, 16);
+        s.stopAfterChecks = 1 << 30;
+        s.port.Close();
+        ASSERT_TRUE(s.port.Open(QStringLiteral("again")));
+        s.channel.NewConnection();
+
+        for (std::uint16_t reg = 17; reg <= 18; ++reg) {
+            const TransactionResult result = s.channel.ReadRegister(kInstrumentPrefix, reg);
+            ASSERT_TRUE(result.Ok()) << "register " << reg;
+            EXPECT_EQ(result.Value() >> 24, static_cast<std::uint32_t>(reg - 16 + 0x16))
+                << "register " << reg;
+        }
+    }
+}
+
 TEST(AnswerMatching, StaleAnswersAreDroppedOnlyOnceTheInstrumentHasEchoed) {
     // An instrument whose answers carry another register is read as before.
     ChannelOnScript silent({Reply(Answer(99, 7), 1)});
