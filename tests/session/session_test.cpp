@@ -190,7 +190,7 @@ protected:
     std::unique_ptr<InstrumentSession> session;  // last: it goes first, with its port
 };
 
-TEST_F(SessionAgainstSimulator, TickServesClockThenReadInTheDesignedOrder) {
+TEST_F(SessionAgainstSimulator, TickWithBothRequestsSetsTheClockBeforeTheReadAndClearsThem) {
     const std::vector<std::uint8_t> memory = MemoryOf(40);
     Start(memory);
     session->RequestRead();
