@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/fake_instrument_port.h"
 #include "app/picture_box.h"
 #include "app/qt_user_dialogs.h"
 #include "app/series_browser_window.h"
@@ -33,6 +32,7 @@
 #include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
+#include "support/fake_instrument_port.h"
 
 namespace quellon::test {
 namespace {
@@ -62,7 +62,7 @@ TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
     EXPECT_EQ(UnicodeToAnsi(c.frm_unit->title()),
               LanguageValue(f, "deutsch.lng", "system", "frm_unit"));
     EXPECT_EQ(UnicodeToAnsi(c.mnu_end->text()), LanguageValue(f, "deutsch.lng", "menu", "end"));
-    EXPECT_EQ(port.settings, QStringLiteral("115200,n,8,1"));
+    EXPECT_EQ(port.Settings, QStringLiteral("115200,n,8,1"));
     EXPECT_FALSE(port.IsOpen());
 
     EXPECT_EQ(c.CMB_FLOW_UNIT->count(), 7);
@@ -282,7 +282,7 @@ TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) 
     RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_EQ(TextOf(w, "TXT_TIME"), "23:59:58");
-    EXPECT_TRUE(port.requests.empty());
+    EXPECT_TRUE(port.Requests.empty());
     EXPECT_FALSE(w.SupervisorTimer().isActive());
 }
 
@@ -353,7 +353,7 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
     w.Controls().CMD_Config_Read->click();
     EXPECT_TRUE(w.Session().State().SetTimeRequested);
     EXPECT_TRUE(w.Session().State().ReadRequested);
-    EXPECT_TRUE(port.requests.empty());
+    EXPECT_TRUE(port.Requests.empty());
 
     w.Session().StopRead();
     w.State().UnsavedData = true;

@@ -31,7 +31,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 
-#include "app/fake_instrument_port.h"
+#include "support/fake_instrument_port.h"
 #include "app/series_browser_window.h"
 #include "app/window_fixture.h"
 #include "export/csv_export.h"

@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/fake_instrument_port.h"
+#include "support/fake_instrument_port.h"
 #include "app/screen_fit.h"
 #include "app/window_fixture.h"
 

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/fake_instrument_port.h"
 #include "app/window_fixture.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
+#include "support/fake_instrument_port.h"
 
 namespace quellon::test {
 namespace {
@@ -36,8 +36,8 @@ QColor StatusColour(const MainWindow& w) {
 
 FakeInstrumentPort AnsweringInstrument() {
     FakeInstrumentPort port;
-    port.registers[5] = kTime;
-    port.registers[6] = kDate;
+    port.Registers[5] = kTime;
+    port.Registers[6] = kDate;
     return port;
 }
 
@@ -77,7 +77,7 @@ TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
         FakeInstrumentPort port = AnsweringInstrument();
         WindowFixture f(k.tree);
         if (!k.portOpens) {
-            port.unopenable.insert(QStringLiteral("COM1"));
+            port.Unopenable.insert(QStringLiteral("COM1"));
         }
         MainWindow& w = f.Create(port);
         RunTick(w);
@@ -91,7 +91,7 @@ TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
             EXPECT_EQ(TextOf(w, "TXT_TIME1"), "12:30:45");
             EXPECT_EQ(TextOf(w, "TXT_DATE1"), "07.09.2012");
             EXPECT_FALSE(port.IsOpen());
-            EXPECT_EQ(port.opened.back(), QStringLiteral("COM%1").arg(k.expectedPort));
+            EXPECT_EQ(port.Opened.back(), QStringLiteral("COM%1").arg(k.expectedPort));
         } else {
             EXPECT_EQ(StatusColour(w), QColor(255, 0, 0));
             EXPECT_NE(status.find(Lang(f, "usb", "no_connect")), std::string::npos);
@@ -132,9 +132,9 @@ TEST(Supervisor, ConnectedPanelNamesTheAdapterAndTheVersions) {
         std::string::npos)
         << status;
     // Registers 5 and 6 were polled, each once.
-    ASSERT_EQ(port.requests.size(), 2U);
-    EXPECT_EQ(port.requests[0].reg, 5);
-    EXPECT_EQ(port.requests[1].reg, 6);
+    ASSERT_EQ(port.Requests.size(), 2U);
+    EXPECT_EQ(port.Requests[0].Reg, 5);
+    EXPECT_EQ(port.Requests[1].Reg, 6);
 }
 
 TEST(Supervisor, PortOfAnEarlierTickIsTriedWhenOnlyAnotherDeviceIsListed) {
@@ -150,10 +150,10 @@ TEST(Supervisor, PortOfAnEarlierTickIsTriedWhenOnlyAnotherDeviceIsListed) {
     EXPECT_EQ(w.Session().State().ComPortNumber, 1);
     EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
 
-    port.silent = {5};
+    port.Silent = {5};
     RunTick(w);
     EXPECT_EQ(w.Session().State().ComPortNumber, 0);
-    port.silent.clear();
+    port.Silent.clear();
     RunTick(w);
     EXPECT_EQ(w.Session().State().ComPortNumber, 0);
 }
@@ -161,7 +161,7 @@ TEST(Supervisor, PortOfAnEarlierTickIsTriedWhenOnlyAnotherDeviceIsListed) {
 TEST(Supervisor, TimeAnsweredButDateNotCountsAsNotConnected) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
-    port.silent = {6};
+    port.Silent = {6};
     MainWindow& w = f.Create(port);
     RunTick(w);
     EXPECT_EQ(w.Session().State().ComPortNumber, 0);
@@ -175,13 +175,13 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {}});
     for (std::uint16_t r = 16; r <= 20; ++r) {
-        port.registers[r] = 0xFFFFFFFF;
+        port.Registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
     w.Controls().CMD_Config_Read->click();
     w.Controls().CMD_SET_TIME->click();
     RunTick(w);
-    EXPECT_TRUE(port.requests.empty());
+    EXPECT_TRUE(port.Requests.empty());
     EXPECT_TRUE(w.Session().State().ReadRequested);
     EXPECT_TRUE(w.Session().State().SetTimeRequested);
     // The waiting read says so and can be stopped.
@@ -197,8 +197,8 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     EXPECT_FALSE(w.Session().State().ReadRequested);
     EXPECT_FALSE(w.Session().State().SetTimeRequested);
     std::vector<std::pair<std::uint8_t, std::uint16_t>> order;
-    for (const auto& r : port.requests) {
-        order.emplace_back(r.command, r.reg);
+    for (const auto& r : port.Requests) {
+        order.emplace_back(r.Command, r.Reg);
     }
     const std::vector<std::pair<std::uint8_t, std::uint16_t>> expected = {
         {'P', 5},  {'P', 6},  {'p', 5},  {'p', 6}, {'P', 16},
@@ -219,9 +219,9 @@ TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
     RunTick(w);
 
     std::vector<std::vector<std::uint8_t>> writes;
-    for (const auto& r : port.requests) {
-        if (r.command == 'p') {
-            writes.emplace_back(r.bytes.begin() + 4, r.bytes.begin() + 10);
+    for (const auto& r : port.Requests) {
+        if (r.Command == 'p') {
+            writes.emplace_back(r.Bytes.begin() + 4, r.Bytes.begin() + 10);
         }
     }
     const std::vector<std::vector<std::uint8_t>> expected = {{0x00, 0x05, 0x00, 0x07, 0x05, 0x09},
@@ -237,15 +237,15 @@ TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
 TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
-    port.writeAckErrors[5] = 5;
+    port.WriteAckErrors[5] = 5;
     MainWindow& w = f.Create(port);
     w.Session().RequestSetClock();
     RunTick(w);
 
     int timeWrites = 0;
-    for (const auto& r : port.requests) {
-        EXPECT_FALSE(r.command == 'p' && r.reg == 6);
-        timeWrites += (r.command == 'p' && r.reg == 5) ? 1 : 0;
+    for (const auto& r : port.Requests) {
+        EXPECT_FALSE(r.Command == 'p' && r.Reg == 6);
+        timeWrites += (r.Command == 'p' && r.Reg == 5) ? 1 : 0;
     }
     EXPECT_EQ(timeWrites, 5);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
@@ -261,9 +261,9 @@ TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
     for (std::uint16_t r = 16; r < 25; ++r) {
-        port.registers[r] = 0x11223344;
+        port.Registers[r] = 0x11223344;
     }
-    port.silent = {25};  // the tenth register
+    port.Silent = {25};  // the tenth register
     MainWindow& w = f.Create(port);
     w.State().DeviceImage.fill(7);
     w.State().DataPresent = true;
@@ -285,7 +285,7 @@ TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
     for (std::uint16_t r = 16; r <= 20; ++r) {
-        port.registers[r] = 0xFFFFFFFF;
+        port.Registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
     w.show();
@@ -303,7 +303,7 @@ TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
 // start a second tick, nor a read, nor the timer of a tick that is running.
 TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     FakeInstrumentPort port = AnsweringInstrument();
-    port.answerDelayMs = 100;
+    port.AnswerDelayMs = 100;
     WindowFixture f({true, {Adapter(0)}});
     MainWindow& w = f.Create(port);
     w.State().DeviceImage.fill(0x21);
@@ -324,9 +324,9 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
 
     EXPECT_EQ(f.dialogs.Texts(), (std::vector<std::string>{Lang(f, "dialog", "save_ok"),
                                                            Lang(f, "dialog", "load_ok")}));
-    ASSERT_EQ(port.requests.size(), 2U) << "one tick: the two clock polls, nothing more";
-    EXPECT_EQ(port.requests[0].reg, 5);
-    EXPECT_EQ(port.requests[1].reg, 6);
+    ASSERT_EQ(port.Requests.size(), 2U) << "one tick: the two clock polls, nothing more";
+    EXPECT_EQ(port.Requests[0].Reg, 5);
+    EXPECT_EQ(port.Requests[1].Reg, 6);
     EXPECT_TRUE(w.SupervisorTimer().isActive());
 
     // With the supervisor stopped, a save leaves it stopped.
@@ -340,9 +340,9 @@ TEST(Supervisor, ServiceModeDumpsTheReadIntoTheServiceDump) {
     FakeInstrumentPort port = AnsweringInstrument();
     WindowFixture f({true, {Adapter(0)}});
     f.SetSetting("SYSTEM", "service_mode", "1");
-    port.registers[16] = 0x00434241;  // "ABC" and a zero byte
+    port.Registers[16] = 0x00434241;  // "ABC" and a zero byte
     for (std::uint16_t r = 17; r <= 21; ++r) {
-        port.registers[r] = 0xFFFFFFFF;
+        port.Registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
     w.Session().RequestRead();

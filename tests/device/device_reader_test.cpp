@@ -13,11 +13,10 @@
 #include <QTemporaryDir>
 
 #include "device/device_reader.h"
-#include "protocol/frame_builders.h"
 #include "protocol/instrument_channel.h"
 #include "protocol/qt_serial_port_control.h"
-#include "protocol/scripted_serial_port.h"
 #include "sim/demo_memory.h"
+#include "support/fake_instrument_port.h"
 #include "support/sim_process.h"
 
 namespace quellon {
@@ -265,36 +264,39 @@ TEST_F(DeviceReaderTest, PortThatDidNotOpenFailsTheFirstRegister) {
         << "the image is filled with 255 before the first register";
 }
 
-// The answers exactly as the line brings them, from a scripted port.
-struct ScriptedRead {
-    explicit ScriptedRead(std::vector<test::ScriptedReply> script) : port(std::move(script)) {
+// A read of an instrument that answers from a register map.
+struct MapRead {
+    MapRead() {
         image.fill(kBefore);
+        port.Open(QStringLiteral("fake"));
     }
     DeviceReadResult Run() { return ReadDeviceMemory(channel, image, false, progress); }
 
-    test::ScriptedSerialPort port;
-    InstrumentChannel channel{port, {}, [this] { return port.Now(); }};
+    test::FakeInstrumentPort port;
+    InstrumentChannel channel{port, {}};
     DeviceImageArray image{};
     RecordingProgress progress;
 };
 
-TEST(DeviceReaderScripted, RegisterValueIsStoredLeastSignificantByteFirst) {
-    std::vector<test::ScriptedReply> script{{test::AnswerFrame(0x12345678)}};
+TEST(DeviceReaderOnARegisterMap, RegisterValueIsStoredLeastSignificantByteFirst) {
+    MapRead read;
+    read.port.Registers[16] = 0x12345678;
     for (std::uint16_t n = 0; n < 5; ++n) {
-        script.push_back({test::AnswerFrame(kAllOnes, 'P', 'L', 17 + n)});
+        read.port.Registers[static_cast<std::uint16_t>(17 + n)] = kAllOnes;
     }
-    ScriptedRead read(std::move(script));
     ASSERT_TRUE(read.Run().Complete());
     EXPECT_EQ(read.image[0], 0x78);
     EXPECT_EQ(read.image[1], 0x56);
     EXPECT_EQ(read.image[2], 0x34);
     EXPECT_EQ(read.image[3], 0x12);
-    EXPECT_EQ(read.port.Written.size(), 6u);
+    EXPECT_EQ(read.port.Requests.size(), 6u);
 }
+
+enum class Fault { Silent, Refused, Damaged, Unplugged };
 
 struct FailureCase {
     const char* name;
-    test::ScriptedReply reply;  // every attempt at the tenth register gets this
+    Fault fault;  // of the tenth register, at every attempt
     std::size_t attempts;
     TransactionFailure failure;  // the reason the read gives
 };
@@ -307,21 +309,32 @@ class TenthRegisterFails : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
     const FailureCase& c = GetParam();
-    std::vector<test::ScriptedReply> script;
+    MapRead read;
     for (std::uint32_t j = 0; j < 9; ++j) {
-        script.push_back({test::AnswerFrame(0x01010101u * (j + 1), 'P', 'L',
-                                            static_cast<std::uint16_t>(16 + j))});
+        read.port.Registers[static_cast<std::uint16_t>(16 + j)] = 0x01010101u * (j + 1);
     }
-    for (std::size_t n = 0; n < c.attempts; ++n) {
-        script.push_back(c.reply);
+    constexpr std::uint16_t kTenth = 25;
+    read.port.Registers[kTenth] = 7;
+    read.port.Registers[kTenth + 1] = 0x55555555;  // must never be asked for
+    switch (c.fault) {
+        case Fault::Silent:
+            read.port.Silent.insert(kTenth);
+            break;
+        case Fault::Refused:
+            read.port.Refused.insert(kTenth);
+            break;
+        case Fault::Damaged:
+            read.port.Damaged.insert(kTenth);
+            break;
+        case Fault::Unplugged:
+            read.port.UnplugAt = kTenth;
+            break;
     }
-    script.push_back({test::AnswerFrame(0x55555555)});  // must never be asked for
-    ScriptedRead read(std::move(script));
 
     const DeviceReadResult result = read.Run();
     EXPECT_EQ(result.Failure, c.failure);
     EXPECT_EQ(result.RegistersStored, 9);
-    EXPECT_EQ(read.port.Written.size(), 9 + c.attempts);
+    EXPECT_EQ(read.port.Requests.size(), 9 + c.attempts);
     EXPECT_EQ(FirstMismatch(read.image, 0, 36,
                             [](std::size_t i) { return static_cast<std::uint8_t>(i / 4 + 1); }),
               -1);
@@ -330,16 +343,11 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TenthRegisterFails,
-    ::testing::Values(FailureCase{"NoAnswer", {}, kNoAnswerLimit, TransactionFailure::NoAnswer},
-                      FailureCase{"AckError",
-                                  {test::AckErrorFrame(25)},
-                                  kAckErrorLimit,
-                                  TransactionFailure::AckError},
-                      FailureCase{"DamagedCrc",
-                                  {test::WithBadCrc(test::AnswerFrame(7, 'P', 'L', 25))},
-                                  kCrcErrorLimit,
-                                  TransactionFailure::CrcError},
-                      FailureCase{"Unplugged", {{}, 0, true}, 1, TransactionFailure::PortFailed}),
+    ::testing::Values(
+        FailureCase{"NoAnswer", Fault::Silent, kNoAnswerLimit, TransactionFailure::NoAnswer},
+        FailureCase{"AckError", Fault::Refused, kAckErrorLimit, TransactionFailure::AckError},
+        FailureCase{"DamagedCrc", Fault::Damaged, kCrcErrorLimit, TransactionFailure::CrcError},
+        FailureCase{"Unplugged", Fault::Unplugged, 1, TransactionFailure::PortFailed}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
