@@ -31,10 +31,10 @@ struct AttemptCounts {
 class TransactionResult {
 public:
     static TransactionResult Answered(std::uint32_t value, AttemptCounts attempts = {}) {
-        return TransactionResult(value, attempts);
+        return {value, attempts};
     }
     static TransactionResult Failed(TransactionFailure failure, AttemptCounts attempts = {}) {
-        return TransactionResult(failure, attempts);
+        return {failure, attempts};
     }
 
     bool Ok() const { return std::holds_alternative<std::uint32_t>(outcome_); }
