@@ -228,7 +228,7 @@ Timed WindowRead(const QString& bin, const QString& folder, const std::string& d
         window.SupervisorTimer().stop();
         window.PictureTimer().stop();
         window.show();
-        window.Controls().CMD_Config_Read->click();
+        window.Controls().ReadButton->click();
         QEventLoop loop;
         QObject::connect(&window.Session(), &quellon::InstrumentSession::TickEnded, &loop,
                          &QEventLoop::quit);

@@ -22,11 +22,11 @@ ConnectionPanel::ConnectionPanel(const MainWindowControls& controls, LanguageTex
                                  QObject* parent)
     : QObject(parent),
       text_(std::move(text)),
-      pcTime_(controls.TXT_TIME),
-      pcDate_(controls.TXT_DATE),
-      deviceTime_(controls.TXT_TIME1),
-      deviceDate_(controls.TXT_DATE1),
-      status_(controls.LAB_USB_INFO) {}
+      pcTime_(controls.PcTimeField),
+      pcDate_(controls.PcDateField),
+      deviceTime_(controls.DeviceTimeField),
+      deviceDate_(controls.DeviceDateField),
+      status_(controls.StatusPanel) {}
 
 PcClockCaptions ConnectionPanel::ShowPcClock(const QDateTime& now) {
     pcTime_->setText(now.toString(QStringLiteral("HH:mm:ss")));

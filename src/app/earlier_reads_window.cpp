@@ -140,16 +140,16 @@ public:
     EarlierReadsLink(MainWindow& window, const IniAccess& ini)
         : QObject(&window), window_(window), ini_(ini) {
         const MainWindowControls& c = window.Controls();
-        entry_ = new QAction(c.mnu_file);
+        entry_ = new QAction(c.FileMenu);
         entry_->setObjectName(QStringLiteral("mnu_reads"));
-        const QList<QAction*> entries = c.mnu_file->actions();
-        const qsizetype load = entries.indexOf(c.mnu_load);
-        c.mnu_file->insertAction(load + 1 < entries.size() ? entries[load + 1] : nullptr, entry_);
-        entry_->setEnabled(c.mnu_load->isEnabled());
+        const QList<QAction*> entries = c.FileMenu->actions();
+        const qsizetype load = entries.indexOf(c.LoadEntry);
+        c.FileMenu->insertAction(load + 1 < entries.size() ? entries[load + 1] : nullptr, entry_);
+        entry_->setEnabled(c.LoadEntry->isEnabled());
         ApplyLanguage();
 
         connect(entry_, &QAction::triggered, this, &EarlierReadsLink::Open);
-        connect(c.mnu_load, &QAction::enabledChanged, this, [this](bool enabled) {
+        connect(c.LoadEntry, &QAction::enabledChanged, this, [this](bool enabled) {
             entry_->setEnabled(enabled);
             if (list_) {
                 list_->SetLoadEnabled(enabled);

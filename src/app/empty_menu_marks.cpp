@@ -22,17 +22,17 @@ void Mark(QAction* action, const QIcon& picture) {
 void MarkEmptyMenuCaptions(const MainWindowControls& c) {
     const QStyle* style = QApplication::style();
     const auto standard = [style](QStyle::StandardPixmap p) { return style->standardIcon(p); };
-    Mark(c.mnu_file->menuAction(), standard(QStyle::SP_DirOpenIcon));
-    Mark(c.mnu_read, SvgIcon(QStringLiteral(":/pictures/icon_read.svg")));
-    Mark(c.mnu_load, SvgIcon(QStringLiteral(":/pictures/icon_load.svg")));
-    Mark(c.mnu_save, SvgIcon(QStringLiteral(":/pictures/icon_save.svg")));
-    Mark(c.mnu_csv_export, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
-    Mark(c.mnu_end, standard(QStyle::SP_DialogCloseButton));
-    Mark(c.mnu_help->menuAction(), standard(QStyle::SP_DialogHelpButton));
-    Mark(c.mnu_history, standard(QStyle::SP_FileDialogDetailedView));
-    Mark(c.mnu_ftdi, standard(QStyle::SP_DriveHDIcon));
-    Mark(c.mnu_ftdi_clean, standard(QStyle::SP_TrashIcon));
-    Mark(c.mnu_info, standard(QStyle::SP_MessageBoxInformation));
+    Mark(c.FileMenu->menuAction(), standard(QStyle::SP_DirOpenIcon));
+    Mark(c.ReadEntry, SvgIcon(QStringLiteral(":/pictures/icon_read.svg")));
+    Mark(c.LoadEntry, SvgIcon(QStringLiteral(":/pictures/icon_load.svg")));
+    Mark(c.SaveEntry, SvgIcon(QStringLiteral(":/pictures/icon_save.svg")));
+    Mark(c.CsvExportEntry, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
+    Mark(c.EndEntry, standard(QStyle::SP_DialogCloseButton));
+    Mark(c.HelpMenu->menuAction(), standard(QStyle::SP_DialogHelpButton));
+    Mark(c.HistoryEntry, standard(QStyle::SP_FileDialogDetailedView));
+    Mark(c.InstallDriverEntry, standard(QStyle::SP_DriveHDIcon));
+    Mark(c.RemoveDriverEntry, standard(QStyle::SP_TrashIcon));
+    Mark(c.AboutEntry, standard(QStyle::SP_MessageBoxInformation));
 }
 
 }  // namespace quellon

@@ -124,42 +124,42 @@ void MainWindow::Startup() {
 
 void MainWindow::ConnectHandlers() {
     const MainWindowControls& c = controls_;
-    for (QToolButton* button : c.CMD_LANGUAGE) {
+    for (QToolButton* button : c.LanguageButtons) {
         const int index = button->property("index").toInt();
         connect(button, &QToolButton::clicked, this, [this, index] { SwitchLanguage(index); });
     }
-    connect(c.CMD_SET_TIME, &QToolButton::clicked, this, &MainWindow::SetDeviceClock);
-    connect(c.CMD_Config_Read, &QToolButton::clicked, this, &MainWindow::ReadDeviceMemory);
+    connect(c.SetClockButton, &QToolButton::clicked, this, &MainWindow::SetDeviceClock);
+    connect(c.ReadButton, &QToolButton::clicked, this, &MainWindow::ReadDeviceMemory);
     connect(readPanel_, &ReadPanel::StopClicked, this, &MainWindow::StopRead);
-    connect(c.CMD_Config_Load, &QToolButton::clicked, this, &MainWindow::LoadDataFile);
-    connect(c.CMD_Config_Save, &QToolButton::clicked, this, &MainWindow::SaveDataFile);
-    connect(c.CMD_SAVE_CSV, &QToolButton::clicked, this, &MainWindow::ExportCsv);
+    connect(c.LoadButton, &QToolButton::clicked, this, &MainWindow::LoadDataFile);
+    connect(c.SaveButton, &QToolButton::clicked, this, &MainWindow::SaveDataFile);
+    connect(c.CsvExportButton, &QToolButton::clicked, this, &MainWindow::ExportCsv);
 
     // Only choosing an entry counts; refilling the lists does not store anything.
     const auto storeOnChoice = [this](QComboBox* list, const char* key) {
         connect(list, &QComboBox::activated, this,
                 [this, key](int index) { StoreUnitSelection(key, index); });
     };
-    storeOnChoice(c.CMB_FLOW_UNIT, "flow");
-    storeOnChoice(c.CMB_PRESSURE_UNIT, "pressure");
-    storeOnChoice(c.CMB_SPEED_UNIT, "speed");
-    storeOnChoice(c.CMB_TEMP_UNIT, "temp");
+    storeOnChoice(c.FlowUnitList, "flow");
+    storeOnChoice(c.PressureUnitList, "pressure");
+    storeOnChoice(c.SpeedUnitList, "speed");
+    storeOnChoice(c.TemperatureUnitList, "temp");
 
-    connect(c.mnu_read, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
-    connect(c.mnu_load, &QAction::triggered, this, &MainWindow::LoadDataFile);
-    connect(c.mnu_save, &QAction::triggered, this, &MainWindow::SaveDataFile);
-    connect(c.mnu_csv_export, &QAction::triggered, this, &MainWindow::ExportCsv);
-    connect(c.mnu_end, &QAction::triggered, this, &MainWindow::CloseWindow);
-    connect(c.mnu_history, &QAction::triggered, this, &MainWindow::OpenVersionHistory);
-    connect(c.mnu_ftdi, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
-    connect(c.mnu_ftdi_clean, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
-    connect(c.mnu_info, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
+    connect(c.ReadEntry, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
+    connect(c.LoadEntry, &QAction::triggered, this, &MainWindow::LoadDataFile);
+    connect(c.SaveEntry, &QAction::triggered, this, &MainWindow::SaveDataFile);
+    connect(c.CsvExportEntry, &QAction::triggered, this, &MainWindow::ExportCsv);
+    connect(c.EndEntry, &QAction::triggered, this, &MainWindow::CloseWindow);
+    connect(c.HistoryEntry, &QAction::triggered, this, &MainWindow::OpenVersionHistory);
+    connect(c.InstallDriverEntry, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
+    connect(c.RemoveDriverEntry, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
+    connect(c.AboutEntry, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
 
     // F10 opens the first menu, as on other desktops; Alt and a menu's marked
     // letter open that menu.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this,
-            [this] { menuBar()->setActiveAction(controls_.mnu_file->menuAction()); });
+            [this] { menuBar()->setActiveAction(controls_.FileMenu->menuAction()); });
     PressButtonsOnEnter(*this);
 }
 
@@ -169,27 +169,27 @@ void MainWindow::StoreUnitSelection(const char* key, int index) {
 
 void MainWindow::EnableDataCommands() {
     const MainWindowControls& c = controls_;
-    c.CMD_Config_Read->setEnabled(true);
-    c.CMD_Config_Load->setEnabled(true);
-    c.mnu_read->setEnabled(true);
-    c.mnu_load->setEnabled(true);
+    c.ReadButton->setEnabled(true);
+    c.LoadButton->setEnabled(true);
+    c.ReadEntry->setEnabled(true);
+    c.LoadEntry->setEnabled(true);
     const bool present = state_.DataPresent;
-    c.CMD_Config_Save->setEnabled(present);
-    c.CMD_SAVE_CSV->setEnabled(present);
-    c.mnu_save->setEnabled(present);
-    c.mnu_csv_export->setEnabled(present);
+    c.SaveButton->setEnabled(present);
+    c.CsvExportButton->setEnabled(present);
+    c.SaveEntry->setEnabled(present);
+    c.CsvExportEntry->setEnabled(present);
 }
 
 void MainWindow::DisableDataCommands() {
     const MainWindowControls& c = controls_;
-    c.CMD_SAVE_CSV->setEnabled(false);
-    c.CMD_Config_Read->setEnabled(false);
-    c.CMD_Config_Load->setEnabled(false);
-    c.CMD_Config_Save->setEnabled(false);
-    c.mnu_save->setEnabled(false);
-    c.mnu_csv_export->setEnabled(false);
-    c.mnu_read->setEnabled(false);
-    c.mnu_load->setEnabled(false);
+    c.CsvExportButton->setEnabled(false);
+    c.ReadButton->setEnabled(false);
+    c.LoadButton->setEnabled(false);
+    c.SaveButton->setEnabled(false);
+    c.SaveEntry->setEnabled(false);
+    c.CsvExportEntry->setEnabled(false);
+    c.ReadEntry->setEnabled(false);
+    c.LoadEntry->setEnabled(false);
 }
 
 void MainWindow::ShowNextPicture() {

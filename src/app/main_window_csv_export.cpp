@@ -13,8 +13,8 @@ void MainWindow::ExportCsv() {
     SaveWithProgress("csv_filter", "csv_ok", [this](const QString& path, const auto& progress) {
         const MainWindowControls& c = controls_;
         CsvExportOptions options;
-        options.Units = {c.CMB_FLOW_UNIT->currentIndex(), c.CMB_TEMP_UNIT->currentIndex(),
-                         c.CMB_SPEED_UNIT->currentIndex(), c.CMB_PRESSURE_UNIT->currentIndex()};
+        options.Units = {c.FlowUnitList->currentIndex(), c.TemperatureUnitList->currentIndex(),
+                         c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()};
         options.DecimalSeparator = AnsiDecimalSeparator(decimalPoint_());
         options.Tables = state_.FlowTables;
         const LanguageTexts texts(ini_, state_.LanguageFilePath);

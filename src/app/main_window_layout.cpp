@@ -97,21 +97,23 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
         p.Place<PictureBox>(c.LogoFrame, "Image3", 240, 1920, 4755, 2745,
                             QStringLiteral(":/pictures/instrument_in_use.svg"));
 
-    c.frm_progress = p.Frame(c.Client, "frm_progress", 120, 5040, 5175, 1935, "frm_progress");
+    c.ProgressFrame = p.Frame(c.Client, "frm_progress", 120, 5040, 5175, 1935, "frm_progress");
     c.CoarseProgressBar =
-        p.Place<QProgressBar>(c.frm_progress, "ProgressBar2", 240, 480, 4815, 375);
-    c.FineProgressBar = p.Place<QProgressBar>(c.frm_progress, "ProgressBar1", 240, 1200, 4815, 375);
+        p.Place<QProgressBar>(c.ProgressFrame, "ProgressBar2", 240, 480, 4815, 375);
+    c.FineProgressBar =
+        p.Place<QProgressBar>(c.ProgressFrame, "ProgressBar1", 240, 1200, 4815, 375);
     for (QProgressBar* bar : {c.FineProgressBar, c.CoarseProgressBar}) {
         bar->setTextVisible(false);
         bar->setVisible(false);
     }
     // Below the bars, shown only while a read is running or waiting.
-    c.LAB_READ_WAITING =
-        p.Label(c.frm_progress, "LAB_READ_WAITING", 240, 1620, 3240, 255, "lab_waiting");
-    c.LAB_READ_WAITING->setVisible(false);
-    c.CMD_STOP_READ = p.Place<QToolButton>(c.frm_progress, "CMD_STOP_READ", 3600, 1620, 1455, 255);
-    c.CMD_STOP_READ->setText(QStringLiteral("but_stop"));
-    c.CMD_STOP_READ->setVisible(false);
+    c.ReadWaitingLabel =
+        p.Label(c.ProgressFrame, "LAB_READ_WAITING", 240, 1620, 3240, 255, "lab_waiting");
+    c.ReadWaitingLabel->setVisible(false);
+    c.StopReadButton =
+        p.Place<QToolButton>(c.ProgressFrame, "CMD_STOP_READ", 3600, 1620, 1455, 255);
+    c.StopReadButton->setText(QStringLiteral("but_stop"));
+    c.StopReadButton->setVisible(false);
 
     c.ServiceDump = p.Place<QPlainTextEdit>(c.Client, "Text1", 240, 7440, 9255, 2655);
     c.ServiceDump->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -149,33 +151,33 @@ void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
         button->setProperty("index", static_cast<int>(k));
         // Only the three shipped languages can be chosen.
         button->setEnabled(k < 3);
-        c.CMD_LANGUAGE[k] = button;
+        c.LanguageButtons[k] = button;
     }
 
-    c.FRM_DATE = p.Frame(c.Client, "FRM_DATE", 5400, 2280, 4575, 1815, "frm_time");
-    c.LAB_PC = p.Label(c.FRM_DATE, "LAB_PC", 1440, 240, 375, 255, "lab_pc");
-    c.LAB_DEVICE = p.Label(c.FRM_DATE, "LAB_DEVICE", 2400, 240, 855, 255, "lab_device");
-    c.LAB_TIME = p.Label(c.FRM_DATE, "LAB_TIME", 120, 480, 975, 255, "lab_pc_time");
-    c.TXT_TIME = p.Field(c.FRM_DATE, "TXT_TIME", 1200, 480, 975, 255);
-    c.TXT_TIME1 = p.Field(c.FRM_DATE, "TXT_TIME1", 2280, 480, 975, 255);
-    c.LAB_DATE = p.Label(c.FRM_DATE, "LAB_DATE", 120, 960, 975, 255, "lab_pc_date");
-    c.TXT_DATE = p.Field(c.FRM_DATE, "TXT_DATE", 1200, 960, 975, 255);
-    c.TXT_DATE1 = p.Field(c.FRM_DATE, "TXT_DATE1", 2280, 960, 975, 255);
-    c.CHK_SUMMER = p.Place<QCheckBox>(c.FRM_DATE, "CHK_SUMMER", 120, 1440, 2895, 255);
-    c.CHK_SUMMER->setText(QStringLiteral("chk_summer"));
-    c.CMD_SET_TIME = p.PictureButton(c.FRM_DATE, "CMD_SET_TIME", 3360, 240, 1095, 1215, "but_time",
-                                     QStringLiteral(":/pictures/icon_clock.svg"));
+    c.ClockFrame = p.Frame(c.Client, "FRM_DATE", 5400, 2280, 4575, 1815, "frm_time");
+    c.PcColumnLabel = p.Label(c.ClockFrame, "LAB_PC", 1440, 240, 375, 255, "lab_pc");
+    c.DeviceColumnLabel = p.Label(c.ClockFrame, "LAB_DEVICE", 2400, 240, 855, 255, "lab_device");
+    c.TimeLabel = p.Label(c.ClockFrame, "LAB_TIME", 120, 480, 975, 255, "lab_pc_time");
+    c.PcTimeField = p.Field(c.ClockFrame, "TXT_TIME", 1200, 480, 975, 255);
+    c.DeviceTimeField = p.Field(c.ClockFrame, "TXT_TIME1", 2280, 480, 975, 255);
+    c.DateLabel = p.Label(c.ClockFrame, "LAB_DATE", 120, 960, 975, 255, "lab_pc_date");
+    c.PcDateField = p.Field(c.ClockFrame, "TXT_DATE", 1200, 960, 975, 255);
+    c.DeviceDateField = p.Field(c.ClockFrame, "TXT_DATE1", 2280, 960, 975, 255);
+    c.SummerTimeBox = p.Place<QCheckBox>(c.ClockFrame, "CHK_SUMMER", 120, 1440, 2895, 255);
+    c.SummerTimeBox->setText(QStringLiteral("chk_summer"));
+    c.SetClockButton = p.PictureButton(c.ClockFrame, "CMD_SET_TIME", 3360, 240, 1095, 1215,
+                                       "but_time", QStringLiteral(":/pictures/icon_clock.svg"));
 
-    c.frm_unit = p.Frame(c.Client, "frm_unit", 5400, 4200, 4575, 2775, "frm_unit");
-    c.LAB_FLOW_UNIT = p.Label(c.frm_unit, "LAB_FLOW_UNIT", 120, 240, 1575, 255, "lab_flow");
-    c.CMB_FLOW_UNIT = p.List(c.frm_unit, "CMB_FLOW_UNIT", 120, 480, 4215, 315);
-    c.LAB_TEMP_UNIT = p.Label(c.frm_unit, "LAB_TEMP_UNIT", 120, 840, 1575, 255, "lab_temp");
-    c.CMB_TEMP_UNIT = p.List(c.frm_unit, "CMB_TEMP_UNIT", 120, 1080, 4215, 315);
-    c.LAB_SPEED_UNIT = p.Label(c.frm_unit, "LAB_SPEED_UNIT", 120, 1440, 1575, 255, "lab_speed");
-    c.CMB_SPEED_UNIT = p.List(c.frm_unit, "CMB_SPEED_UNIT", 120, 1680, 4215, 315);
-    c.LAB_PRESSURE_UNIT =
-        p.Label(c.frm_unit, "LAB_PRESSURE_UNIT", 120, 2040, 2175, 255, "lab_pressure");
-    c.CMB_PRESSURE_UNIT = p.List(c.frm_unit, "CMB_PRESSURE_UNIT", 120, 2280, 4215, 315);
+    c.UnitFrame = p.Frame(c.Client, "frm_unit", 5400, 4200, 4575, 2775, "frm_unit");
+    c.FlowUnitLabel = p.Label(c.UnitFrame, "LAB_FLOW_UNIT", 120, 240, 1575, 255, "lab_flow");
+    c.FlowUnitList = p.List(c.UnitFrame, "CMB_FLOW_UNIT", 120, 480, 4215, 315);
+    c.TemperatureUnitLabel = p.Label(c.UnitFrame, "LAB_TEMP_UNIT", 120, 840, 1575, 255, "lab_temp");
+    c.TemperatureUnitList = p.List(c.UnitFrame, "CMB_TEMP_UNIT", 120, 1080, 4215, 315);
+    c.SpeedUnitLabel = p.Label(c.UnitFrame, "LAB_SPEED_UNIT", 120, 1440, 1575, 255, "lab_speed");
+    c.SpeedUnitList = p.List(c.UnitFrame, "CMB_SPEED_UNIT", 120, 1680, 4215, 315);
+    c.PressureUnitLabel =
+        p.Label(c.UnitFrame, "LAB_PRESSURE_UNIT", 120, 2040, 2175, 255, "lab_pressure");
+    c.PressureUnitList = p.List(c.UnitFrame, "CMB_PRESSURE_UNIT", 120, 2280, 4215, 315);
 }
 
 void BuildRightColumn(const Placer& p, MainWindowControls& c) {
@@ -187,49 +189,49 @@ void BuildRightColumn(const Placer& p, MainWindowControls& c) {
         c.ProductPictures[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
     }
 
-    c.frm_com = p.Frame(c.Client, "frm_com", 10080, 2280, 3855, 4695, "frm_com");
-    c.CMD_Config_Read = p.PictureButton(c.frm_com, "CMD_Config_Read", 360, 360, 1455, 855,
-                                        "but_read", QStringLiteral(":/pictures/icon_read.svg"));
-    c.CMD_Config_Load = p.PictureButton(c.frm_com, "CMD_Config_Load", 1920, 360, 1455, 855,
-                                        "but_load", QStringLiteral(":/pictures/icon_load.svg"));
-    c.CMD_SAVE_CSV = p.PictureButton(c.frm_com, "CMD_SAVE_CSV", 360, 1320, 1455, 855,
-                                     "cmd_save_csv", QStringLiteral(":/pictures/icon_csv.svg"));
-    c.CMD_Config_Save = p.PictureButton(c.frm_com, "CMD_Config_Save", 1920, 1320, 1455, 855,
-                                        "but_save", QStringLiteral(":/pictures/icon_save.svg"));
-    c.CMD_SAVE_CSV->setEnabled(false);
-    c.CMD_Config_Save->setEnabled(false);
+    c.DataTransferFrame = p.Frame(c.Client, "frm_com", 10080, 2280, 3855, 4695, "frm_com");
+    c.ReadButton = p.PictureButton(c.DataTransferFrame, "CMD_Config_Read", 360, 360, 1455, 855,
+                                   "but_read", QStringLiteral(":/pictures/icon_read.svg"));
+    c.LoadButton = p.PictureButton(c.DataTransferFrame, "CMD_Config_Load", 1920, 360, 1455, 855,
+                                   "but_load", QStringLiteral(":/pictures/icon_load.svg"));
+    c.CsvExportButton = p.PictureButton(c.DataTransferFrame, "CMD_SAVE_CSV", 360, 1320, 1455, 855,
+                                        "cmd_save_csv", QStringLiteral(":/pictures/icon_csv.svg"));
+    c.SaveButton = p.PictureButton(c.DataTransferFrame, "CMD_Config_Save", 1920, 1320, 1455, 855,
+                                   "but_save", QStringLiteral(":/pictures/icon_save.svg"));
+    c.CsvExportButton->setEnabled(false);
+    c.SaveButton->setEnabled(false);
 
-    c.LAB_USB_INFO = p.Field(c.frm_com, "LAB_USB_INFO", 120, 2520, 3615, 1935);
-    c.LAB_USB_INFO->setAutoFillBackground(true);
-    QPalette palette = c.LAB_USB_INFO->palette();
+    c.StatusPanel = p.Field(c.DataTransferFrame, "LAB_USB_INFO", 120, 2520, 3615, 1935);
+    c.StatusPanel->setAutoFillBackground(true);
+    QPalette palette = c.StatusPanel->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    c.LAB_USB_INFO->setPalette(palette);
-    c.LAB_USB_INFO->setWordWrap(true);
-    c.LAB_USB_INFO->setTextFormat(Qt::PlainText);
+    c.StatusPanel->setPalette(palette);
+    c.StatusPanel->setWordWrap(true);
+    c.StatusPanel->setTextFormat(Qt::PlainText);
 }
 
 void BuildMenus(QMainWindow& window, MainWindowControls& c) {
     QMenuBar* bar = window.menuBar();
-    c.mnu_file = bar->addMenu(QStringLiteral("file"));
-    c.mnu_file->setObjectName(QStringLiteral("mnu_file"));
-    c.mnu_read = MenuEntry(c.mnu_file, "mnu_read");
-    c.mnu_file->addSeparator();
-    c.mnu_load = MenuEntry(c.mnu_file, "mnu_load");
-    c.mnu_save = MenuEntry(c.mnu_file, "mnu_save");
-    c.mnu_file->addSeparator();
-    c.mnu_csv_export = MenuEntry(c.mnu_file, "mnu_csv_export");
-    c.mnu_file->addSeparator();
-    c.mnu_end = MenuEntry(c.mnu_file, "mnu_end");
+    c.FileMenu = bar->addMenu(QStringLiteral("file"));
+    c.FileMenu->setObjectName(QStringLiteral("mnu_file"));
+    c.ReadEntry = MenuEntry(c.FileMenu, "mnu_read");
+    c.FileMenu->addSeparator();
+    c.LoadEntry = MenuEntry(c.FileMenu, "mnu_load");
+    c.SaveEntry = MenuEntry(c.FileMenu, "mnu_save");
+    c.FileMenu->addSeparator();
+    c.CsvExportEntry = MenuEntry(c.FileMenu, "mnu_csv_export");
+    c.FileMenu->addSeparator();
+    c.EndEntry = MenuEntry(c.FileMenu, "mnu_end");
 
-    c.mnu_help = bar->addMenu(QStringLiteral("help"));
-    c.mnu_help->setObjectName(QStringLiteral("mnu_help"));
-    c.mnu_history = MenuEntry(c.mnu_help, "mnu_history");
-    c.mnu_help->addSeparator();
-    c.mnu_ftdi = MenuEntry(c.mnu_help, "mnu_ftdi");
-    c.mnu_ftdi_clean = MenuEntry(c.mnu_help, "mnu_ftdi_clean");
-    c.mnu_help->addSeparator();
-    c.mnu_info = MenuEntry(c.mnu_help, "mnu_info");
+    c.HelpMenu = bar->addMenu(QStringLiteral("help"));
+    c.HelpMenu->setObjectName(QStringLiteral("mnu_help"));
+    c.HistoryEntry = MenuEntry(c.HelpMenu, "mnu_history");
+    c.HelpMenu->addSeparator();
+    c.InstallDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi");
+    c.RemoveDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi_clean");
+    c.HelpMenu->addSeparator();
+    c.AboutEntry = MenuEntry(c.HelpMenu, "mnu_info");
 }
 
 }  // namespace

@@ -22,9 +22,8 @@ namespace quellon {
 class PictureBox;
 
 // Every control of the main window; the widgets are owned by the window (Qt
-// parent ownership). Each carries its designed name as object name, and the
-// member has that name too where it says what the control is; the others name
-// their object name beside them.
+// parent ownership). Each carries its designed name as object name (beside
+// it), which the language keys and the tests know it by.
 struct MainWindowControls {
     QScrollArea* ClientArea = nullptr;  // scrolls the client where the screen is smaller
     QWidget* Client = nullptr;
@@ -32,60 +31,60 @@ struct MainWindowControls {
     QGroupBox* LogoFrame = nullptr;                // "Frame1"
     PictureBox* Logo = nullptr;                    // "Image7"
     PictureBox* InstrumentInUsePicture = nullptr;  // "Image3"
-    QGroupBox* frm_progress = nullptr;
-    QProgressBar* CoarseProgressBar = nullptr;  // "ProgressBar2"
-    QProgressBar* FineProgressBar = nullptr;    // "ProgressBar1"
-    QLabel* LAB_READ_WAITING = nullptr;         // a read waits for the instrument
-    QToolButton* CMD_STOP_READ = nullptr;       // stops a read, running or waiting
-    QPlainTextEdit* ServiceDump = nullptr;      // "Text1"
-    QLineEdit* RegisterCountText = nullptr;     // "Text2"
+    QGroupBox* ProgressFrame = nullptr;            // "frm_progress"
+    QProgressBar* CoarseProgressBar = nullptr;     // "ProgressBar2"
+    QProgressBar* FineProgressBar = nullptr;       // "ProgressBar1"
+    QLabel* ReadWaitingLabel = nullptr;      // "LAB_READ_WAITING": a read waits for the instrument
+    QToolButton* StopReadButton = nullptr;   // "CMD_STOP_READ": stops a read, running or waiting
+    QPlainTextEdit* ServiceDump = nullptr;   // "Text1"
+    QLineEdit* RegisterCountText = nullptr;  // "Text2"
 
-    QGroupBox* LanguageFrame = nullptr;          // "FRM_SPRACHE1"
-    std::array<QToolButton*, 6> CMD_LANGUAGE{};  // "CMD_LANGUAGE_0" .. "CMD_LANGUAGE_5"
+    QGroupBox* LanguageFrame = nullptr;             // "FRM_SPRACHE1"
+    std::array<QToolButton*, 6> LanguageButtons{};  // "CMD_LANGUAGE_0" .. "CMD_LANGUAGE_5"
 
-    QGroupBox* FRM_DATE = nullptr;
-    QLabel* LAB_PC = nullptr;
-    QLabel* LAB_DEVICE = nullptr;
-    QLabel* LAB_TIME = nullptr;
-    QLabel* TXT_TIME = nullptr;
-    QLabel* TXT_TIME1 = nullptr;
-    QLabel* LAB_DATE = nullptr;
-    QLabel* TXT_DATE = nullptr;
-    QLabel* TXT_DATE1 = nullptr;
-    QCheckBox* CHK_SUMMER = nullptr;
-    QToolButton* CMD_SET_TIME = nullptr;
+    QGroupBox* ClockFrame = nullptr;        // "FRM_DATE"
+    QLabel* PcColumnLabel = nullptr;        // "LAB_PC"
+    QLabel* DeviceColumnLabel = nullptr;    // "LAB_DEVICE"
+    QLabel* TimeLabel = nullptr;            // "LAB_TIME"
+    QLabel* PcTimeField = nullptr;          // "TXT_TIME"
+    QLabel* DeviceTimeField = nullptr;      // "TXT_TIME1"
+    QLabel* DateLabel = nullptr;            // "LAB_DATE"
+    QLabel* PcDateField = nullptr;          // "TXT_DATE"
+    QLabel* DeviceDateField = nullptr;      // "TXT_DATE1"
+    QCheckBox* SummerTimeBox = nullptr;     // "CHK_SUMMER"
+    QToolButton* SetClockButton = nullptr;  // "CMD_SET_TIME"
 
-    QGroupBox* frm_unit = nullptr;
-    QLabel* LAB_FLOW_UNIT = nullptr;
-    QComboBox* CMB_FLOW_UNIT = nullptr;
-    QLabel* LAB_TEMP_UNIT = nullptr;
-    QComboBox* CMB_TEMP_UNIT = nullptr;
-    QLabel* LAB_SPEED_UNIT = nullptr;
-    QComboBox* CMB_SPEED_UNIT = nullptr;
-    QLabel* LAB_PRESSURE_UNIT = nullptr;
-    QComboBox* CMB_PRESSURE_UNIT = nullptr;
+    QGroupBox* UnitFrame = nullptr;            // "frm_unit"
+    QLabel* FlowUnitLabel = nullptr;           // "LAB_FLOW_UNIT"
+    QComboBox* FlowUnitList = nullptr;         // "CMB_FLOW_UNIT"
+    QLabel* TemperatureUnitLabel = nullptr;    // "LAB_TEMP_UNIT"
+    QComboBox* TemperatureUnitList = nullptr;  // "CMB_TEMP_UNIT"
+    QLabel* SpeedUnitLabel = nullptr;          // "LAB_SPEED_UNIT"
+    QComboBox* SpeedUnitList = nullptr;        // "CMB_SPEED_UNIT"
+    QLabel* PressureUnitLabel = nullptr;       // "LAB_PRESSURE_UNIT"
+    QComboBox* PressureUnitList = nullptr;     // "CMB_PRESSURE_UNIT"
 
     QGroupBox* ProductPictureFrame = nullptr;      // "Frame2"
     std::array<PictureBox*, 3> ProductPictures{};  // "Image1_0" .. "Image1_2"
 
-    QGroupBox* frm_com = nullptr;
-    QToolButton* CMD_Config_Read = nullptr;
-    QToolButton* CMD_Config_Load = nullptr;
-    QToolButton* CMD_SAVE_CSV = nullptr;
-    QToolButton* CMD_Config_Save = nullptr;
-    QLabel* LAB_USB_INFO = nullptr;
+    QGroupBox* DataTransferFrame = nullptr;  // "frm_com"
+    QToolButton* ReadButton = nullptr;       // "CMD_Config_Read"
+    QToolButton* LoadButton = nullptr;       // "CMD_Config_Load"
+    QToolButton* CsvExportButton = nullptr;  // "CMD_SAVE_CSV"
+    QToolButton* SaveButton = nullptr;       // "CMD_Config_Save"
+    QLabel* StatusPanel = nullptr;           // "LAB_USB_INFO"
 
-    QMenu* mnu_file = nullptr;
-    QAction* mnu_read = nullptr;
-    QAction* mnu_load = nullptr;
-    QAction* mnu_save = nullptr;
-    QAction* mnu_csv_export = nullptr;
-    QAction* mnu_end = nullptr;
-    QMenu* mnu_help = nullptr;
-    QAction* mnu_history = nullptr;
-    QAction* mnu_ftdi = nullptr;
-    QAction* mnu_ftdi_clean = nullptr;
-    QAction* mnu_info = nullptr;
+    QMenu* FileMenu = nullptr;              // "mnu_file"
+    QAction* ReadEntry = nullptr;           // "mnu_read"
+    QAction* LoadEntry = nullptr;           // "mnu_load"
+    QAction* SaveEntry = nullptr;           // "mnu_save"
+    QAction* CsvExportEntry = nullptr;      // "mnu_csv_export"
+    QAction* EndEntry = nullptr;            // "mnu_end"
+    QMenu* HelpMenu = nullptr;              // "mnu_help"
+    QAction* HistoryEntry = nullptr;        // "mnu_history"
+    QAction* InstallDriverEntry = nullptr;  // "mnu_ftdi"
+    QAction* RemoveDriverEntry = nullptr;   // "mnu_ftdi_clean"
+    QAction* AboutEntry = nullptr;          // "mnu_info"
 };
 
 // The window's design: client area 13995 x 10215 twips, of which the part down to

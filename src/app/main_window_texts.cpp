@@ -42,27 +42,27 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     };
 
     c.LanguageFrame->setTitle(caption("language", "frm_sprache1"));
-    for (int k = 0; k < static_cast<int>(c.CMD_LANGUAGE.size()); ++k) {
-        c.CMD_LANGUAGE[static_cast<std::size_t>(k)]->setText(
+    for (int k = 0; k < static_cast<int>(c.LanguageButtons.size()); ++k) {
+        c.LanguageButtons[static_cast<std::size_t>(k)]->setText(
             caption("language", NumberedKey("lang", k)));
     }
 
-    c.frm_com->setTitle(caption("system", "frm_com"));
-    c.FRM_DATE->setTitle(caption("system", "frm_time"));
-    c.CMD_Config_Read->setText(caption("system", "but_read"));
-    c.CMD_SAVE_CSV->setText(caption("system", "cmd_save_csv"));
-    c.frm_unit->setTitle(caption("system", "frm_unit"));
-    c.frm_progress->setTitle(caption("system", "frm_progress"));
-    c.LAB_TIME->setText(text("system", "lab_pc_time"));
-    c.LAB_DATE->setText(text("system", "lab_pc_date"));
-    c.LAB_PC->setText(text("system", "lab_pc"));
-    c.LAB_DEVICE->setText(text("system", "lab_device"));
-    c.CHK_SUMMER->setText(caption("system", "chk_summer"));
-    c.CMD_SET_TIME->setText(caption("system", "but_time"));
-    c.CMD_Config_Load->setText(caption("system", "but_load"));
-    c.CMD_Config_Save->setText(caption("system", "but_save"));
-    c.CMD_STOP_READ->setText(caption("system", "but_stop"));
-    c.LAB_READ_WAITING->setText(text("system", "lab_waiting"));
+    c.DataTransferFrame->setTitle(caption("system", "frm_com"));
+    c.ClockFrame->setTitle(caption("system", "frm_time"));
+    c.ReadButton->setText(caption("system", "but_read"));
+    c.CsvExportButton->setText(caption("system", "cmd_save_csv"));
+    c.UnitFrame->setTitle(caption("system", "frm_unit"));
+    c.ProgressFrame->setTitle(caption("system", "frm_progress"));
+    c.TimeLabel->setText(text("system", "lab_pc_time"));
+    c.DateLabel->setText(text("system", "lab_pc_date"));
+    c.PcColumnLabel->setText(text("system", "lab_pc"));
+    c.DeviceColumnLabel->setText(text("system", "lab_device"));
+    c.SummerTimeBox->setText(caption("system", "chk_summer"));
+    c.SetClockButton->setText(caption("system", "but_time"));
+    c.LoadButton->setText(caption("system", "but_load"));
+    c.SaveButton->setText(caption("system", "but_save"));
+    c.StopReadButton->setText(caption("system", "but_stop"));
+    c.ReadWaitingLabel->setText(text("system", "lab_waiting"));
 
     struct UnitGroup {
         QLabel* label;
@@ -73,10 +73,10 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
         const char* unitsKey;
     };
     const std::array<UnitGroup, 4> groups = {{
-        {c.LAB_FLOW_UNIT, "lab_flow", c.CMB_FLOW_UNIT, "flow", 7, "flow"},
-        {c.LAB_TEMP_UNIT, "lab_temp", c.CMB_TEMP_UNIT, "temp", 3, "temp"},
-        {c.LAB_SPEED_UNIT, "lab_speed", c.CMB_SPEED_UNIT, "speed", 2, "speed"},
-        {c.LAB_PRESSURE_UNIT, "lab_pressure", c.CMB_PRESSURE_UNIT, "pressure", 6, "pressure"},
+        {c.FlowUnitLabel, "lab_flow", c.FlowUnitList, "flow", 7, "flow"},
+        {c.TemperatureUnitLabel, "lab_temp", c.TemperatureUnitList, "temp", 3, "temp"},
+        {c.SpeedUnitLabel, "lab_speed", c.SpeedUnitList, "speed", 2, "speed"},
+        {c.PressureUnitLabel, "lab_pressure", c.PressureUnitList, "pressure", 6, "pressure"},
     }};
     for (const UnitGroup& g : groups) {
         g.label->setText(text("system", g.labelKey));
@@ -90,17 +90,17 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     }
 
     // Menu texts mark their Alt letter with "&", as menus everywhere do.
-    c.mnu_file->setTitle(text("menu", "file"));
-    c.mnu_load->setText(text("menu", "load"));
-    c.mnu_save->setText(text("menu", "save"));
-    c.mnu_read->setText(text("menu", "read"));
-    c.mnu_info->setText(text("menu", "info"));
-    c.mnu_history->setText(text("menu", "history"));
-    c.mnu_ftdi->setText(text("menu", "ftdi"));
-    c.mnu_ftdi_clean->setText(text("menu", "ftdi_clean"));
-    c.mnu_help->setTitle(text("menu", "help"));
-    c.mnu_end->setText(text("menu", "end"));
-    c.mnu_csv_export->setText(text("menu", "csv_export"));
+    c.FileMenu->setTitle(text("menu", "file"));
+    c.LoadEntry->setText(text("menu", "load"));
+    c.SaveEntry->setText(text("menu", "save"));
+    c.ReadEntry->setText(text("menu", "read"));
+    c.AboutEntry->setText(text("menu", "info"));
+    c.HistoryEntry->setText(text("menu", "history"));
+    c.InstallDriverEntry->setText(text("menu", "ftdi"));
+    c.RemoveDriverEntry->setText(text("menu", "ftdi_clean"));
+    c.HelpMenu->setTitle(text("menu", "help"));
+    c.EndEntry->setText(text("menu", "end"));
+    c.CsvExportEntry->setText(text("menu", "csv_export"));
     MarkEmptyMenuCaptions(c);
 }
 

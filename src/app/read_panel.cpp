@@ -15,8 +15,8 @@ ReadPanel::ReadPanel(const MainWindowControls& controls, QObject* parent)
     : QObject(parent),
       fine_(controls.FineProgressBar),
       coarse_(controls.CoarseProgressBar),
-      waiting_(controls.LAB_READ_WAITING),
-      stop_(controls.CMD_STOP_READ),
+      waiting_(controls.ReadWaitingLabel),
+      stop_(controls.StopReadButton),
       dump_(controls.ServiceDump) {
     connect(stop_, &QToolButton::clicked, this, &ReadPanel::StopClicked);
 }

@@ -23,17 +23,17 @@ public:
     SeriesBrowserLink(MainWindow& window, SeriesBrowserServices services)
         : QObject(&window), window_(window), services_(std::move(services)) {
         const MainWindowControls& c = window.Controls();
-        entry_ = new QAction(c.mnu_file);
+        entry_ = new QAction(c.FileMenu);
         entry_->setObjectName(QStringLiteral("mnu_series"));
         entry_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-        const QList<QAction*> entries = c.mnu_file->actions();
-        const qsizetype csv = entries.indexOf(c.mnu_csv_export);
-        c.mnu_file->insertAction(csv + 1 < entries.size() ? entries[csv + 1] : nullptr, entry_);
-        entry_->setEnabled(c.mnu_csv_export->isEnabled() && window.State().DataPresent);
+        const QList<QAction*> entries = c.FileMenu->actions();
+        const qsizetype csv = entries.indexOf(c.CsvExportEntry);
+        c.FileMenu->insertAction(csv + 1 < entries.size() ? entries[csv + 1] : nullptr, entry_);
+        entry_->setEnabled(c.CsvExportEntry->isEnabled() && window.State().DataPresent);
         ApplyLanguage();
 
         connect(entry_, &QAction::triggered, this, &SeriesBrowserLink::Open);
-        connect(c.mnu_csv_export, &QAction::enabledChanged, this, [this](bool enabled) {
+        connect(c.CsvExportEntry, &QAction::enabledChanged, this, [this](bool enabled) {
             entry_->setEnabled(enabled && window_.State().DataPresent);
         });
         // A hidden browser follows too: reopened, it shows the image held now.
@@ -44,7 +44,7 @@ public:
         });
         connect(&window, &MainWindow::LanguageChanged, this, &SeriesBrowserLink::ApplyLanguage);
         for (QComboBox* list :
-             {c.CMB_FLOW_UNIT, c.CMB_TEMP_UNIT, c.CMB_SPEED_UNIT, c.CMB_PRESSURE_UNIT}) {
+             {c.FlowUnitList, c.TemperatureUnitList, c.SpeedUnitList, c.PressureUnitList}) {
             connect(list, &QComboBox::activated, this, [this] {
                 if (browser_) {
                     browser_->SetUnits(Units());
@@ -56,8 +56,8 @@ public:
 private:
     UnitChoice Units() const {
         const MainWindowControls& c = window_.Controls();
-        return {c.CMB_FLOW_UNIT->currentIndex(), c.CMB_TEMP_UNIT->currentIndex(),
-                c.CMB_SPEED_UNIT->currentIndex(), c.CMB_PRESSURE_UNIT->currentIndex()};
+        return {c.FlowUnitList->currentIndex(), c.TemperatureUnitList->currentIndex(),
+                c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()};
     }
 
     void ShowImage() {

@@ -30,7 +30,7 @@ qint64 StartDetachedProgram(const QString& program, const QString& workingFolder
 DriverToolResult RunDriverTool(const DriverTool& tool, const QString& programFolder,
                                const LanguageTexts& texts, UserDialogs& dialogs,
                                const ProgramStarter& start) {
-    const std::string question = texts.Text("usb", tool.questionKey);
+    const std::string question = texts.Text("usb", tool.QuestionKey);
     const std::string header = texts.Text("usb", "header");
     if (dialogs.ShowMessage(question, header, UserDialogs::Icon::Information,
                             UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes) {
@@ -38,15 +38,15 @@ DriverToolResult RunDriverTool(const DriverTool& tool, const QString& programFol
     }
 
     const QString program = programFolder + QLatin1Char('/') +
-                            QString::fromLatin1(tool.programName.data(),
-                                                static_cast<qsizetype>(tool.programName.size()));
+                            QString::fromLatin1(tool.ProgramName.data(),
+                                                static_cast<qsizetype>(tool.ProgramName.size()));
 
     if (!QFileInfo::exists(program)) {
-        ShowToolError(tool.missingKey, texts, dialogs);
+        ShowToolError(tool.MissingKey, texts, dialogs);
         return DriverToolResult::Missing;
     }
     if (start(program, programFolder) == 0) {
-        ShowToolError(tool.startFailedKey, texts, dialogs);
+        ShowToolError(tool.StartFailedKey, texts, dialogs);
         return DriverToolResult::StartFailed;
     }
     return DriverToolResult::Started;

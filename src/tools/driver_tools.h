@@ -16,10 +16,10 @@ class UserDialogs;
 // the program beside this one, and the texts for a missing program and a failed
 // start (all keys of section "usb").
 struct DriverTool {
-    std::string_view questionKey;
-    std::string_view programName;
-    std::string_view missingKey;
-    std::string_view startFailedKey;
+    std::string_view QuestionKey;
+    std::string_view ProgramName;
+    std::string_view MissingKey;
+    std::string_view StartFailedKey;
 };
 
 inline constexpr std::array<DriverTool, 2> kDriverTools{{

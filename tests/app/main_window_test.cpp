@@ -58,28 +58,28 @@ TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)"));
     EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
-    EXPECT_EQ(Caption(c.CMD_Config_Read), LanguageValue(f, "deutsch.lng", "system", "but_read"));
-    EXPECT_EQ(UnicodeToAnsi(c.frm_unit->title()),
+    EXPECT_EQ(Caption(c.ReadButton), LanguageValue(f, "deutsch.lng", "system", "but_read"));
+    EXPECT_EQ(UnicodeToAnsi(c.UnitFrame->title()),
               LanguageValue(f, "deutsch.lng", "system", "frm_unit"));
-    EXPECT_EQ(UnicodeToAnsi(c.mnu_end->text()), LanguageValue(f, "deutsch.lng", "menu", "end"));
+    EXPECT_EQ(UnicodeToAnsi(c.EndEntry->text()), LanguageValue(f, "deutsch.lng", "menu", "end"));
     EXPECT_EQ(port.Settings, QStringLiteral("115200,n,8,1"));
     EXPECT_FALSE(port.IsOpen());
 
-    EXPECT_EQ(c.CMB_FLOW_UNIT->count(), 7);
-    EXPECT_EQ(c.CMB_TEMP_UNIT->count(), 3);
-    EXPECT_EQ(c.CMB_SPEED_UNIT->count(), 2);
-    EXPECT_EQ(c.CMB_PRESSURE_UNIT->count(), 6);
-    EXPECT_EQ(c.CMB_TEMP_UNIT->currentIndex(), 2);
-    EXPECT_EQ(c.CMB_FLOW_UNIT->currentIndex(), 1);
+    EXPECT_EQ(c.FlowUnitList->count(), 7);
+    EXPECT_EQ(c.TemperatureUnitList->count(), 3);
+    EXPECT_EQ(c.SpeedUnitList->count(), 2);
+    EXPECT_EQ(c.PressureUnitList->count(), 6);
+    EXPECT_EQ(c.TemperatureUnitList->currentIndex(), 2);
+    EXPECT_EQ(c.FlowUnitList->currentIndex(), 1);
 
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(c.CMD_LANGUAGE[static_cast<std::size_t>(k)]->isEnabled(), k < 3) << k;
+        EXPECT_EQ(c.LanguageButtons[static_cast<std::size_t>(k)]->isEnabled(), k < 3) << k;
     }
     // The state the window is created with, until the first supervisor tick.
-    EXPECT_TRUE(c.CMD_Config_Read->isEnabled());
-    EXPECT_TRUE(c.CMD_Config_Load->isEnabled());
-    EXPECT_FALSE(c.CMD_Config_Save->isEnabled());
-    EXPECT_FALSE(c.CMD_SAVE_CSV->isEnabled());
+    EXPECT_TRUE(c.ReadButton->isEnabled());
+    EXPECT_TRUE(c.LoadButton->isEnabled());
+    EXPECT_FALSE(c.SaveButton->isEnabled());
+    EXPECT_FALSE(c.CsvExportButton->isEnabled());
     EXPECT_FALSE(c.FineProgressBar->isVisibleTo(&w));
     EXPECT_EQ(w.State().FlowTables.FlowMinimum[6], 17.1);
     EXPECT_EQ(w.State().FlowTables.SensorRow[0], -1);
@@ -90,17 +90,17 @@ TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresThe
     WindowFixture f;
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
-    c.CMB_PRESSURE_UNIT->setCurrentIndex(3);
+    c.PressureUnitList->setCurrentIndex(3);
     f.SetSetting("UNITS", "pressure", "3");
 
-    c.CMD_LANGUAGE[1]->click();
+    c.LanguageButtons[1]->click();
 
     EXPECT_EQ(f.Setting("SYSTEM", "language"), "1");
-    EXPECT_EQ(Caption(c.CMD_Config_Read), LanguageValue(f, "english.lng", "system", "but_read"));
-    EXPECT_EQ(UnicodeToAnsi(c.CMB_FLOW_UNIT->itemText(1)),
+    EXPECT_EQ(Caption(c.ReadButton), LanguageValue(f, "english.lng", "system", "but_read"));
+    EXPECT_EQ(UnicodeToAnsi(c.FlowUnitList->itemText(1)),
               LanguageValue(f, "english.lng", "system", "flow 1"));
-    EXPECT_EQ(c.CMB_PRESSURE_UNIT->currentIndex(), 3);
-    EXPECT_EQ(c.CMB_FLOW_UNIT->currentIndex(), 1);
+    EXPECT_EQ(c.PressureUnitList->currentIndex(), 3);
+    EXPECT_EQ(c.FlowUnitList->currentIndex(), 1);
     EXPECT_TRUE(f.dialogs.shown.empty());
 }
 
@@ -116,32 +116,32 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
 
     ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >frm_sprache1<"});
     EXPECT_EQ(f.dialogs.shown[0].title, "Informatin");
-    EXPECT_TRUE(c.CMD_Config_Read->text().isEmpty());
-    EXPECT_TRUE(c.mnu_end->text().isEmpty());
-    EXPECT_EQ(c.CMB_FLOW_UNIT->count(), 7);
+    EXPECT_TRUE(c.ReadButton->text().isEmpty());
+    EXPECT_TRUE(c.EndEntry->text().isEmpty());
+    EXPECT_EQ(c.FlowUnitList->count(), 7);
     for (int tick = 0; tick < 3; ++tick) {
         RunTick(w);
     }
     EXPECT_EQ(f.dialogs.shown.size(), 1U);
 
     // The menus and End can still be seen and chosen.
-    EXPECT_FALSE(c.mnu_file->menuAction()->icon().isNull());
-    EXPECT_FALSE(c.mnu_end->icon().isNull());
-    EXPECT_FALSE(c.mnu_help->menuAction()->icon().isNull());
-    EXPECT_FALSE(c.CMD_LANGUAGE[1]->icon().isNull());
+    EXPECT_FALSE(c.FileMenu->menuAction()->icon().isNull());
+    EXPECT_FALSE(c.EndEntry->icon().isNull());
+    EXPECT_FALSE(c.HelpMenu->menuAction()->icon().isNull());
+    EXPECT_FALSE(c.LanguageButtons[1]->icon().isNull());
 
-    c.CMD_LANGUAGE[1]->click();
+    c.LanguageButtons[1]->click();
     EXPECT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(Caption(c.CMD_Config_Read), LanguageValue(f, "english.lng", "system", "but_read"));
-    EXPECT_EQ(UnicodeToAnsi(c.mnu_end->text()), LanguageValue(f, "english.lng", "menu", "end"));
-    EXPECT_TRUE(c.mnu_end->icon().isNull());
-    EXPECT_TRUE(c.mnu_file->menuAction()->icon().isNull());
+    EXPECT_EQ(Caption(c.ReadButton), LanguageValue(f, "english.lng", "system", "but_read"));
+    EXPECT_EQ(UnicodeToAnsi(c.EndEntry->text()), LanguageValue(f, "english.lng", "menu", "end"));
+    EXPECT_TRUE(c.EndEntry->icon().isNull());
+    EXPECT_TRUE(c.FileMenu->menuAction()->icon().isNull());
 
     // Back to the missing file: nothing more to report, and End keeps its picture.
-    c.CMD_LANGUAGE[0]->click();
+    c.LanguageButtons[0]->click();
     EXPECT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_FALSE(c.mnu_end->icon().isNull());
-    c.mnu_end->trigger();
+    EXPECT_FALSE(c.EndEntry->icon().isNull());
+    c.EndEntry->trigger();
     RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
 }
@@ -173,7 +173,7 @@ TEST(MainWindowLanguage, QtsOwnTextsFollowALanguageSwitch) {
     for (const Case& k : {Case{2, {"&Ja", "&Nee", "Annuleren"}, "Bestands&naam:"},
                           Case{1, {"&Yes", "&No", "Cancel"}, "File &name:"},
                           Case{0, {"&Ja", "&Nein", "Abbrechen"}, "Datei&name:"}}) {
-        w.Controls().CMD_LANGUAGE[static_cast<std::size_t>(k.button)]->click();
+        w.Controls().LanguageButtons[static_cast<std::size_t>(k.button)]->click();
         EXPECT_EQ(buttons(), k.boxButtons) << k.button;
         EXPECT_EQ(fileNameLabel(), QString::fromUtf8(k.fileName)) << k.button;
     }
@@ -187,7 +187,7 @@ TEST(MainWindowStartup, OutOfRangeOrBrokenNumbersFallBackToTheFirstEntry) {
     f.SetSetting("UNITS", "flow", "99");
     MainWindow& w = f.Create(port);
     EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
-    EXPECT_EQ(w.Controls().CMB_FLOW_UNIT->currentIndex(), 0);
+    EXPECT_EQ(w.Controls().FlowUnitList->currentIndex(), 0);
 }
 
 TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
@@ -201,8 +201,8 @@ TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
     };
     const MainWindowControls& c = w.Controls();
     for (const Case& k :
-         {Case{c.CMB_TEMP_UNIT, 2, "temp"}, Case{c.CMB_FLOW_UNIT, 6, "flow"},
-          Case{c.CMB_SPEED_UNIT, 0, "speed"}, Case{c.CMB_PRESSURE_UNIT, 5, "pressure"}}) {
+         {Case{c.TemperatureUnitList, 2, "temp"}, Case{c.FlowUnitList, 6, "flow"},
+          Case{c.SpeedUnitList, 0, "speed"}, Case{c.PressureUnitList, 5, "pressure"}}) {
         k.list->setCurrentIndex(k.index);
         emit k.list->activated(k.index);
         EXPECT_EQ(f.Setting("UNITS", k.key), std::to_string(k.index)) << k.key;
@@ -215,10 +215,10 @@ TEST(MainWindowDataCommands, FollowDataPresent) {
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
     const auto states = [&c] {
-        return std::vector<bool>{c.CMD_Config_Read->isEnabled(), c.CMD_Config_Load->isEnabled(),
-                                 c.mnu_read->isEnabled(),        c.mnu_load->isEnabled(),
-                                 c.CMD_Config_Save->isEnabled(), c.CMD_SAVE_CSV->isEnabled(),
-                                 c.mnu_save->isEnabled(),        c.mnu_csv_export->isEnabled()};
+        return std::vector<bool>{c.ReadButton->isEnabled(), c.LoadButton->isEnabled(),
+                                 c.ReadEntry->isEnabled(),  c.LoadEntry->isEnabled(),
+                                 c.SaveButton->isEnabled(), c.CsvExportButton->isEnabled(),
+                                 c.SaveEntry->isEnabled(),  c.CsvExportEntry->isEnabled()};
     };
     w.DisableDataCommands();
     EXPECT_EQ(states(), std::vector<bool>(8, false));
@@ -227,7 +227,7 @@ TEST(MainWindowDataCommands, FollowDataPresent) {
     w.State().DataPresent = true;
     w.EnableDataCommands();
     EXPECT_EQ(states(), std::vector<bool>(8, true));
-    EXPECT_TRUE(c.CMD_SET_TIME->isEnabled());
+    EXPECT_TRUE(c.SetClockButton->isEnabled());
 }
 
 TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
@@ -254,8 +254,8 @@ TEST(MainWindowGeometry, ShowsTheFramesDownToTheClientEdgeAndHidesTheServiceBoxe
     const MainWindowControls& c = w.Controls();
     const int clientHeight = c.Client->height();
     for (const QWidget* frame :
-         {static_cast<QWidget*>(c.frm_progress), static_cast<QWidget*>(c.frm_com),
-          static_cast<QWidget*>(c.frm_unit)}) {
+         {static_cast<QWidget*>(c.ProgressFrame), static_cast<QWidget*>(c.DataTransferFrame),
+          static_cast<QWidget*>(c.UnitFrame)}) {
         const int bottom = frame->geometry().bottom() + 1;
         EXPECT_LE(bottom, clientHeight) << frame->objectName().toStdString();
         EXPECT_GE(bottom, clientHeight - 8) << frame->objectName().toStdString();
@@ -272,7 +272,7 @@ TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) 
     WindowFixture f;
     MainWindow& w = f.Create(port);
     w.show();
-    w.Controls().mnu_end->trigger();
+    w.Controls().EndEntry->trigger();
     EXPECT_TRUE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.ProgramEnded());
@@ -306,7 +306,7 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
     EXPECT_EQ(f.dialogs.shown[0].icon, UserDialogs::Icon::Question);
 
     f.dialogs.answers = {UserDialogs::Answer::Ok};
-    w.Controls().mnu_end->trigger();
+    w.Controls().EndEntry->trigger();
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_FALSE(w.isVisible());
 }
@@ -349,8 +349,8 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
     FakeInstrumentPort port;
     WindowFixture f;
     MainWindow& w = f.Create(port);
-    w.Controls().CMD_SET_TIME->click();
-    w.Controls().CMD_Config_Read->click();
+    w.Controls().SetClockButton->click();
+    w.Controls().ReadButton->click();
     EXPECT_TRUE(w.Session().State().SetTimeRequested);
     EXPECT_TRUE(w.Session().State().ReadRequested);
     EXPECT_TRUE(port.Requests.empty());
@@ -358,7 +358,7 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
     w.Session().StopRead();
     w.State().UnsavedData = true;
     f.dialogs.answers = {UserDialogs::Answer::No};
-    w.Controls().mnu_read->trigger();
+    w.Controls().ReadEntry->trigger();
     EXPECT_FALSE(w.Session().State().ReadRequested);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
@@ -381,8 +381,8 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
         QKeySequence keys;
         QMenu* menu;
     };
-    for (const Case& k : {Case{mnemonic("file"), c.mnu_file}, Case{mnemonic("help"), c.mnu_help},
-                          Case{QKeySequence(Qt::Key_F10), c.mnu_file}}) {
+    for (const Case& k : {Case{mnemonic("file"), c.FileMenu}, Case{mnemonic("help"), c.HelpMenu},
+                          Case{QKeySequence(Qt::Key_F10), c.FileMenu}}) {
         ASSERT_FALSE(k.keys.isEmpty());
         QTest::keySequence(&w, k.keys);
         EXPECT_TRUE(WaitUntil([&k] { return k.menu->isVisible(); }, 2000))
@@ -393,16 +393,16 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
 
     // An entry of the open menu by its letter: "Beenden" asks the program to end.
     QTest::keySequence(&w, mnemonic("file"));
-    ASSERT_TRUE(WaitUntil([&c] { return c.mnu_file->isVisible(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&c] { return c.FileMenu->isVisible(); }, 2000));
     const QString end = AnsiToUnicode(LanguageValue(f, "deutsch.lng", "menu", "end"));
-    QTest::keyClick(c.mnu_file, end.at(end.indexOf(u'&') + 1).toLatin1());
+    QTest::keyClick(c.FileMenu, end.at(end.indexOf(u'&') + 1).toLatin1());
     EXPECT_TRUE(w.Session().State().ExitRequested);
 
-    c.CMD_SET_TIME->setFocus();
-    QTest::keyClick(c.CMD_SET_TIME, Qt::Key_Return);
+    c.SetClockButton->setFocus();
+    QTest::keyClick(c.SetClockButton, Qt::Key_Return);
     EXPECT_TRUE(w.Session().State().SetTimeRequested);
-    c.CMD_Config_Read->setFocus();
-    QTest::keyClick(c.CMD_Config_Read, Qt::Key_Enter, Qt::KeypadModifier);
+    c.ReadButton->setFocus();
+    QTest::keyClick(c.ReadButton, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(w.Session().State().ReadRequested);
     // The series browser's buttons as well: Enter on "Export series" asks for a file.
     BlockSpec block;
@@ -431,9 +431,9 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     browser->close();
 
     // A check box keeps Enter from ticking it.
-    c.CHK_SUMMER->setFocus();
-    QTest::keyClick(c.CHK_SUMMER, Qt::Key_Return);
-    EXPECT_FALSE(c.CHK_SUMMER->isChecked());
+    c.SummerTimeBox->setFocus();
+    QTest::keyClick(c.SummerTimeBox, Qt::Key_Return);
+    EXPECT_FALSE(c.SummerTimeBox->isChecked());
 }
 
 // What the save dialogs return: the chosen filter's extension on a name given

@@ -446,8 +446,8 @@ protected:
 
 TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewData) {
     const MainWindowControls& c = window->Controls();
-    const QList<QAction*> fileMenu = c.mnu_file->actions();
-    EXPECT_EQ(fileMenu.indexOf(entry), fileMenu.indexOf(c.mnu_csv_export) + 1);
+    const QList<QAction*> fileMenu = c.FileMenu->actions();
+    EXPECT_EQ(fileMenu.indexOf(entry), fileMenu.indexOf(c.CsvExportEntry) + 1);
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(UnicodeToAnsi(entry->text()),
               ReadIniStringQuietly(f.ProgramFolder() + "/language/deutsch.lng", "menu", "series"));
@@ -495,7 +495,7 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
     };
     EXPECT_NE(browser->windowTitle(), english("system", "series_title"));
 
-    c.CMD_LANGUAGE[1]->click();
+    c.LanguageButtons[1]->click();
     EXPECT_EQ(browser->windowTitle(), english("system", "series_title"));
     EXPECT_EQ(browser->Table()->horizontalHeaderItem(1)->text(), english("system", "ser_point"));
     EXPECT_EQ(entry->text(), english("menu", "series"));
@@ -507,7 +507,7 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
 
     // Closed while the language changes, it comes back in the new one.
     browser->close();
-    c.CMD_LANGUAGE[2]->click();
+    c.LanguageButtons[2]->click();
     EXPECT_EQ(Open(), browser);
     const auto dutch = [](const char* section, const char* key) {
         return AnsiToUnicode(
@@ -515,7 +515,7 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
     };
     EXPECT_EQ(browser->windowTitle(), dutch("system", "series_title"));
     EXPECT_EQ(timeAxisTitle(), dutch("system", "axis_time"));
-    c.CMD_LANGUAGE[1]->click();
+    c.LanguageButtons[1]->click();
 
     // A unit chosen in the main window redraws the plot in it.
     const auto valueAxisTitles = [browser] {
@@ -526,8 +526,8 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
         return titles.join(QLatin1Char('|'));
     };
     EXPECT_TRUE(valueAxisTitles().contains(english("system", "temps 0")));
-    c.CMB_TEMP_UNIT->setCurrentIndex(1);
-    emit c.CMB_TEMP_UNIT->activated(1);
+    c.TemperatureUnitList->setCurrentIndex(1);
+    emit c.TemperatureUnitList->activated(1);
     EXPECT_TRUE(valueAxisTitles().contains(english("system", "temps 1")));
     EXPECT_FALSE(valueAxisTitles().contains(english("system", "temps 0")));
 }
@@ -576,10 +576,10 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     CsvExportOptions options;
-    options.Units = {window->Controls().CMB_FLOW_UNIT->currentIndex(),
-                     window->Controls().CMB_TEMP_UNIT->currentIndex(),
-                     window->Controls().CMB_SPEED_UNIT->currentIndex(),
-                     window->Controls().CMB_PRESSURE_UNIT->currentIndex()};
+    options.Units = {window->Controls().FlowUnitList->currentIndex(),
+                     window->Controls().TemperatureUnitList->currentIndex(),
+                     window->Controls().SpeedUnitList->currentIndex(),
+                     window->Controls().PressureUnitList->currentIndex()};
     options.DecimalSeparator = AnsiDecimalSeparator(QLocale::system().decimalPoint());
     ScriptedDialogs quiet;
     const IniAccess ini(quiet);

@@ -39,8 +39,8 @@ TEST(SmallScreen, TheWindowLiesOnTheScreenAndScrollsWhatDoesNotFit) {
     EXPECT_TRUE(c.ClientArea->verticalScrollBar()->isVisible());
     c.ClientArea->verticalScrollBar()->setValue(c.ClientArea->verticalScrollBar()->maximum());
     c.ClientArea->horizontalScrollBar()->setValue(c.ClientArea->horizontalScrollBar()->maximum());
-    const QPoint corner =
-        c.frm_com->mapTo(c.ClientArea->viewport(), c.frm_com->rect().bottomRight());
+    const QPoint corner = c.DataTransferFrame->mapTo(c.ClientArea->viewport(),
+                                                     c.DataTransferFrame->rect().bottomRight());
     EXPECT_TRUE(c.ClientArea->viewport()->rect().contains(corner));
 }
 

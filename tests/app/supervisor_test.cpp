@@ -27,11 +27,11 @@ std::string Lang(const WindowFixture& f, const char* section, const char* key) {
 }
 
 std::string Status(const MainWindow& w) {
-    return UnicodeToAnsi(w.Controls().LAB_USB_INFO->text());
+    return UnicodeToAnsi(w.Controls().StatusPanel->text());
 }
 
 QColor StatusColour(const MainWindow& w) {
-    return w.Controls().LAB_USB_INFO->palette().color(QPalette::WindowText);
+    return w.Controls().StatusPanel->palette().color(QPalette::WindowText);
 }
 
 FakeInstrumentPort AnsweringInstrument() {
@@ -178,22 +178,22 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
         port.Registers[r] = 0xFFFFFFFF;
     }
     MainWindow& w = f.Create(port);
-    w.Controls().CMD_Config_Read->click();
-    w.Controls().CMD_SET_TIME->click();
+    w.Controls().ReadButton->click();
+    w.Controls().SetClockButton->click();
     RunTick(w);
     EXPECT_TRUE(port.Requests.empty());
     EXPECT_TRUE(w.Session().State().ReadRequested);
     EXPECT_TRUE(w.Session().State().SetTimeRequested);
     // The waiting read says so and can be stopped.
-    EXPECT_TRUE(w.Controls().LAB_READ_WAITING->isVisibleTo(&w));
-    EXPECT_TRUE(w.Controls().CMD_STOP_READ->isVisibleTo(&w));
-    EXPECT_EQ(UnicodeToAnsi(w.Controls().LAB_READ_WAITING->text()),
+    EXPECT_TRUE(w.Controls().ReadWaitingLabel->isVisibleTo(&w));
+    EXPECT_TRUE(w.Controls().StopReadButton->isVisibleTo(&w));
+    EXPECT_EQ(UnicodeToAnsi(w.Controls().ReadWaitingLabel->text()),
               Lang(f, "system", "lab_waiting"));
 
     ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0)));
     RunTick(w);
-    EXPECT_FALSE(w.Controls().LAB_READ_WAITING->isVisibleTo(&w));
-    EXPECT_FALSE(w.Controls().CMD_STOP_READ->isVisibleTo(&w));
+    EXPECT_FALSE(w.Controls().ReadWaitingLabel->isVisibleTo(&w));
+    EXPECT_FALSE(w.Controls().StopReadButton->isVisibleTo(&w));
     EXPECT_FALSE(w.Session().State().ReadRequested);
     EXPECT_FALSE(w.Session().State().SetTimeRequested);
     std::vector<std::pair<std::uint8_t, std::uint16_t>> order;
@@ -208,7 +208,7 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     EXPECT_TRUE(w.State().UnsavedData);
     ASSERT_EQ(f.dialogs.shown.size(), 1U);
     EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "read_ok"));
-    EXPECT_TRUE(w.Controls().CMD_SAVE_CSV->isEnabled());
+    EXPECT_TRUE(w.Controls().CsvExportButton->isEnabled());
 }
 
 TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
@@ -315,9 +315,9 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     w.Session().Tick();
     ASSERT_TRUE(w.Session().TickRunning());
     f.dialogs.paths = {file};
-    w.Controls().CMD_Config_Save->click();
+    w.Controls().SaveButton->click();
     f.dialogs.paths = {file};
-    w.Controls().CMD_Config_Load->click();
+    w.Controls().LoadButton->click();
     EXPECT_TRUE(w.Session().TickRunning());
     EXPECT_FALSE(w.SupervisorTimer().isActive()) << "a running tick's timer was started";
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 10000));
@@ -332,7 +332,7 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     // With the supervisor stopped, a save leaves it stopped.
     w.SupervisorTimer().stop();
     f.dialogs.paths = {files.filePath(QStringLiteral("stopped.dat"))};
-    w.Controls().CMD_Config_Save->click();
+    w.Controls().SaveButton->click();
     EXPECT_FALSE(w.SupervisorTimer().isActive());
 }
 

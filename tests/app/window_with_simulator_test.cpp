@@ -88,7 +88,7 @@ TEST_F(WindowWithSimulator, ConnectsShowsTheClockAndSetsIt) {
     EXPECT_NE(TextOf(w, "LAB_USB_INFO").find(UnicodeToAnsi(sim.DevicePath())), std::string::npos);
     EXPECT_FALSE(port.IsOpen());
 
-    w.Controls().CMD_SET_TIME->click();
+    w.Controls().SetClockButton->click();
     RunTick(w);
     RunTick(w);
     // The simulator's clock runs on from what was written.
@@ -105,7 +105,7 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     StartWith({QStringLiteral("--bad-crc"), QStringLiteral("7"), memoryFile});
     MainWindow& w = f.Window();
 
-    w.Controls().CMD_Config_Read->click();
+    w.Controls().ReadButton->click();
     RunTick(w);
     ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
     EXPECT_EQ(ImageBytes(w), DemoMemory());
@@ -113,7 +113,7 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
 
     const QString saved = files.filePath(QStringLiteral("saved.dat"));
     f.dialogs.paths = {saved};
-    w.Controls().CMD_Config_Save->click();
+    w.Controls().SaveButton->click();
     EXPECT_EQ(ReadAll(saved), DemoMemory());
     EXPECT_FALSE(w.State().UnsavedData);
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "save_ok"));
@@ -122,14 +122,14 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     WindowFixture other;
     MainWindow& second = other.Create(otherPort);
     other.dialogs.paths = {saved};
-    second.Controls().CMD_Config_Load->click();
+    second.Controls().LoadButton->click();
     EXPECT_EQ(ImageBytes(second), DemoMemory());
     EXPECT_TRUE(second.State().DataPresent);
     EXPECT_FALSE(second.State().UnsavedData);
 
     const QString csv = files.filePath(QStringLiteral("export.csv"));
     other.dialogs.paths = {csv};
-    second.Controls().mnu_csv_export->trigger();
+    second.Controls().CsvExportEntry->trigger();
     EXPECT_EQ(other.dialogs.Texts().back(), Lang(other, "csv_ok"));
     const QByteArray exported = ReadAll(csv);
     EXPECT_TRUE(exported.startsWith("\" \";\" \";\" \";\"")) << exported.left(40).toStdString();
@@ -147,10 +147,10 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
     const MainWindowControls& c = w.Controls();
     w.show();
 
-    c.CMD_Config_Read->click();
+    c.ReadButton->click();
     w.Session().Tick();
     ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 5000));
-    c.CMD_STOP_READ->click();
+    c.StopReadButton->click();
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
     EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
 
@@ -163,13 +163,13 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
         barsAtMessage.emplace_back(c.FineProgressBar->value() - c.FineProgressBar->maximum(),
                                    c.CoarseProgressBar->value() - c.CoarseProgressBar->maximum());
     };
-    c.CMD_Config_Read->click();
+    c.ReadButton->click();
     RunTick(w);
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "read_ok"));
     EXPECT_EQ(barsAtMessage, (std::vector<std::pair<int, int>>{{0, 0}})) << "full bars";
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().UnsavedData);
-    EXPECT_FALSE(c.CMD_STOP_READ->isVisible());
+    EXPECT_FALSE(c.StopReadButton->isVisible());
 }
 
 TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
@@ -181,7 +181,7 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     StartWith({memoryFile});
     MainWindow& w = f.Window();
 
-    w.Controls().CMD_Config_Read->click();
+    w.Controls().ReadButton->click();
     RunTick(w);
     ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
     const QStringList archived = DataHome::Archived(home.path());
@@ -189,13 +189,13 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
 
     // Giving up the read: the question says that it is kept.
     f.dialogs.answers = {UserDialogs::Answer::No};
-    w.Controls().CMD_Config_Read->click();
+    w.Controls().ReadButton->click();
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "not_saved 1") + "\r\n" + Lang(f, "not_saved 4") +
                                             "\r\n" + Lang(f, "not_saved 3"));
 
     // Other data, then the archived read chosen from the list.
     w.State().DeviceImage.fill(0x5A);
-    QAction* entry = w.Controls().mnu_file->findChild<QAction*>(QStringLiteral("mnu_reads"));
+    QAction* entry = w.Controls().FileMenu->findChild<QAction*>(QStringLiteral("mnu_reads"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
@@ -216,7 +216,7 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
 
     const QString csv = files.filePath(QStringLiteral("export.csv"));
     f.dialogs.paths = {csv};
-    w.Controls().mnu_csv_export->trigger();
+    w.Controls().CsvExportEntry->trigger();
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "csv_ok"));
     EXPECT_GT(ReadAll(csv).count("\r\n"), 20);
     EXPECT_EQ(DataHome::Archived(home.path()), archived);
@@ -252,7 +252,7 @@ TEST_F(WindowWithSimulator, AReadWithoutACopyInTheArchive) {
         own.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim.DevicePath()));
         own.SetSetting("SYSTEM", "archive", c.setting);
         MainWindow& w = own.Create(ownPort);
-        w.Controls().CMD_Config_Read->click();
+        w.Controls().ReadButton->click();
         RunTick(w);
         ASSERT_EQ(own.dialogs.shown.size(), 1U);
         const std::string& text = own.dialogs.shown.front().text;
@@ -270,7 +270,7 @@ TEST_F(WindowWithSimulator, AReadWithoutACopyInTheArchive) {
 
         // Nothing is said to be kept when nothing is.
         own.dialogs.answers = {UserDialogs::Answer::No};
-        w.Controls().CMD_Config_Load->click();
+        w.Controls().LoadButton->click();
         EXPECT_EQ(own.dialogs.Texts().back(),
                   Lang(own, "not_saved 1") + "\r\n" + Lang(own, "not_saved 3"));
     }
@@ -307,7 +307,7 @@ protected:
         w.show();
         w.State().DeviceImage.fill(0x33);
         w.State().DataPresent = true;
-        w.Controls().CMD_Config_Read->click();
+        w.Controls().ReadButton->click();
         w.Session().Tick();
         ASSERT_TRUE(WaitUntil([&w] { return w.Session().ReadRunning(); }, 5000));
         ASSERT_TRUE(WaitUntil([&w] { return w.Controls().CoarseProgressBar->value() > 0; }, 5000));
@@ -345,10 +345,10 @@ TEST_F(WindowDuringARead, EventsAreHandledPromptlyWhileAReadRuns) {
 TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
     StartLongRead();
     MainWindow& w = f.Window();
-    ASSERT_TRUE(w.Controls().CMD_STOP_READ->isVisible());
+    ASSERT_TRUE(w.Controls().StopReadButton->isVisible());
     QElapsedTimer clock;
     clock.start();
-    w.Controls().CMD_STOP_READ->click();
+    w.Controls().StopReadButton->click();
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
     EXPECT_LT(clock.elapsed(), 300);
 
@@ -358,7 +358,7 @@ TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_FALSE(w.State().UnsavedData);
     EXPECT_FALSE(w.Session().State().ReadRequested);
-    EXPECT_FALSE(w.Controls().CMD_STOP_READ->isVisible());
+    EXPECT_FALSE(w.Controls().StopReadButton->isVisible());
     EXPECT_TRUE(PortIsFree());
 }
 
@@ -393,24 +393,24 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
     ASSERT_TRUE(WriteAll(existing, "old contents"));
     f.dialogs.paths = {existing};
     f.dialogs.answers = {UserDialogs::Answer::No};
-    w.Controls().CMD_Config_Save->click();
+    w.Controls().SaveButton->click();
     ASSERT_FALSE(f.dialogs.shown.empty());
     EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
     EXPECT_EQ(f.dialogs.shown.back().text, Lang(f, "file_exist"));
     EXPECT_TRUE(w.State().UnsavedData);
 
     f.dialogs.paths = {files.filePath(QStringLiteral("no/such/folder/new.dat"))};
-    w.Controls().CMD_Config_Save->click();
+    w.Controls().SaveButton->click();
     EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
     EXPECT_TRUE(w.State().UnsavedData);
-    EXPECT_TRUE(w.Controls().CMD_Config_Save->isEnabled());
+    EXPECT_TRUE(w.Controls().SaveButton->isEnabled());
 
     // A disk that fills up while saving keeps the old file as it was.
     {
         const FileSizeLimit fullDisk(1000);
         f.dialogs.paths = {existing};
         f.dialogs.answers = {UserDialogs::Answer::Yes};
-        w.Controls().CMD_Config_Save->click();
+        w.Controls().SaveButton->click();
     }
     EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
     EXPECT_TRUE(f.dialogs.shown.back().text.ends_with("\r\n" + Lang(f, "reason_no_space")));
@@ -422,15 +422,15 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
     ASSERT_TRUE(WriteAll(shortFile, QByteArray(65535, '\0')));
     f.dialogs.paths = {shortFile};
     f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
-    w.Controls().CMD_Config_Load->click();
+    w.Controls().LoadButton->click();
     EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "short_file"), 0), 0U);
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
     EXPECT_TRUE(w.State().UnsavedData);
 
     // A cancelled dialog leaves everything as it was and the commands enabled.
     f.dialogs.paths = {std::nullopt};
-    w.Controls().CMD_Config_Load->click();
-    EXPECT_TRUE(w.Controls().CMD_Config_Load->isEnabled());
+    w.Controls().LoadButton->click();
+    EXPECT_TRUE(w.Controls().LoadButton->isEnabled());
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
 }
 
@@ -474,13 +474,13 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard, or overwrite
     switch (c.command) {
         case FileCommand::Load:
-            w.Controls().CMD_Config_Load->click();
+            w.Controls().LoadButton->click();
             break;
         case FileCommand::Save:
-            w.Controls().CMD_Config_Save->click();
+            w.Controls().SaveButton->click();
             break;
         case FileCommand::CsvExport:
-            w.Controls().CMD_SAVE_CSV->click();
+            w.Controls().CsvExportButton->click();
             break;
     }
 
@@ -498,7 +498,7 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     EXPECT_EQ(ImageBytes(w), QByteArray(65536, '\x5A'));
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_TRUE(w.State().DataPresent);
-    EXPECT_TRUE(w.Controls().CMD_Config_Load->isEnabled());
+    EXPECT_TRUE(w.Controls().LoadButton->isEnabled());
     EXPECT_EQ(FolderSnapshot(files.path()), before);
 }
 

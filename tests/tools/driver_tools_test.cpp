@@ -186,8 +186,8 @@ TEST_P(DriverToolTest, AsksThenStartsOrReports) {
         ASSERT_EQ(calls.size(), 1u);
         const QString expected =
             folder_.path() + QLatin1Char('/') +
-            QString::fromLatin1(c.tool->programName.data(),
-                                static_cast<qsizetype>(c.tool->programName.size()));
+            QString::fromLatin1(c.tool->ProgramName.data(),
+                                static_cast<qsizetype>(c.tool->ProgramName.size()));
         EXPECT_EQ(calls[0].program, expected);
         EXPECT_EQ(calls[0].workingFolder, folder_.path());
     } else {
