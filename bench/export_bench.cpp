@@ -32,12 +32,12 @@ namespace {
 class CountingDialogs : public UserDialogs {
 public:
     Answer ShowMessage(const std::string&, const std::string&, Icon, Buttons) override {
-        ++messages;
+        ++Messages;
         return Answer::Ok;
     }
     std::optional<QString> OpenFileDialog(const std::string&) override { return std::nullopt; }
     std::optional<QString> SaveFileDialog(const std::string&) override { return std::nullopt; }
-    int messages = 0;
+    int Messages = 0;
 };
 
 // Writes blocks of as many records as fit, one after the other, until the image
@@ -87,8 +87,8 @@ private:
 };
 
 struct Case {
-    const char* name;
-    DeviceImageArray image;
+    const char* Name;
+    DeviceImageArray Image;
 };
 
 std::vector<Case> Cases() {
@@ -134,20 +134,20 @@ int main(int argc, char** argv) {
         std::size_t bytes = 0;
         for (int i = 0; i < runs; ++i) {
             const auto start = Clock::now();
-            bytes = BuildCsv(c.image, options, texts).size();
+            bytes = BuildCsv(c.Image, options, texts).size();
             times.push_back(Milliseconds(Clock::now() - start));
         }
         std::sort(times.begin(), times.end());
-        std::printf("  %-34s %8zu bytes  min %7.2f ms  median %7.2f ms  max %7.2f ms\n", c.name,
+        std::printf("  %-34s %8zu bytes  min %7.2f ms  median %7.2f ms  max %7.2f ms\n", c.Name,
                     bytes, times.front(), times[times.size() / 2], times.back());
     }
-    if (dialogs.messages != 0) {
-        std::printf("  (%d missing texts reported)\n", dialogs.messages);
+    if (dialogs.Messages != 0) {
+        std::printf("  (%d missing texts reported)\n", dialogs.Messages);
     }
 
     // quellon export of 1000 data files in one call, the worst-case image in each.
     QTemporaryDir dir;
-    const DeviceImageArray image = Cases().front().image;
+    const DeviceImageArray image = Cases().front().Image;
     QStringList arguments{"export"};
     for (int i = 0; i < 1000; ++i) {
         const QString path = dir.filePath(QString("data%1.dat").arg(i, 4, 10, QChar('0')));

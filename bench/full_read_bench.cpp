@@ -77,11 +77,11 @@ double Seconds(const timeval& t) {
 }
 
 struct ChildRun {
-    bool ran = false;
-    int status = -1;
-    double wallSeconds = 0;
-    double userSeconds = 0;
-    double systemSeconds = 0;
+    bool Ran = false;
+    int Status = -1;
+    double WallSeconds = 0;
+    double UserSeconds = 0;
+    double SystemSeconds = 0;
 };
 
 // Runs the program to its end and takes its own resource usage from wait4.
@@ -111,18 +111,18 @@ ChildRun Run(const std::string& program, const std::vector<std::string>& argumen
             return run;
         }
     }
-    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.ran = true;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.userSeconds = Seconds(usage.ru_utime);
-    run.systemSeconds = Seconds(usage.ru_stime);
+    run.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.Ran = true;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.UserSeconds = Seconds(usage.ru_utime);
+    run.SystemSeconds = Seconds(usage.ru_stime);
     return run;
 }
 
 struct Timed {
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    bool identical = false;
+    double WallSeconds = 0;
+    double CpuSeconds = 0;
+    bool Identical = false;
 };
 
 double OwnCpuSeconds() {
@@ -178,9 +178,9 @@ Timed MinimalRead(const std::string& device, const QByteArray& memory) {
             }
         }
     }
-    t.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    t.cpuSeconds = OwnCpuSeconds() - cpuBefore;
-    t.identical = ok && read == memory;
+    t.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t.CpuSeconds = OwnCpuSeconds() - cpuBefore;
+    t.Identical = ok && read == memory;
     ::close(fd);
     return t;
 }
@@ -191,14 +191,14 @@ Timed CommandRead(const QString& bin, const std::string& device, const QString& 
     QFile::remove(output);
     const ChildRun run = Run((bin + QStringLiteral("/quellon")).toStdString(),
                              {"read", "--port", device, "-o", output.toStdString()});
-    if (!run.ran || run.status != 0) {
-        std::fprintf(stderr, "quellon read failed (status %d)\n", run.status);
+    if (!run.Ran || run.Status != 0) {
+        std::fprintf(stderr, "quellon read failed (status %d)\n", run.Status);
         return t;
     }
     QFile written(output);
-    t.wallSeconds = run.wallSeconds;
-    t.cpuSeconds = run.userSeconds + run.systemSeconds;
-    t.identical = written.open(QIODevice::ReadOnly) && written.readAll() == memory;
+    t.WallSeconds = run.WallSeconds;
+    t.CpuSeconds = run.UserSeconds + run.SystemSeconds;
+    t.Identical = written.open(QIODevice::ReadOnly) && written.readAll() == memory;
     return t;
 }
 
@@ -236,10 +236,10 @@ Timed WindowRead(const QString& bin, const QString& folder, const std::string& d
         const Clock::time_point start = Clock::now();
         window.Session().Tick();
         loop.exec();
-        t.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        t.cpuSeconds = OwnCpuSeconds() - cpuBefore;
+        t.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        t.CpuSeconds = OwnCpuSeconds() - cpuBefore;
         const auto& image = window.State().DeviceImage;
-        t.identical = window.State().DataPresent &&
+        t.Identical = window.State().DataPresent &&
                       QByteArray(reinterpret_cast<const char*>(image.data()), 65536) == memory;
         window.SupervisorTimer().stop();
     }
@@ -289,24 +289,24 @@ int main(int argc, char** argv) {
     std::vector<double> windowed;
     double commandCpuShare = 0;
     const auto show = [&](const char* name, const Timed& t) {
-        std::printf("%-14s %9.2f %+8.2f%% %8.2f %6.2f%%%s\n", name, t.wallSeconds,
-                    (t.wallSeconds / floor - 1.0) * 100.0, t.cpuSeconds,
-                    t.cpuSeconds / t.wallSeconds * 100.0, t.identical ? "" : "  DIFFERS");
-        allIdentical = allIdentical && t.identical;
+        std::printf("%-14s %9.2f %+8.2f%% %8.2f %6.2f%%%s\n", name, t.WallSeconds,
+                    (t.WallSeconds / floor - 1.0) * 100.0, t.CpuSeconds,
+                    t.CpuSeconds / t.WallSeconds * 100.0, t.Identical ? "" : "  DIFFERS");
+        allIdentical = allIdentical && t.Identical;
         std::fflush(stdout);
     };
     for (int r = 0; r < rounds; ++r) {
         const Timed m = MinimalRead(device, memory);
         show("minimal", m);
-        minimal.push_back(m.wallSeconds);
+        minimal.push_back(m.WallSeconds);
         const Timed c = CommandRead(bin, device, output, memory);
         show("quellon read", c);
-        command.push_back(c.wallSeconds);
-        commandCpuShare = std::max(commandCpuShare, c.cpuSeconds / c.wallSeconds);
+        command.push_back(c.WallSeconds);
+        commandCpuShare = std::max(commandCpuShare, c.CpuSeconds / c.WallSeconds);
         const Timed w =
             WindowRead(bin, dir.filePath(QStringLiteral("window%1").arg(r)), device, memory);
         show("window", w);
-        windowed.push_back(w.wallSeconds);
+        windowed.push_back(w.WallSeconds);
     }
     sim.terminate();
     sim.waitForFinished(5000);

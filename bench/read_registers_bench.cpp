@@ -42,14 +42,14 @@ double CpuSeconds() {
 }
 
 struct Result {
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    int failed = 0;       // transactions without a value
-    int wrong = 0;        // values that differ from the simulator's memory
-    int retries = 0;      // attempts beyond the first
-    double medianUs = 0;  // of one transaction
-    double p99Us = 0;
-    bool ran = false;
+    double WallSeconds = 0;
+    double CpuSeconds = 0;
+    int Failed = 0;       // transactions without a value
+    int Wrong = 0;        // values that differ from the simulator's memory
+    int Retries = 0;      // attempts beyond the first
+    double MedianUs = 0;  // of one transaction
+    double P99Us = 0;
+    bool Ran = false;
 };
 
 Result ReadAll(const QStringList& simArguments, int count,
@@ -85,19 +85,19 @@ Result ReadAll(const QStringList& simArguments, int count,
         const std::uint32_t expected =
             std::uint32_t{memory[at]} | std::uint32_t{memory[at + 1]} << 8 |
             std::uint32_t{memory[at + 2]} << 16 | std::uint32_t{memory[at + 3]} << 24;
-        result.failed += answer.Ok() ? 0 : 1;
-        result.wrong += answer.Ok() && answer.Value() != expected ? 1 : 0;
-        result.retries += answer.Attempts().Failed();
+        result.Failed += answer.Ok() ? 0 : 1;
+        result.Wrong += answer.Ok() && answer.Value() != expected ? 1 : 0;
+        result.Retries += answer.Attempts().Failed();
         const Clock::time_point now = Clock::now();
         transactionUs.push_back(std::chrono::duration<double, std::micro>(now - previous).count());
         previous = now;
     }
-    result.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.cpuSeconds = CpuSeconds() - cpuStart;
+    result.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.CpuSeconds = CpuSeconds() - cpuStart;
     std::sort(transactionUs.begin(), transactionUs.end());
-    result.medianUs = transactionUs[transactionUs.size() / 2];
-    result.p99Us = transactionUs[transactionUs.size() * 99 / 100];
-    result.ran = true;
+    result.MedianUs = transactionUs[transactionUs.size() / 2];
+    result.P99Us = transactionUs[transactionUs.size() * 99 / 100];
+    result.Ran = true;
 
     port.Close();
     sim.terminate();
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const Result line =
         ReadAll({QStringLiteral("--line-baud"), QString::number(kBaud)}, count, memory);
     const Result direct = ReadAll({}, count, memory);
-    if (!line.ran || !direct.ran) {
+    if (!line.Ran || !direct.Ran) {
         return 1;
     }
 
@@ -128,21 +128,21 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12s\n", "", "value");
     std::printf("(a) 115200-baud line emulation\n");
     std::printf("%-34s %10.2f s\n", "    line floor (26 x 10 bit/baud)", floor);
-    std::printf("%-34s %10.2f s\n", "    wall time", line.wallSeconds);
+    std::printf("%-34s %10.2f s\n", "    wall time", line.WallSeconds);
     std::printf("%-34s %10.2f %%  (target <= 5 %%)\n", "    above the floor",
-                (line.wallSeconds / floor - 1.0) * 100.0);
-    std::printf("%-34s %10.1f us  (floor %.1f us)\n", "    median transaction", line.medianUs,
+                (line.WallSeconds / floor - 1.0) * 100.0);
+    std::printf("%-34s %10.1f us  (floor %.1f us)\n", "    median transaction", line.MedianUs,
                 floor / count * 1e6);
-    std::printf("%-34s %10.1f us\n", "    99th percentile transaction", line.p99Us);
-    std::printf("%-34s %10.2f s\n", "    CPU time of this process", line.cpuSeconds);
+    std::printf("%-34s %10.1f us\n", "    99th percentile transaction", line.P99Us);
+    std::printf("%-34s %10.2f s\n", "    CPU time of this process", line.CpuSeconds);
     std::printf("%-34s %10.2f %%  (target < 15 %%)\n", "    CPU / wall",
-                line.cpuSeconds / line.wallSeconds * 100.0);
+                line.CpuSeconds / line.WallSeconds * 100.0);
     std::printf("(b) no line emulation\n");
-    std::printf("%-34s %10.1f us\n", "    wall per transaction", direct.wallSeconds / count * 1e6);
-    std::printf("%-34s %10.1f us\n", "    median transaction", direct.medianUs);
+    std::printf("%-34s %10.1f us\n", "    wall per transaction", direct.WallSeconds / count * 1e6);
+    std::printf("%-34s %10.1f us\n", "    median transaction", direct.MedianUs);
     std::printf("%-34s %10.1f us\n", "    CPU per transaction (ours)",
-                direct.cpuSeconds / count * 1e6);
+                direct.CpuSeconds / count * 1e6);
     std::printf("\nfailed transactions %d / %d, wrong values %d / %d, retries %d / %d\n",
-                line.failed, direct.failed, line.wrong, direct.wrong, line.retries, direct.retries);
-    return line.failed + direct.failed + line.wrong + direct.wrong == 0 ? 0 : 1;
+                line.Failed, direct.Failed, line.Wrong, direct.Wrong, line.Retries, direct.Retries);
+    return line.Failed + direct.Failed + line.Wrong + direct.Wrong == 0 ? 0 : 1;
 }

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
     report("select the largest: decode, build the chart", build);
     report("paint the largest", paint);
     report("both together", total);
-    if (!dialogs.shown.empty()) {
-        std::printf("  (%zu missing texts reported)\n", dialogs.shown.size());
+    if (!dialogs.Shown.empty()) {
+        std::printf("  (%zu missing texts reported)\n", dialogs.Shown.size());
     }
     return 0;
 }

@@ -25,12 +25,12 @@ namespace {
 class SilentDialogs : public UserDialogs {
 public:
     Answer ShowMessage(const std::string&, const std::string&, Icon, Buttons) override {
-        ++messages;
+        ++Messages;
         return Answer::Ok;
     }
     std::optional<QString> OpenFileDialog(const std::string&) override { return std::nullopt; }
     std::optional<QString> SaveFileDialog(const std::string&) override { return std::nullopt; }
-    int messages = 0;
+    int Messages = 0;
 };
 
 // A language file with every key the export can ask for, so that lookups come
@@ -54,8 +54,8 @@ QString WriteLanguageFile() {
     for (int code = 0; code < 256; ++code) {
         text += NumberedKey("sensor", code) + "=s\r\n" + NumberedKey("bereich", code) + "=b\r\n";
     }
-    static const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("texts.lng"));
+    static const QTemporaryDir kFolder;
+    const QString path = kFolder.filePath(QStringLiteral("texts.lng"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) !=
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SilentDialogs dialogs;
     const IniAccess ini(dialogs);
-    static const QString language = WriteLanguageFile();
-    const LanguageTexts texts(ini, language);
+    static const QString kLanguage = WriteLanguageFile();
+    const LanguageTexts texts(ini, kLanguage);
     std::size_t lastPosition = 0;
     const std::string csv = BuildCsv(image, options, texts, [&](std::size_t p) {
         if (p <= lastPosition || p > kDeviceDataBytes) {
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         lastPosition = p;
     });
-    if (dialogs.messages != 0 || (!csv.empty() && !csv.ends_with("\r\n\r\n"))) {
+    if (dialogs.Messages != 0 || (!csv.empty() && !csv.ends_with("\r\n\r\n"))) {
         std::abort();
     }
     return 0;

@@ -185,6 +185,92 @@ QAbstractAxis* AddRecordAxis(QChart& chart, const SeriesPlot& plot, const Series
     return axis;
 }
 
+// Where each record lies on the horizontal axis: its number, or its moment.
+std::vector<qreal> HorizontalPositions(const SeriesPlot& plot, bool byRecord) {
+    std::vector<qreal> x;
+    x.reserve(plot.Seconds.size());
+    AxisClock clock;
+    for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
+        x.push_back(byRecord ? static_cast<qreal>(r + 1)
+                             : static_cast<qreal>(clock.Milliseconds(plot.Seconds[r])));
+    }
+    return x;
+}
+
+// Adds the value axes and returns the axis of each line. Each axis is scaled
+// before its lines are attached: a line attached to an axis without a range
+// would give it the range of that line alone.
+std::vector<QValueAxis*> AddValueAxes(QChart& chart, const SeriesPlot& plot,
+                                      const SeriesChartTexts& texts) {
+    const std::vector<AxisGroup> groups = GroupLines(plot);
+    std::vector<QValueAxis*> axisOfLine(plot.Lines.size());
+    for (const AxisGroup& group : groups) {
+        auto* axis = new QValueAxis(&chart);
+        axis->setTitleText(
+            AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(group.Kind)], group.Unit));
+        ScaleAxis(*axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals,
+                                    BandOf(group.Kind, groups)));
+        const bool first = chart.axes(Qt::Vertical).isEmpty();
+        axis->setGridLineVisible(first);
+        chart.addAxis(axis,
+                      chart.axes(Qt::Vertical).size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        for (std::size_t l : group.Lines) {
+            axisOfLine[l] = axis;
+        }
+    }
+    return axisOfLine;
+}
+
+// Colours cycle through the chart theme's; every segment of a line keeps its line's.
+QColor LineColor(std::size_t line) {
+    static const QList<QColor> kPalette = {
+        QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53), QColor(0xf6, 0xa6, 0x25),
+        QColor(0x6d, 0x5f, 0xd5), QColor(0xbf, 0x59, 0x3e), QColor(0x00, 0x7f, 0x7f),
+        QColor(0xd6, 0x2d, 0x8a), QColor(0x55, 0x55, 0x55), QColor(0x8c, 0x6d, 0x1f)};
+    return kPalette[static_cast<qsizetype>(line) % kPalette.size()];
+}
+
+// The horizontal axis and a line's value axis.
+struct LineAxes {
+    QAbstractAxis* Horizontal;
+    QValueAxis* Vertical;
+};
+
+// Adds line l of the plot as its segments between invalid values (one, empty,
+// for a line without any valid value) and returns them.
+std::vector<QLineSeries*> AddLine(QChart& chart, const SeriesPlot& plot, std::size_t l,
+                                  const std::vector<qreal>& x, LineAxes axes) {
+    const PlotLine& line = plot.Lines[l];
+    const QString name =
+        line.Unit.empty()
+            ? AnsiToUnicode(line.Title)
+            : QStringLiteral("%1 [%2]").arg(AnsiToUnicode(line.Title), AnsiToUnicode(line.Unit));
+    const QColor color = LineColor(l);
+    // The speed is the flow scaled by the pipe: dashed, it leaves the flow visible.
+    const Qt::PenStyle style = line.Column.Speed ? Qt::DashLine : Qt::SolidLine;
+    QList<QPointF> points;
+    std::vector<QLineSeries*> segments;
+    const auto close = [&] {
+        segments.push_back(NewSegment(chart, static_cast<int>(l), name, points, color, style));
+    };
+    for (std::size_t r = 0; r < line.Values.size(); ++r) {
+        if (line.Values[r]) {
+            points.append(QPointF(x[r], *line.Values[r]));
+        } else if (!points.isEmpty()) {
+            close();
+        }
+    }
+    if (!points.isEmpty() || segments.empty()) {
+        close();
+    }
+    for (QLineSeries* s : segments) {
+        chart.addSeries(s);
+        s->attachAxis(axes.Horizontal);
+        s->attachAxis(axes.Vertical);
+    }
+    return segments;
+}
+
 }  // namespace
 
 qint64 AxisMilliseconds(long long seconds) {
@@ -220,72 +306,14 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
         std::all_of(plot.Placed.begin(), plot.Placed.end(), [](bool placed) { return placed; });
     QAbstractAxis* const horizontal =
         byRecord ? AddRecordAxis(*chart, plot, texts) : AddTimeAxis(*chart, plot, texts);
-    std::vector<qreal> x;
-    x.reserve(plot.Seconds.size());
-    AxisClock clock;
-    for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
-        x.push_back(byRecord ? static_cast<qreal>(r + 1)
-                             : static_cast<qreal>(clock.Milliseconds(plot.Seconds[r])));
-    }
+    const std::vector<qreal> x = HorizontalPositions(plot, byRecord);
+    const std::vector<QValueAxis*> axisOfLine = AddValueAxes(*chart, plot, texts);
 
-    // Each axis is scaled before its lines are attached: a line attached to an
-    // axis without a range would give it the range of that line alone.
-    const std::vector<AxisGroup> groups = GroupLines(plot);
-    std::vector<QValueAxis*> axisOfLine(plot.Lines.size());
-    for (const AxisGroup& group : groups) {
-        auto* axis = new QValueAxis(chart.get());
-        axis->setTitleText(
-            AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(group.Kind)], group.Unit));
-        ScaleAxis(*axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals,
-                                    BandOf(group.Kind, groups)));
-        const bool first = chart->axes(Qt::Vertical).isEmpty();
-        axis->setGridLineVisible(first);
-        chart->addAxis(axis,
-                       chart->axes(Qt::Vertical).size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        for (std::size_t l : group.Lines) {
-            axisOfLine[l] = axis;
-        }
-    }
-
-    // Colours cycle through the chart theme's; every segment of a line keeps its line's.
-    const QList<QColor> palette = {
-        QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53), QColor(0xf6, 0xa6, 0x25),
-        QColor(0x6d, 0x5f, 0xd5), QColor(0xbf, 0x59, 0x3e), QColor(0x00, 0x7f, 0x7f),
-        QColor(0xd6, 0x2d, 0x8a), QColor(0x55, 0x55, 0x55), QColor(0x8c, 0x6d, 0x1f)};
     // The legend is laid out once, after all segments are in.
     chart->legend()->hide();
     std::vector<std::vector<QLineSeries*>> segmentsOf(plot.Lines.size());
     for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
-        const PlotLine& line = plot.Lines[l];
-        const QString name = line.Unit.empty()
-                                 ? AnsiToUnicode(line.Title)
-                                 : QStringLiteral("%1 [%2]").arg(AnsiToUnicode(line.Title),
-                                                                 AnsiToUnicode(line.Unit));
-        const QColor color = palette[static_cast<qsizetype>(l) % palette.size()];
-        // The speed is the flow scaled by the pipe: dashed, it leaves the flow visible.
-        const Qt::PenStyle style = line.Column.Speed ? Qt::DashLine : Qt::SolidLine;
-        QList<QPointF> points;
-        std::vector<QLineSeries*> lineSegments;
-        const auto close = [&] {
-            lineSegments.push_back(
-                NewSegment(*chart, static_cast<int>(l), name, points, color, style));
-        };
-        for (std::size_t r = 0; r < line.Values.size(); ++r) {
-            if (line.Values[r]) {
-                points.append(QPointF(x[r], *line.Values[r]));
-            } else if (!points.isEmpty()) {
-                close();
-            }
-        }
-        if (!points.isEmpty() || lineSegments.empty()) {
-            close();
-        }
-        for (QLineSeries* s : lineSegments) {
-            chart->addSeries(s);
-            s->attachAxis(horizontal);
-            s->attachAxis(axisOfLine[l]);
-        }
-        segmentsOf[l] = std::move(lineSegments);
+        segmentsOf[l] = AddLine(*chart, plot, l, x, {horizontal, axisOfLine[l]});
     }
     ConnectLegend(*chart, segmentsOf);
     chart->legend()->show();

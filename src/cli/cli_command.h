@@ -10,10 +10,10 @@ namespace quellon::cli {
 // The result is the process's exit status. A graphical command draws with the
 // widget classes and runs with a widget application on the offscreen platform.
 struct CliCommand {
-    const char* name;
-    const char* summary;
-    int (*run)(const QStringList& arguments);
-    bool graphical = false;
+    const char* Name;
+    const char* Summary;
+    int (*Run)(const QStringList& arguments);
+    bool Graphical = false;
 };
 
 }  // namespace quellon::cli

@@ -65,20 +65,20 @@ QList<QCommandLineOption> Options() {
 }
 
 struct Arguments {
-    QStringList dataFiles;
-    QString output;
-    QString outputFolder;
-    std::optional<long long> series;
-    bool utf8 = false;
-    ValueSettings values;
+    QStringList DataFiles;
+    QString Output;
+    QString OutputFolder;
+    std::optional<long long> Series;
+    bool Utf8 = false;
+    ValueSettings Values;
 };
 
 // Fills `parsed`; an error text when the arguments are wrong.
 std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
-    if (auto error = ReadValueOptions(line, parsed.values)) {
+    if (auto error = ReadValueOptions(line, parsed.Values)) {
         return error;
     }
-    if (auto error = ReadSeriesOption(line, parsed.series)) {
+    if (auto error = ReadSeriesOption(line, parsed.Series)) {
         return error;
     }
     const QString encoding =
@@ -87,30 +87,30 @@ std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
                                  {QStringLiteral("windows-1252"), QStringLiteral("utf-8")})) {
         return error;
     }
-    parsed.utf8 = encoding == QLatin1String("utf-8");
-    parsed.dataFiles = line.Positional();
-    parsed.output = line.Value(QStringLiteral("output")).value_or(QString());
-    parsed.outputFolder = line.Value(QStringLiteral("out-dir")).value_or(QString());
-    if (parsed.dataFiles.isEmpty()) {
+    parsed.Utf8 = encoding == QLatin1String("utf-8");
+    parsed.DataFiles = line.Positional();
+    parsed.Output = line.Value(QStringLiteral("output")).value_or(QString());
+    parsed.OutputFolder = line.Value(QStringLiteral("out-dir")).value_or(QString());
+    if (parsed.DataFiles.isEmpty()) {
         return QStringLiteral("no data file given");
     }
-    if (!parsed.output.isEmpty() && !parsed.outputFolder.isEmpty()) {
+    if (!parsed.Output.isEmpty() && !parsed.OutputFolder.isEmpty()) {
         return QStringLiteral("-o and --out-dir exclude each other");
     }
-    if (!parsed.output.isEmpty() && parsed.dataFiles.size() != 1) {
+    if (!parsed.Output.isEmpty() && parsed.DataFiles.size() != 1) {
         return QStringLiteral("-o takes one data file; use --out-dir for several");
     }
     return std::nullopt;
 }
 
 QString OutputPathFor(const Arguments& a, const QString& dataFile) {
-    if (!a.output.isEmpty()) {
-        return a.output;
+    if (!a.Output.isEmpty()) {
+        return a.Output;
     }
     const QFileInfo info(dataFile);
     const QString name = info.completeBaseName() + QStringLiteral(".csv");
-    return a.outputFolder.isEmpty() ? info.dir().filePath(name)
-                                    : QDir(a.outputFolder).filePath(name);
+    return a.OutputFolder.isEmpty() ? info.dir().filePath(name)
+                                    : QDir(a.OutputFolder).filePath(name);
 }
 
 // Two data files whose outputs are one file would overwrite each other's result.
@@ -130,7 +130,7 @@ std::optional<QString> CollidingOutputs(const QStringList& dataFiles, const QStr
 bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataFile,
                const QString& output, const QStringList& inputs, const CsvExportOptions& options,
                const LanguageTexts& texts) {
-    const std::optional<long long>& series = a.series;
+    const std::optional<long long>& series = a.Series;
     QString error;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, error);
     if (!image) {
@@ -150,7 +150,7 @@ bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataF
     }
     // The export is Windows-1252 text; UTF-8 only when asked for.
     const FileWriteResult written =
-        WriteCsvFile(output, a.utf8 ? AnsiToUnicode(csv).toUtf8().toStdString() : csv);
+        WriteCsvFile(output, a.Utf8 ? AnsiToUnicode(csv).toUtf8().toStdString() : csv);
     if (!written.Ok) {
         line.PrintError(
             QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
@@ -170,22 +170,22 @@ int RunExport(const QStringList& arguments) {
     if (const auto error = Read(line, a)) {
         return line.UsageError(*error);
     }
-    const CommandTexts commandTexts(a.values);
-    const CsvExportOptions options = ExportOptions(a.values);
+    const CommandTexts commandTexts(a.Values);
+    const CsvExportOptions options = ExportOptions(a.Values);
     const LanguageTexts& texts = commandTexts.Language();
 
     QStringList outputs;
-    for (const QString& dataFile : a.dataFiles) {
+    for (const QString& dataFile : a.DataFiles) {
         outputs << OutputPathFor(a, dataFile);
     }
-    if (const auto collision = CollidingOutputs(a.dataFiles, outputs)) {
+    if (const auto collision = CollidingOutputs(a.DataFiles, outputs)) {
         return line.UsageError(*collision);
     }
-    const QStringList inputs = a.dataFiles + QStringList{a.values.languageFile};
+    const QStringList inputs = a.DataFiles + QStringList{a.Values.LanguageFile};
     bool allWritten = true;
-    for (qsizetype i = 0; i < a.dataFiles.size(); ++i) {
+    for (qsizetype i = 0; i < a.DataFiles.size(); ++i) {
         allWritten =
-            ExportOne(line, a, a.dataFiles[i], outputs[i], inputs, options, texts) && allWritten;
+            ExportOne(line, a, a.DataFiles[i], outputs[i], inputs, options, texts) && allWritten;
     }
     return allWritten ? 0 : 1;
 }

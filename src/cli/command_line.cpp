@@ -125,7 +125,7 @@ std::optional<int> CommandLine::RejectPositional() const {
 }
 
 void CommandLine::PrintError(const QString& text) const {
-    Print(stderr, QStringLiteral("quellon %1: %2\n").arg(help_.name, text));
+    Print(stderr, QStringLiteral("quellon %1: %2\n").arg(help_.Name, text));
 }
 
 std::optional<QString> CommandLine::Choice(const QString& name, const QStringList& choices) const {
@@ -139,17 +139,17 @@ std::optional<QString> CommandLine::Choice(const QString& name, const QStringLis
 
 int CommandLine::UsageError(const QString& text) const {
     PrintError(text);
-    Print(stderr, QStringLiteral("(see 'quellon %1 --help')\n").arg(help_.name));
+    Print(stderr, QStringLiteral("(see 'quellon %1 --help')\n").arg(help_.Name));
     return kUsageErrorStatus;
 }
 
 QString CommandLine::HelpText() const {
     QString text = QStringLiteral("usage: quellon %1 %2\n\n%3\noptions:\n")
-                       .arg(help_.name, help_.synopsis, help_.description);
+                       .arg(help_.Name, help_.Synopsis, help_.Description);
     for (const QCommandLineOption& option : options_) {
         text += OptionHelpLines(option);
     }
-    return text + u'\n' + help_.notes;
+    return text + u'\n' + help_.Notes;
 }
 
 }  // namespace quellon::cli

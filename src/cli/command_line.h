@@ -16,10 +16,10 @@ inline constexpr int kUsageErrorStatus = 2;
 
 // What a command's --help says around its list of options.
 struct CommandHelp {
-    QString name;         // the command as typed after "quellon", e.g. "export"
-    QString synopsis;     // the usage after "quellon <name> "
-    QString description;  // the paragraphs before the options
-    QString notes;        // the paragraphs after them (where settings come from, exit status)
+    QString Name;         // the command as typed after "quellon", e.g. "export"
+    QString Synopsis;     // the usage after "quellon <name> "
+    QString Description;  // the paragraphs before the options
+    QString Notes;        // the paragraphs after them (where settings come from, exit status)
 };
 
 // The command line of one command, read by QCommandLineParser so that every

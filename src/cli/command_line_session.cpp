@@ -82,24 +82,24 @@ QString FailureText(const ConversationOutcome& outcome) {
 CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProgress& progress)
     : search_(search),
       progress_(progress),
-      adapters_(search.sysfsRoot, search.deviceDir),
-      session_(SessionServices{&adapters_, std::make_unique<QtSerialPortControl>(search.deviceDir),
+      adapters_(search.SysfsRoot, search.DeviceDir),
+      session_(SessionServices{&adapters_, std::make_unique<QtSerialPortControl>(search.DeviceDir),
                                [] { return QDateTime::currentDateTime(); },
                                [this] { return ManualPort(); },
-                               [this] { return ReadArchiveFolder(search_.settingsFile); }},
+                               [this] { return ReadArchiveFolder(search_.SettingsFile); }},
                *this) {
     session_.SupervisorTimer().stop();
 }
 
 QString CommandLineSession::ManualPort() const {
-    if (!search_.port.isEmpty()) {
-        return search_.port;
+    if (!search_.Port.isEmpty()) {
+        return search_.Port;
     }
-    if (search_.settingsFile.isEmpty()) {
+    if (search_.SettingsFile.isEmpty()) {
         return {};
     }
     return AnsiToUnicode(
-        ReadIniStringQuietly(search_.settingsFile, "SYSTEM", "port").value_or(std::string()));
+        ReadIniStringQuietly(search_.SettingsFile, "SYSTEM", "port").value_or(std::string()));
 }
 
 std::optional<QString> CommandLineSession::RunTick() {
@@ -139,15 +139,15 @@ QString CommandLineSession::PortName() const {
 }
 
 QString CommandLineSession::PortOrigin() const {
-    if (!search_.port.isEmpty()) {
+    if (!search_.Port.isEmpty()) {
         return QStringLiteral("--port");
     }
     if (!connection_.ManualPort.isEmpty()) {
-        return QStringLiteral("\"port\" in %1").arg(search_.settingsFile);
+        return QStringLiteral("\"port\" in %1").arg(search_.SettingsFile);
     }
     return QStringLiteral("adapter \"%1\" on %2")
         .arg(AnsiToUnicode(connection_.Discovery.LastDescription),
-             ResolvePortName(PortName(), search_.deviceDir));
+             ResolvePortName(PortName(), search_.DeviceDir));
 }
 
 PcClockCaptions CommandLineSession::ShowPcClock(const QDateTime& now) {

@@ -62,22 +62,22 @@ QList<QCommandLineOption> Options() {
 }
 
 struct Arguments {
-    QString dataFile;
-    std::optional<long long> series;
-    QString output;
-    int width = 1200;
-    int height = 700;
-    ValueSettings values;
+    QString DataFile;
+    std::optional<long long> Series;
+    QString Output;
+    int Width = 1200;
+    int Height = 700;
+    ValueSettings Values;
 };
 
 std::optional<QString> Read(const CommandLine& line, Arguments& a) {
-    if (auto error = ReadValueOptions(line, a.values)) {
+    if (auto error = ReadValueOptions(line, a.Values)) {
         return error;
     }
-    if (auto error = ReadSeriesOption(line, a.series)) {
+    if (auto error = ReadSeriesOption(line, a.Series)) {
         return error;
     }
-    for (auto [name, target] : {std::pair{"width", &a.width}, std::pair{"height", &a.height}}) {
+    for (auto [name, target] : {std::pair{"width", &a.Width}, std::pair{"height", &a.Height}}) {
         if (const auto value = line.Value(QString::fromLatin1(name))) {
             bool ok = false;
             *target = value->toInt(&ok);
@@ -91,12 +91,12 @@ std::optional<QString> Read(const CommandLine& line, Arguments& a) {
     if (line.Positional().size() != 1) {
         return QStringLiteral("give one data file");
     }
-    a.dataFile = line.Positional().first();
-    if (!a.series) {
+    a.DataFile = line.Positional().first();
+    if (!a.Series) {
         return QStringLiteral("--series is missing");
     }
-    a.output = line.Value(QStringLiteral("output")).value_or(QString());
-    if (a.output.isEmpty()) {
+    a.Output = line.Value(QStringLiteral("output")).value_or(QString());
+    if (a.Output.isEmpty()) {
         return QStringLiteral("-o is missing");
     }
     return std::nullopt;
@@ -114,30 +114,30 @@ int RunPlot(const QStringList& arguments) {
         return line.UsageError(*error);
     }
     QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(a.dataFile, readError);
+    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, readError);
     if (!image) {
         line.PrintError(readError);
         return 1;
     }
-    CommandTexts commandTexts(a.values);
-    if (const auto problem = OutputProblem(a.output, {a.dataFile, a.values.languageFile})) {
-        line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.output, *problem));
+    CommandTexts commandTexts(a.Values);
+    if (const auto problem = OutputProblem(a.Output, {a.DataFile, a.Values.LanguageFile})) {
+        line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.Output, *problem));
         return 1;
     }
     CachedTexts& texts = commandTexts.Cached();
-    const CsvExportOptions options = ExportOptions(a.values);
+    const CsvExportOptions options = ExportOptions(a.Values);
     const std::optional<SeriesPlot> plot =
-        BuildSeriesPlot(*image, *a.series, options.Units, options.Tables, texts);
+        BuildSeriesPlot(*image, *a.Series, options.Units, options.Tables, texts);
     if (!plot) {
         line.PrintError(
-            QStringLiteral("%1 has no measurement series %2").arg(a.dataFile).arg(*a.series));
+            QStringLiteral("%1 has no measurement series %2").arg(a.DataFile).arg(*a.Series));
         return 1;
     }
     const std::unique_ptr<QChart> chart = BuildSeriesChart(*plot, LoadSeriesChartTexts(texts));
-    const FileWriteResult written = SaveChartPicture(*chart, QSize(a.width, a.height), a.output);
+    const FileWriteResult written = SaveChartPicture(*chart, QSize(a.Width, a.Height), a.Output);
     if (!written.Ok) {
         line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(a.output, EnglishReason(written.Reason)));
+            QStringLiteral("cannot write %1: %2").arg(a.Output, EnglishReason(written.Reason)));
         return 1;
     }
     return 0;

@@ -74,53 +74,53 @@ QString IdText(const UsbSerialAdapter& adapter) {
     const auto hex = [](const std::optional<std::uint16_t>& id) {
         return id ? QStringLiteral("%1").arg(*id, 4, 16, QLatin1Char('0')) : QStringLiteral("????");
     };
-    return hex(adapter.vendorId) + u':' + hex(adapter.productId);
+    return hex(adapter.VendorId) + u':' + hex(adapter.ProductId);
 }
 
 // Why the adapter cannot serve as a port, in words a user can act on; empty when it can.
 QString Problem(const UsbSerialAdapter& adapter) {
-    if (!adapter.deviceNodePresent) {
-        return QStringLiteral("no device file %1").arg(adapter.devicePath);
+    if (!adapter.DeviceNodePresent) {
+        return QStringLiteral("no device file %1").arg(adapter.DevicePath);
     }
-    const QFileInfo node(adapter.devicePath);
+    const QFileInfo node(adapter.DevicePath);
     if (!node.isReadable() || !node.isWritable()) {
         return QStringLiteral("no access to %1: add your user to the 'dialout' group")
-            .arg(adapter.devicePath);
+            .arg(adapter.DevicePath);
     }
     return {};
 }
 
 void PrintAdapter(const UsbSerialAdapter& adapter) {
-    const QString description = adapter.description
-                                    ? u'"' + AnsiToUnicode(*adapter.description) + u'"'
+    const QString description = adapter.Description
+                                    ? u'"' + AnsiToUnicode(*adapter.Description) + u'"'
                                     : QStringLiteral("(no description)");
     QString line =
         QStringLiteral("%1 %2 %3  %4 %5")
-            .arg(QStringLiteral("COM%1").arg(adapter.comPortNumber).leftJustified(6),
-                 adapter.devicePath.leftJustified(14), IdText(adapter),
-                 adapter.driver.value_or(QStringLiteral("-")).leftJustified(9), description);
-    if (adapter.description && IsInstrumentAdapterDescription(*adapter.description)) {
+            .arg(QStringLiteral("COM%1").arg(adapter.ComPortNumber).leftJustified(6),
+                 adapter.DevicePath.leftJustified(14), IdText(adapter),
+                 adapter.Driver.value_or(QStringLiteral("-")).leftJustified(9), description);
+    if (adapter.Description && IsInstrumentAdapterDescription(*adapter.Description)) {
         line += QStringLiteral("  <- instrument adapter");
     }
     const QString problem = Problem(adapter);
     if (!problem.isEmpty()) {
         line += QStringLiteral("  (") + problem + u')';
     }
-    if (adapter.latencyTimerMs) {
-        line += QStringLiteral("  latency %1 ms").arg(*adapter.latencyTimerMs);
+    if (adapter.LatencyTimerMs) {
+        line += QStringLiteral("  latency %1 ms").arg(*adapter.LatencyTimerMs);
     }
     PrintLine(line);
 }
 
 QString RuleStateText(const AdapterRuleState& rule) {
-    switch (rule.kind) {
+    switch (rule.Found) {
         case AdapterRuleState::Kind::Installed:
-            return QStringLiteral("Adapter rule: installed (%1).").arg(rule.path);
+            return QStringLiteral("Adapter rule: installed (%1).").arg(rule.Path);
         case AdapterRuleState::Kind::Different:
             return QStringLiteral(
                        "Adapter rule: %1 is not the rule of this version of the "
                        "program (an older one?).")
-                .arg(rule.path);
+                .arg(rule.Path);
         case AdapterRuleState::Kind::Missing:
             break;
     }
@@ -129,16 +129,16 @@ QString RuleStateText(const AdapterRuleState& rule) {
 
 // What a slow adapter costs and how to make it fast.
 void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState& rule) {
-    const int latency = *adapter.latencyTimerMs;
+    const int latency = *adapter.LatencyTimerMs;
     const auto minutes = [](int ms) { return kFullReadRegisters * (kLineTimeMs + ms) / 60000.0; };
     PrintLine(QStringLiteral("\nCOM%1: reads will be slow. Its latency timer is %2 ms: the adapter "
                              "holds each\nanswer of the instrument for up to %2 ms, so a full read "
                              "takes about %3 minutes\ninstead of about %4.")
-                  .arg(adapter.comPortNumber)
+                  .arg(adapter.ComPortNumber)
                   .arg(latency)
                   .arg(minutes(latency), 0, 'f', 1)
                   .arg(minutes(kFastLatencyTimerMs), 0, 'f', 1));
-    if (rule.kind == AdapterRuleState::Kind::Installed) {
+    if (rule.Found == AdapterRuleState::Kind::Installed) {
         PrintLine(
             QStringLiteral("The adapter rule is installed but has not been applied to this "
                            "adapter yet:\nunplug it and plug it in again."));
@@ -152,7 +152,7 @@ void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState
     PrintLine(QStringLiteral("Until the adapter is unplugged, this also helps:\n"
                              "    echo %1 | sudo tee %2/latency_timer")
                   .arg(kFastLatencyTimerMs)
-                  .arg(adapter.portFolder));
+                  .arg(adapter.PortFolder));
 }
 
 QString RuleStateName(AdapterRuleState::Kind kind) {
@@ -168,35 +168,35 @@ QString RuleStateName(AdapterRuleState::Kind kind) {
 }
 
 bool IsInstrumentAdapter(const UsbSerialAdapter& adapter) {
-    return adapter.description && IsInstrumentAdapterDescription(*adapter.description);
+    return adapter.Description && IsInstrumentAdapterDescription(*adapter.Description);
 }
 
 // What `quellon ports` has found, for either form of output.
 struct PortsReport {
-    QString driverPresenceFile;
-    bool driverLoaded = false;
-    QString sysfsRoot;
-    std::optional<std::vector<UsbSerialAdapter>> adapters;  // nullopt: the list is unreadable
-    AdapterRuleState rule;
+    QString DriverPresenceFile;
+    bool DriverLoaded = false;
+    QString SysfsRoot;
+    std::optional<std::vector<UsbSerialAdapter>> Adapters;  // nullopt: the list is unreadable
+    AdapterRuleState Rule;
 };
 
 void PrintText(const PortsReport& report) {
-    if (!report.driverLoaded) {
+    if (!report.DriverLoaded) {
         PrintLine(QStringLiteral("The FTDI USB-serial driver is not loaded (%1 does not exist):\n"
                                  "the instrument's adapter cannot be found. Plug the adapter in or "
                                  "load the driver with 'modprobe ftdi_sio'.")
-                      .arg(report.driverPresenceFile));
+                      .arg(report.DriverPresenceFile));
     }
-    if (!report.adapters) {
+    if (!report.Adapters) {
         PrintLine(QStringLiteral("The list of USB-serial adapters cannot be read from %1.")
-                      .arg(report.sysfsRoot));
-        PrintLine(RuleStateText(report.rule));
+                      .arg(report.SysfsRoot));
+        PrintLine(RuleStateText(report.Rule));
         return;
     }
-    const std::vector<UsbSerialAdapter>& adapters = *report.adapters;
+    const std::vector<UsbSerialAdapter>& adapters = *report.Adapters;
     if (adapters.empty()) {
         PrintLine(QStringLiteral("No USB-serial adapter is attached."));
-        PrintLine(RuleStateText(report.rule));
+        PrintLine(RuleStateText(report.Rule));
         return;
     }
     for (const UsbSerialAdapter& adapter : adapters) {
@@ -205,10 +205,10 @@ void PrintText(const PortsReport& report) {
     if (std::none_of(adapters.begin(), adapters.end(), IsInstrumentAdapter)) {
         PrintLine(QStringLiteral("None of them is the instrument's adapter."));
     }
-    PrintLine(RuleStateText(report.rule));
+    PrintLine(RuleStateText(report.Rule));
     for (const UsbSerialAdapter& adapter : adapters) {
-        if (adapter.latencyTimerMs && *adapter.latencyTimerMs > kFastLatencyTimerMs) {
-            PrintSlowReadNotice(adapter, report.rule);
+        if (adapter.LatencyTimerMs && *adapter.LatencyTimerMs > kFastLatencyTimerMs) {
+            PrintSlowReadNotice(adapter, report.Rule);
         }
     }
 }
@@ -223,23 +223,23 @@ QJsonValue IdOrNull(const std::optional<std::uint16_t>& id) {
 }
 
 QJsonObject AdapterJson(const UsbSerialAdapter& adapter, const AdapterRuleState& rule) {
-    const QFileInfo node(adapter.devicePath);
+    const QFileInfo node(adapter.DevicePath);
     return {
-        {QStringLiteral("device"), adapter.devicePath},
-        {QStringLiteral("com_port"), adapter.comPortNumber},
-        {QStringLiteral("description"), adapter.description
-                                            ? QJsonValue(AnsiToUnicode(*adapter.description))
+        {QStringLiteral("device"), adapter.DevicePath},
+        {QStringLiteral("com_port"), adapter.ComPortNumber},
+        {QStringLiteral("description"), adapter.Description
+                                            ? QJsonValue(AnsiToUnicode(*adapter.Description))
                                             : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("serial_number"), OrNull(adapter.serialNumber)},
-        {QStringLiteral("vendor_id"), IdOrNull(adapter.vendorId)},
-        {QStringLiteral("product_id"), IdOrNull(adapter.productId)},
-        {QStringLiteral("driver"), OrNull(adapter.driver)},
-        {QStringLiteral("latency_timer_ms"), adapter.latencyTimerMs
-                                                 ? QJsonValue(*adapter.latencyTimerMs)
+        {QStringLiteral("serial_number"), OrNull(adapter.SerialNumber)},
+        {QStringLiteral("vendor_id"), IdOrNull(adapter.VendorId)},
+        {QStringLiteral("product_id"), IdOrNull(adapter.ProductId)},
+        {QStringLiteral("driver"), OrNull(adapter.Driver)},
+        {QStringLiteral("latency_timer_ms"), adapter.LatencyTimerMs
+                                                 ? QJsonValue(*adapter.LatencyTimerMs)
                                                  : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("device_file"), adapter.deviceNodePresent},
-        {QStringLiteral("accessible"), adapter.deviceNodePresent && Problem(adapter).isEmpty()},
-        {QStringLiteral("rule_installed"), rule.kind == AdapterRuleState::Kind::Installed},
+        {QStringLiteral("device_file"), adapter.DeviceNodePresent},
+        {QStringLiteral("accessible"), adapter.DeviceNodePresent && Problem(adapter).isEmpty()},
+        {QStringLiteral("rule_installed"), rule.Found == AdapterRuleState::Kind::Installed},
         {QStringLiteral("instrument"), IsInstrumentAdapter(adapter)},
     };
 }
@@ -247,14 +247,14 @@ QJsonObject AdapterJson(const UsbSerialAdapter& adapter, const AdapterRuleState&
 void PrintJson(const PortsReport& report) {
     QJsonArray adapters;
     for (const UsbSerialAdapter& adapter :
-         report.adapters.value_or(std::vector<UsbSerialAdapter>{})) {
-        adapters.append(AdapterJson(adapter, report.rule));
+         report.Adapters.value_or(std::vector<UsbSerialAdapter>{})) {
+        adapters.append(AdapterJson(adapter, report.Rule));
     }
     const QJsonObject rule{
-        {QStringLiteral("state"), RuleStateName(report.rule.kind)},
+        {QStringLiteral("state"), RuleStateName(report.Rule.Found)},
         {QStringLiteral("path"),
-         report.rule.path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(report.rule.path)}};
-    const QJsonObject root{{QStringLiteral("driver_loaded"), report.driverLoaded},
+         report.Rule.Path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(report.Rule.Path)}};
+    const QJsonObject root{{QStringLiteral("driver_loaded"), report.DriverLoaded},
                            {QStringLiteral("adapters"), adapters},
                            {QStringLiteral("adapter_rule"), rule}};
     WriteJson(root);
@@ -283,11 +283,11 @@ int RunPorts(const QStringList& arguments) {
         line.Value(QStringLiteral("sysfs")).value_or(QStringLiteral("/sys")),
         line.Value(QStringLiteral("dev")).value_or(QStringLiteral("/dev")));
     PortsReport report;
-    report.driverPresenceFile = layer.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile);
-    report.driverLoaded = layer.DriverPresent();
-    report.sysfsRoot = layer.SysfsRoot();
-    report.adapters = ListUsbSerialAdapters(layer);
-    report.rule =
+    report.DriverPresenceFile = layer.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile);
+    report.DriverLoaded = layer.DriverPresent();
+    report.SysfsRoot = layer.SysfsRoot();
+    report.Adapters = ListUsbSerialAdapters(layer);
+    report.Rule =
         FindAdapterRule(ruleFolders, QDir(QCoreApplication::applicationDirPath())
                                          .filePath(QString::fromLatin1(kAdapterRuleName)));
     if (*format == QLatin1String("json")) {

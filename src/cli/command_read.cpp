@@ -119,7 +119,7 @@ int RunRead(const QStringList& arguments) {
         return 1;
     }
 
-    search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
+    search.SettingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     TerminalProgress terminalProgress;
     ReadProgressLines progressLines(stderr);

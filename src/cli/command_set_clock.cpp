@@ -47,7 +47,7 @@ int RunSetClock(const QStringList& arguments) {
         return *status;
     }
 
-    search.settingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
+    search.SettingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     NoReadProgress noRead;
     CommandLineSession cli(search, noRead);
     cli.Session().RequestSetClock();

@@ -8,7 +8,7 @@ namespace {
 // The settings are filled in first: the language file is one of them.
 const QString& FilledLanguageFile(ValueSettings& settings, const IniAccess& ini) {
     FillFromSettings(settings, ini);
-    return settings.languageFile;
+    return settings.LanguageFile;
 }
 
 }  // namespace

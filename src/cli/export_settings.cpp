@@ -45,23 +45,23 @@ QList<QCommandLineOption> UnitOptions() {
 
 std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings) {
     if (const auto file = line.Value(QStringLiteral("language"))) {
-        settings.languageFile = *file;
+        settings.LanguageFile = *file;
     }
     const struct {
-        const char* name;
-        std::optional<int>& target;
-        int count;
-    } units[] = {{"flow", settings.flow, kFlowUnitCount},
-                 {"temp", settings.temperature, kTempUnitCount},
-                 {"speed", settings.speed, kSpeedUnitCount},
-                 {"pressure", settings.pressure, kPressureUnitCount}};
+        const char* Name;
+        std::optional<int>& Target;
+        int Count;
+    } units[] = {{"flow", settings.Flow, kFlowUnitCount},
+                 {"temp", settings.Temperature, kTempUnitCount},
+                 {"speed", settings.Speed, kSpeedUnitCount},
+                 {"pressure", settings.Pressure, kPressureUnitCount}};
     for (const auto& unit : units) {
-        if (const auto value = line.Value(QString::fromLatin1(unit.name))) {
-            unit.target = UnitIndex(*value, unit.count);
-            if (!unit.target) {
+        if (const auto value = line.Value(QString::fromLatin1(unit.Name))) {
+            unit.Target = UnitIndex(*value, unit.Count);
+            if (!unit.Target) {
                 return QStringLiteral("--%1 takes a number from 0 to %2")
-                    .arg(QLatin1String(unit.name))
-                    .arg(unit.count - 1);
+                    .arg(QLatin1String(unit.Name))
+                    .arg(unit.Count - 1);
             }
         }
     }
@@ -73,7 +73,7 @@ std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& 
                 "--decimal-separator takes one Windows-1252 character other than the quote, "
                 "';', CR and LF");
         }
-        settings.decimalSeparator = ansi[0];
+        settings.DecimalSeparator = ansi[0];
     }
     return std::nullopt;
 }
@@ -81,10 +81,10 @@ std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& 
 void FillFromSettings(ValueSettings& a, const IniAccess& ini) {
     const QString folder = QCoreApplication::applicationDirPath();
     const QString settings = ActiveSettingsFile(folder);
-    if (a.languageFile.isEmpty()) {
+    if (a.LanguageFile.isEmpty()) {
         const int n = IniNumber(ini.ReadIniString(settings, "SYSTEM", "language"));
         const std::string name = ini.ReadIniString(settings, "SYSTEM", NumberedKey("lang", n));
-        a.languageFile = LanguageFileFor(folder, AnsiToUnicode(name));
+        a.LanguageFile = LanguageFileFor(folder, AnsiToUnicode(name));
     }
     const auto stored = [&](std::optional<int>& target, const char* key, int count) {
         if (!target) {
@@ -93,18 +93,18 @@ void FillFromSettings(ValueSettings& a, const IniAccess& ini) {
             target = n >= 0 && n < count ? n : 0;
         }
     };
-    stored(a.flow, "flow", kFlowUnitCount);
-    stored(a.temperature, "temp", kTempUnitCount);
-    stored(a.speed, "speed", kSpeedUnitCount);
-    stored(a.pressure, "pressure", kPressureUnitCount);
+    stored(a.Flow, "flow", kFlowUnitCount);
+    stored(a.Temperature, "temp", kTempUnitCount);
+    stored(a.Speed, "speed", kSpeedUnitCount);
+    stored(a.Pressure, "pressure", kPressureUnitCount);
 }
 
 CsvExportOptions ExportOptions(const ValueSettings& a) {
     CsvExportOptions options;
-    options.Units = {a.flow.value_or(0), a.temperature.value_or(0), a.speed.value_or(0),
-                     a.pressure.value_or(0)};
+    options.Units = {a.Flow.value_or(0), a.Temperature.value_or(0), a.Speed.value_or(0),
+                     a.Pressure.value_or(0)};
     options.DecimalSeparator =
-        a.decimalSeparator.value_or(AnsiDecimalSeparator(QLocale::system().decimalPoint()));
+        a.DecimalSeparator.value_or(AnsiDecimalSeparator(QLocale::system().decimalPoint()));
     return options;
 }
 

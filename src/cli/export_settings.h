@@ -17,9 +17,9 @@ namespace quellon::cli {
 // The texts and units of the values, as the export, the series table and the
 // plot take them from the command line, the rest from the settings.
 struct ValueSettings {
-    QString languageFile;
-    std::optional<int> flow, temperature, speed, pressure;
-    std::optional<char> decimalSeparator;
+    QString LanguageFile;
+    std::optional<int> Flow, Temperature, Speed, Pressure;
+    std::optional<char> DecimalSeparator;
 };
 
 // The option --language FILE.

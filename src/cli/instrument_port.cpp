@@ -23,16 +23,16 @@ std::optional<int> ParseInstrumentCommand(CommandLine& line, const QStringList& 
         return status;
     }
     const struct {
-        const char* name;
-        QString& target;
-    } fields[] = {{"port", options.port}, {"sysfs", options.sysfsRoot}, {"dev", options.deviceDir}};
+        const char* Name;
+        QString& Target;
+    } fields[] = {{"port", options.Port}, {"sysfs", options.SysfsRoot}, {"dev", options.DeviceDir}};
     for (const auto& field : fields) {
-        if (const auto value = line.Value(QString::fromLatin1(field.name))) {
+        if (const auto value = line.Value(QString::fromLatin1(field.Name))) {
             if (value->isEmpty()) {
                 return line.UsageError(
-                    QStringLiteral("--%1 needs a value").arg(QLatin1String(field.name)));
+                    QStringLiteral("--%1 needs a value").arg(QLatin1String(field.Name)));
             }
-            field.target = *value;
+            field.Target = *value;
         }
     }
     return line.RejectPositional();

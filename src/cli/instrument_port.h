@@ -16,10 +16,10 @@ namespace quellon::cli {
 // else the "port" key of section "SYSTEM" in the settings file, else the USB
 // adapter, found by the session's adapter search.
 struct PortSearchOptions {
-    QString port;  // --port; empty: not given
-    QString sysfsRoot = QStringLiteral("/sys");
-    QString deviceDir = QStringLiteral("/dev");
-    QString settingsFile;  // the window's settings.ini
+    QString Port;  // --port; empty: not given
+    QString SysfsRoot = QStringLiteral("/sys");
+    QString DeviceDir = QStringLiteral("/dev");
+    QString SettingsFile;  // the window's settings.ini
 };
 
 // The options --port, --sysfs and --dev.

@@ -30,7 +30,7 @@ QString Overview() {
         "Reads out the handheld measuring instrument from a shell.\n\ncommands:\n");
     for (const CliCommand& c : kCommands) {
         text += QStringLiteral("  %1 %2\n")
-                    .arg(QString::fromLatin1(c.name).leftJustified(10), QLatin1String(c.summary));
+                    .arg(QString::fromLatin1(c.Name).leftJustified(10), QLatin1String(c.Summary));
     }
     return text +
            QStringLiteral(
@@ -48,7 +48,7 @@ void Print(std::FILE* stream, const QString& text) {
 
 const CliCommand* FindCommand(const QString& name) {
     for (const CliCommand& c : kCommands) {
-        if (name == QLatin1String(c.name)) {
+        if (name == QLatin1String(c.Name)) {
             return &c;
         }
     }
@@ -60,7 +60,7 @@ const CliCommand* FindCommand(const QString& name) {
 std::unique_ptr<QCoreApplication> MakeApplication(
     int& argc, char** argv, std::optional<quellon::cli::PrivateRuntimeDir>& runtimeDir) {
     const CliCommand* command = argc > 1 ? FindCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
-    if (command == nullptr || !command->graphical) {
+    if (command == nullptr || !command->Graphical) {
         return std::make_unique<QCoreApplication>(argc, argv);
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
     const QString name = args.takeFirst();
     if (const CliCommand* c = FindCommand(name)) {
-        return c->run(args);
+        return c->Run(args);
     }
     Print(stderr,
           QStringLiteral("quellon: unknown command '%1' (see 'quellon --help')\n").arg(name));

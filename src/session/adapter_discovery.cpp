@@ -18,18 +18,18 @@ AdapterDiscovery DiscoverInstrumentAdapter(UsbAdapterLayer& usb, std::int16_t pr
         found.Problem = DiscoveryProblem::NoAdapter;
         return found;
     }
-    usb.FT_GetLibraryVersion(libraryVersion);
+    usb.FtGetLibraryVersion(libraryVersion);
     for (std::int32_t n = 0; n < usb.FTDeviceCount(); ++n) {
         found.LastDescription = usb.GetFTDeviceDescription(n);
         if (!IsInstrumentAdapterDescription(found.LastDescription)) {
             continue;
         }
-        if (!usb.Open_USB_Device_By_Description(found.LastDescription)) {
+        if (!usb.OpenUsbDeviceByDescription(found.LastDescription)) {
             found.Problem = DiscoveryProblem::CannotOpen;
             found.OpenStatus = usb.FTStatus();
             return found;
         }
-        usb.FT_GetDriverVersion(usb.FTHandle(), driverVersion);
+        usb.FtGetDriverVersion(usb.FTHandle(), driverVersion);
         const std::int32_t port = usb.GetComPort();
         usb.CloseFTDevice();
         if (port > 0 && port <= 32767) {

@@ -23,8 +23,8 @@ constexpr std::size_t kMaxValueLength = 99;
 enum class LookupState { Found, NoFile, Missing, Empty };
 
 struct Lookup {
-    LookupState state;
-    std::string value;
+    LookupState State;
+    std::string Value;
 };
 
 std::optional<std::string> ReadWholeFile(const QString& file) {
@@ -70,16 +70,16 @@ bool IniAccess::FirstReport(Reported problem) const {
 std::string IniAccess::ReadIniString(const QString& file, std::string_view section,
                                      std::string_view key) const {
     Lookup result = LookUp(file, section, key);
-    if (result.state == LookupState::Found) {
-        return std::move(result.value);
+    if (result.State == LookupState::Found) {
+        return std::move(result.Value);
     }
-    const bool first = result.state == LookupState::NoFile
+    const bool first = result.State == LookupState::NoFile
                            ? FirstReport({file, {}, {}})
                            : FirstReport({file, FoldedName(section), FoldedName(key)});
     if (!first) {
         return {};
     }
-    if (result.state == LookupState::Empty) {
+    if (result.State == LookupState::Empty) {
         dialogs_.ShowMessage("Error reading INI-File", "Information",
                              UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
     } else {
@@ -128,10 +128,10 @@ void IniAccess::WriteIniString(const QString& file, std::string_view section, st
 std::optional<std::string> ReadIniStringQuietly(const QString& file, std::string_view section,
                                                 std::string_view key) {
     Lookup result = LookUp(file, section, key);
-    if (result.state != LookupState::Found) {
+    if (result.State != LookupState::Found) {
         return std::nullopt;
     }
-    return std::move(result.value);
+    return std::move(result.Value);
 }
 
 std::int16_t IniNumber(std::string_view text) {

@@ -60,8 +60,8 @@ bool SameName(std::string_view a, std::string_view b) {
 // One line of the file: its text and the line end that follows it ("" on a last
 // line without one).
 struct Line {
-    std::string_view text;
-    std::string_view end;
+    std::string_view Text;
+    std::string_view End;
 };
 
 std::vector<Line> SplitLines(std::string_view content) {
@@ -87,9 +87,9 @@ std::vector<Line> SplitLines(std::string_view content) {
 enum class LineKind : std::uint8_t { Section, Entry, Other };
 
 struct ParsedLine {
-    LineKind kind = LineKind::Other;
-    std::string_view name;
-    std::string_view value;
+    LineKind Kind = LineKind::Other;
+    std::string_view Name;
+    std::string_view Value;
 };
 
 ParsedLine Parse(std::string_view text) {
@@ -126,8 +126,8 @@ std::string_view Unquoted(std::string_view value) {
 // The line end new lines get: that of the file's first line, LF for a file without one.
 std::string_view LineEndOf(const std::vector<Line>& lines) {
     for (const Line& line : lines) {
-        if (!line.end.empty()) {
-            return line.end;
+        if (!line.End.empty()) {
+            return line.End;
         }
     }
     return "\n";
@@ -135,6 +135,47 @@ std::string_view LineEndOf(const std::vector<Line>& lines) {
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Whether "key=value" can be written into [section] so that it reads back as
+// written: names that are not empty, no line break anywhere, nothing that
+// would end the section's name or the key early or make the line a section or
+// a comment.
+bool CanWriteEntry(std::string_view section, std::string_view key, std::string_view value) {
+    return !section.empty() && !key.empty() && !HasLineBreak(section) && !HasLineBreak(key) &&
+           !HasLineBreak(value) && section.find(']') == std::string_view::npos &&
+           key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';';
+}
+
+// Where the section starts, where its last entry is, and the key's own line.
+struct EntryPlace {
+    std::optional<std::size_t> Header;
+    std::optional<std::size_t> KeyLine;
+    std::size_t InsertAfter = 0;
+};
+
+EntryPlace FindEntryPlace(const std::vector<Line>& lines, std::string_view section,
+                          std::string_view key) {
+    EntryPlace place;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ParsedLine parsed = Parse(lines[i].Text);
+        if (parsed.Kind == LineKind::Section) {
+            if (place.Header) {
+                break;
+            }
+            if (SameName(parsed.Name, section)) {
+                place.Header = i;
+                place.InsertAfter = i;
+            }
+        } else if (parsed.Kind == LineKind::Entry && place.Header) {
+            if (SameName(parsed.Name, key)) {
+                place.KeyLine = i;
+                break;
+            }
+            place.InsertAfter = i;
+        }
+    }
+    return place;
 }
 
 }  // namespace
@@ -155,14 +196,14 @@ std::optional<std::string> FindIniValue(std::string_view content, std::string_vi
     key = TrimBlanks(key);
     bool inSection = false;
     for (const Line& line : SplitLines(content)) {
-        const ParsedLine parsed = Parse(line.text);
-        if (parsed.kind == LineKind::Section) {
+        const ParsedLine parsed = Parse(line.Text);
+        if (parsed.Kind == LineKind::Section) {
             if (inSection) {
                 return std::nullopt;  // only the first section of the name counts
             }
-            inSection = SameName(parsed.name, section);
-        } else if (parsed.kind == LineKind::Entry && inSection && SameName(parsed.name, key)) {
-            return std::string(Unquoted(parsed.value));
+            inSection = SameName(parsed.Name, section);
+        } else if (parsed.Kind == LineKind::Entry && inSection && SameName(parsed.Name, key)) {
+            return std::string(Unquoted(parsed.Value));
         }
     }
     return std::nullopt;
@@ -172,44 +213,20 @@ std::optional<std::string> WithIniValue(std::string_view content, std::string_vi
                                         std::string_view key, std::string_view value) {
     section = TrimBlanks(section);
     key = TrimBlanks(key);
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || section.find(']') != std::string_view::npos ||
-        key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') {
+    if (!CanWriteEntry(section, key, value)) {
         return std::nullopt;
     }
 
     const std::vector<Line> lines = SplitLines(content);
     const std::string_view eol = LineEndOf(lines);
-
-    // Where the section starts, where its last entry is, and the key's own line.
-    std::optional<std::size_t> header;
-    std::optional<std::size_t> keyLine;
-    std::size_t insertAfter = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ParsedLine parsed = Parse(lines[i].text);
-        if (parsed.kind == LineKind::Section) {
-            if (header) {
-                break;
-            }
-            if (SameName(parsed.name, section)) {
-                header = i;
-                insertAfter = i;
-            }
-        } else if (parsed.kind == LineKind::Entry && header) {
-            if (SameName(parsed.name, key)) {
-                keyLine = i;
-                break;
-            }
-            insertAfter = i;
-        }
-    }
+    const EntryPlace place = FindEntryPlace(lines, section, key);
 
     std::string out;
     out.reserve(content.size() + section.size() + key.size() + value.size() + 8);
     const auto appendEntry = [&](std::string_view name) {
         out.append(name).append("=").append(value);
     };
-    if (!header) {
+    if (!place.Header) {
         out.append(content);
         if (!out.empty() && out.back() != '\n') {
             out.append(eol);
@@ -220,19 +237,19 @@ std::optional<std::string> WithIniValue(std::string_view content, std::string_vi
         return out;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (keyLine && i == *keyLine) {
+        if (place.KeyLine && i == *place.KeyLine) {
             // The stored spelling of the key is kept, only the value changes.
-            appendEntry(Parse(lines[i].text).name);
-            out.append(lines[i].end);
+            appendEntry(Parse(lines[i].Text).Name);
+            out.append(lines[i].End);
             continue;
         }
-        out.append(lines[i].text).append(lines[i].end);
-        if (!keyLine && i == insertAfter) {
-            if (lines[i].end.empty()) {
+        out.append(lines[i].Text).append(lines[i].End);
+        if (!place.KeyLine && i == place.InsertAfter) {
+            if (lines[i].End.empty()) {
                 out.append(eol);
             }
             appendEntry(key);
-            out.append(lines[i].end.empty() ? std::string_view{} : eol);
+            out.append(lines[i].End.empty() ? std::string_view{} : eol);
         }
     }
     return out;

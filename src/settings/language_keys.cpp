@@ -55,10 +55,10 @@ constexpr std::array kCsvPlainKeys = {"header", "messstelle", "sensor", "bereich
                                       "sensor_other", "bereich_other"};
 
 struct NumberedRange {
-    std::string_view section;
-    std::string_view prefix;
-    int first;
-    int last;
+    std::string_view Section;
+    std::string_view Prefix;
+    int First;
+    int Last;
 };
 
 constexpr std::array kNumberedKeys = {
@@ -97,8 +97,8 @@ std::vector<LanguageKey> AllLanguageKeys() {
     AddPlain(keys, "usb", kUsbKeys);
     AddPlain(keys, "csv", kCsvPlainKeys);
     for (const NumberedRange& range : kNumberedKeys) {
-        for (int n = range.first; n <= range.last; ++n) {
-            keys.push_back({range.section, NumberedKey(range.prefix, n)});
+        for (int n = range.First; n <= range.Last; ++n) {
+            keys.push_back({range.Section, NumberedKey(range.Prefix, n)});
         }
     }
     // The language of Qt's own texts (de, en, nl).

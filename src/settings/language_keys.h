@@ -26,8 +26,8 @@ inline constexpr int kLastSensorCode = 11;
 inline constexpr std::string_view kLocaleKey = "locale";
 
 struct LanguageKey {
-    std::string_view section;
-    std::string key;
+    std::string_view Section;
+    std::string Key;
 };
 
 // Every section and key a language file must hold, numbered keys expanded.

@@ -23,16 +23,16 @@ constexpr std::uint8_t kVoltage010 = 0x40;
 constexpr std::uint8_t kPressure = 0x80;
 
 struct SeriesHeader {
-    std::string_view measuringPoint;  // up to 16 characters, padded with blanks
-    std::string_view currentUnit;     // up to 6
-    std::string_view voltageUnit;     // up to 6
-    std::uint16_t pipeDiameterTenthMm;
-    std::uint8_t glycolByte;
-    std::uint8_t channelMask;
-    std::uint8_t sensorCode;
-    local_seconds start;
-    std::chrono::seconds interval;
-    std::uint16_t records;
+    std::string_view MeasuringPoint;  // up to 16 characters, padded with blanks
+    std::string_view CurrentUnit;     // up to 6
+    std::string_view VoltageUnit;     // up to 6
+    std::uint16_t PipeDiameterTenthMm;
+    std::uint8_t GlycolByte;
+    std::uint8_t ChannelMask;
+    std::uint8_t SensorCode;
+    local_seconds Start;
+    std::chrono::seconds Interval;
+    std::uint16_t Records;
 };
 
 // Appends the bytes of one series: marker, 36-byte header, records.
@@ -43,20 +43,20 @@ public:
     void Write(const SeriesHeader& header,
                const std::function<std::vector<float>(int)>& valuesOfRecord) {
         // One stored value per active channel.
-        const auto valueCount = static_cast<std::uint8_t>(std::popcount(header.channelMask));
+        const auto valueCount = static_cast<std::uint8_t>(std::popcount(header.ChannelMask));
         out_.push_back(0xDA);
         out_.push_back(0xDA);
-        Text(header.measuringPoint, 16);
-        Text(header.currentUnit, 6);
-        Text(header.voltageUnit, 6);
-        Little16(header.pipeDiameterTenthMm);
-        Little16(header.records);
-        out_.push_back(header.glycolByte);
+        Text(header.MeasuringPoint, 16);
+        Text(header.CurrentUnit, 6);
+        Text(header.VoltageUnit, 6);
+        Little16(header.PipeDiameterTenthMm);
+        Little16(header.Records);
+        out_.push_back(header.GlycolByte);
         out_.push_back(valueCount);
-        out_.push_back(header.channelMask);
-        out_.push_back(header.sensorCode);
-        for (int i = 0; i < header.records; ++i) {
-            Little32(TimeStamp(header.start + i * header.interval));
+        out_.push_back(header.ChannelMask);
+        out_.push_back(header.SensorCode);
+        for (int i = 0; i < header.Records; ++i) {
+            Little32(TimeStamp(header.Start + i * header.Interval));
             std::vector<float> values = valuesOfRecord(i);
             values.resize(valueCount, 0.0f);
             for (const float value : values) {

@@ -25,8 +25,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
     // Options that take a number, with the smallest value they accept.
     struct NumberOption {
-        unsigned minimum;
-        std::function<void(unsigned)> store;
+        unsigned Minimum;
+        std::function<void(unsigned)> Store;
     };
     const std::map<std::string, NumberOption> numbers{
         {"--no-answer", {1, [&](unsigned v) { options.Faults.NoAnswerEvery = v; }}},
@@ -66,12 +66,12 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
                 }
                 value = args[++i];
             }
-            const std::optional<unsigned> number = ParseCount(*value, option->second.minimum);
+            const std::optional<unsigned> number = ParseCount(*value, option->second.Minimum);
             if (!number || (name == "--line-baud" && *number > 100'000'000u)) {
                 return {std::nullopt, name + ": \"" + *value + "\" is not a valid number" +
-                                          (option->second.minimum > 0 ? " (1 or more)" : "")};
+                                          (option->second.Minimum > 0 ? " (1 or more)" : "")};
             }
-            option->second.store(*number);
+            option->second.Store(*number);
             continue;
         }
         if (!options.DataFile.isEmpty()) {

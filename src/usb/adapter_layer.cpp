@@ -28,8 +28,8 @@ UsbAdapterLayer::UsbAdapterLayer(QString sysfsRoot, QString deviceDir,
       deviceDir_(std::move(deviceDir)),
       kernelRelease_(std::move(kernelRelease)) {}
 
-std::int32_t UsbAdapterLayer::FT_ListDevices(std::int32_t& count, std::string_view /*unused*/,
-                                             std::uint32_t flags) {
+std::int32_t UsbAdapterLayer::FtListDevices(std::int32_t& count, std::string_view /*unused*/,
+                                            std::uint32_t flags) {
     if (flags != kFtListNumberOnly) {
         return kFtInvalidParameter;
     }
@@ -41,8 +41,8 @@ std::int32_t UsbAdapterLayer::FT_ListDevices(std::int32_t& count, std::string_vi
     return kFtOk;
 }
 
-std::int32_t UsbAdapterLayer::FT_ListDevices(std::int32_t index, DescriptionBuffer& buffer,
-                                             std::uint32_t flags) {
+std::int32_t UsbAdapterLayer::FtListDevices(std::int32_t index, DescriptionBuffer& buffer,
+                                            std::uint32_t flags) {
     if (flags != kFtListDescriptionByIndex) {
         return kFtInvalidParameter;
     }
@@ -63,8 +63,8 @@ std::int32_t UsbAdapterLayer::FT_ListDevices(std::int32_t index, DescriptionBuff
     return kFtOk;
 }
 
-std::int32_t UsbAdapterLayer::FT_OpenEx(std::string_view description, std::uint32_t flags,
-                                        std::int32_t& handle) {
+std::int32_t UsbAdapterLayer::FtOpenEx(std::string_view description, std::uint32_t flags,
+                                       std::int32_t& handle) {
     if (flags != kFtOpenByDescription) {
         return kFtInvalidParameter;
     }
@@ -85,14 +85,13 @@ std::int32_t UsbAdapterLayer::FT_OpenEx(std::string_view description, std::uint3
     if (BoundDriverName(*match) != QString::fromLatin1(kDriverPresenceFile)) {
         return kFtDeviceNotOpened;
     }
-    open_ = OpenDevice{nextHandle_, match->number};
+    open_ = OpenDevice{nextHandle_, match->Number};
     handle = nextHandle_;
     nextHandle_ = nextHandle_ == INT32_MAX ? 1 : nextHandle_ + 1;
     return kFtOk;
 }
 
-std::int32_t UsbAdapterLayer::FT_GetComPortNumber(std::int32_t handle,
-                                                  std::int32_t& comPortNumber) {
+std::int32_t UsbAdapterLayer::FtGetComPortNumber(std::int32_t handle, std::int32_t& comPortNumber) {
     if (!IsOpenHandle(handle)) {
         return kFtInvalidHandle;
     }
@@ -100,9 +99,9 @@ std::int32_t UsbAdapterLayer::FT_GetComPortNumber(std::int32_t handle,
     if (!entries) {
         return kFtIoError;
     }
-    const int number = open_->ttyNumber;
+    const int number = open_->TtyNumber;
     const bool listed = std::any_of(entries->begin(), entries->end(),
-                                    [number](const auto& entry) { return entry.number == number; });
+                                    [number](const auto& entry) { return entry.Number == number; });
     if (!listed) {
         return kFtIoError;  // unplugged since it was opened
     }
@@ -111,7 +110,7 @@ std::int32_t UsbAdapterLayer::FT_GetComPortNumber(std::int32_t handle,
     return kFtOk;
 }
 
-std::int32_t UsbAdapterLayer::FT_Close(std::int32_t handle) {
+std::int32_t UsbAdapterLayer::FtClose(std::int32_t handle) {
     if (!IsOpenHandle(handle)) {
         return kFtInvalidHandle;
     }
@@ -119,12 +118,12 @@ std::int32_t UsbAdapterLayer::FT_Close(std::int32_t handle) {
     return kFtOk;
 }
 
-std::int32_t UsbAdapterLayer::FT_GetLibraryVersion(std::int32_t& version) const {
+std::int32_t UsbAdapterLayer::FtGetLibraryVersion(std::int32_t& version) const {
     version = kUsbLayerVersion;
     return kFtOk;
 }
 
-std::int32_t UsbAdapterLayer::FT_GetDriverVersion(std::int32_t handle, std::int32_t& version) {
+std::int32_t UsbAdapterLayer::FtGetDriverVersion(std::int32_t handle, std::int32_t& version) {
     if (!IsOpenHandle(handle)) {
         return kFtInvalidHandle;
     }
@@ -142,7 +141,7 @@ QString UsbAdapterLayer::GetSystemDir() const {
 }
 
 std::int32_t UsbAdapterLayer::GetFTDeviceCount() {
-    ftStatus_ = FT_ListDevices(ftDeviceCount_, "0", kFtListNumberOnly);
+    ftStatus_ = FtListDevices(ftDeviceCount_, "0", kFtListNumberOnly);
     return ftStatus_ == kFtOk ? ftDeviceCount_ : 0;
 }
 
@@ -150,7 +149,7 @@ std::string UsbAdapterLayer::GetFTDeviceDescription(std::int32_t n) {
     DescriptionBuffer buffer;
     buffer.fill(' ');
     std::copy(ftDescription_.begin(), ftDescription_.end(), buffer.begin());
-    ftStatus_ = FT_ListDevices(n, buffer, kFtListDescriptionByIndex);
+    ftStatus_ = FtListDevices(n, buffer, kFtListDescriptionByIndex);
     ftDescription_.assign(buffer.data(), kDescriptionLength);
     if (ftStatus_ != kFtOk) {
         return {};
@@ -158,21 +157,21 @@ std::string UsbAdapterLayer::GetFTDeviceDescription(std::int32_t n) {
     return ftDescription_.substr(0, ftDescription_.find('\0'));
 }
 
-bool UsbAdapterLayer::Open_USB_Device_By_Description(const std::string& description) {
+bool UsbAdapterLayer::OpenUsbDeviceByDescription(const std::string& description) {
     ftDescription_ = description + '\0';
     ftDescription_.resize(kDescriptionLength, ' ');
-    ftStatus_ = FT_OpenEx(ftDescription_, kFtOpenByDescription, ftHandle_);
+    ftStatus_ = FtOpenEx(ftDescription_, kFtOpenByDescription, ftHandle_);
     return ftStatus_ == kFtOk;
 }
 
 std::int32_t UsbAdapterLayer::GetComPort() {
     std::int32_t port = -1;
-    ftStatus_ = FT_GetComPortNumber(ftHandle_, port);
+    ftStatus_ = FtGetComPortNumber(ftHandle_, port);
     return ftStatus_ == kFtOk ? port : -1;
 }
 
 std::int32_t UsbAdapterLayer::CloseFTDevice() {
-    ftStatus_ = FT_Close(ftHandle_);
+    ftStatus_ = FtClose(ftHandle_);
     return ftStatus_;
 }
 
@@ -181,7 +180,7 @@ bool UsbAdapterLayer::DriverPresent() const {
 }
 
 bool UsbAdapterLayer::IsOpenHandle(std::int32_t handle) const {
-    return open_ && open_->handle == handle;
+    return open_ && open_->Handle == handle;
 }
 
 std::optional<std::string> UsbAdapterLayer::DescriptionOf(const UsbSerialEntry& entry) const {

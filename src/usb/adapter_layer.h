@@ -21,7 +21,7 @@ struct UsbSerialEntry;
 // The USB adapter layer: finds the instrument's USB-serial adapter among the
 // kernel's USB-serial devices in sysfs and tells its port.
 //
-// The FT_* calls are the driver interface the connection logic was written
+// The Ft* calls are the driver interface the connection logic was written
 // against, served from sysfs: the devices are <sysfs>/bus/usb-serial/devices/
 // ttyUSB<k> in the order of k, a device's description is the product string of
 // the USB device it belongs to, opening by description picks the first listed
@@ -37,7 +37,7 @@ class UsbAdapterLayer {
 public:
     using KernelReleaseSource = std::function<std::string()>;
 
-    // What FT_ListDevices may write into for a description: 63 bytes and a NUL.
+    // What FtListDevices may write into for a description: 63 bytes and a NUL.
     static constexpr std::size_t kDescriptionBufferSize = 64;
     using DescriptionBuffer = std::array<char, kDescriptionBufferSize>;
     // FTDescription always holds exactly this many characters.
@@ -51,17 +51,17 @@ public:
 
     // Count mode (kFtListNumberOnly): the number of devices. The text argument
     // is not used in this mode.
-    std::int32_t FT_ListDevices(std::int32_t& count, std::string_view unused, std::uint32_t flags);
+    std::int32_t FtListDevices(std::int32_t& count, std::string_view unused, std::uint32_t flags);
     // Description by index (kFtListDescriptionByIndex): the description of
     // device index as a NUL-terminated text, cut to fit the buffer.
-    std::int32_t FT_ListDevices(std::int32_t index, DescriptionBuffer& buffer, std::uint32_t flags);
+    std::int32_t FtListDevices(std::int32_t index, DescriptionBuffer& buffer, std::uint32_t flags);
     // Open by description (kFtOpenByDescription); the description is read up
     // to its first NUL. One device can be open at a time.
-    std::int32_t FT_OpenEx(std::string_view description, std::uint32_t flags, std::int32_t& handle);
-    std::int32_t FT_GetComPortNumber(std::int32_t handle, std::int32_t& comPortNumber);
-    std::int32_t FT_Close(std::int32_t handle);
-    std::int32_t FT_GetLibraryVersion(std::int32_t& version) const;
-    std::int32_t FT_GetDriverVersion(std::int32_t handle, std::int32_t& version);
+    std::int32_t FtOpenEx(std::string_view description, std::uint32_t flags, std::int32_t& handle);
+    std::int32_t FtGetComPortNumber(std::int32_t handle, std::int32_t& comPortNumber);
+    std::int32_t FtClose(std::int32_t handle);
+    std::int32_t FtGetLibraryVersion(std::int32_t& version) const;
+    std::int32_t FtGetDriverVersion(std::int32_t handle, std::int32_t& version);
 
     // The wrappers.
 
@@ -73,7 +73,7 @@ public:
     // Windows-1252 text, at most 50 characters; empty on failure.
     std::string GetFTDeviceDescription(std::int32_t n);
     // True when opened; FTHandle then names the device.
-    bool Open_USB_Device_By_Description(const std::string& description);
+    bool OpenUsbDeviceByDescription(const std::string& description);
     // -1 on failure or when the device has no port.
     std::int32_t GetComPort();
     std::int32_t CloseFTDevice();
@@ -92,8 +92,8 @@ public:
 
 private:
     struct OpenDevice {
-        std::int32_t handle = 0;
-        int ttyNumber = 0;
+        std::int32_t Handle = 0;
+        int TtyNumber = 0;
     };
 
     bool IsOpenHandle(std::int32_t handle) const;

@@ -33,24 +33,24 @@ std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdap
     std::vector<UsbSerialAdapter> adapters;
     for (const UsbSerialEntry& entry : *entries) {
         UsbSerialAdapter adapter;
-        adapter.ttyNumber = entry.number;
-        adapter.devicePath =
-            ResolvePortName(QStringLiteral("COM%1").arg(entry.number + 1), layer.DeviceDir());
-        adapter.comPortNumber = entry.number + 1;
-        adapter.deviceNodePresent = QFileInfo::exists(adapter.devicePath);
-        adapter.driver = BoundDriverName(entry);
-        adapter.portFolder = entry.path;
-        adapter.latencyTimerMs = ReadNumberAttribute(entry.path, QStringLiteral("latency_timer"));
+        adapter.TtyNumber = entry.Number;
+        adapter.DevicePath =
+            ResolvePortName(QStringLiteral("COM%1").arg(entry.Number + 1), layer.DeviceDir());
+        adapter.ComPortNumber = entry.Number + 1;
+        adapter.DeviceNodePresent = QFileInfo::exists(adapter.DevicePath);
+        adapter.Driver = BoundDriverName(entry);
+        adapter.PortFolder = entry.Path;
+        adapter.LatencyTimerMs = ReadNumberAttribute(entry.Path, QStringLiteral("latency_timer"));
         if (const std::optional<QString> usb = UsbDeviceFolder(entry, layer.SysfsRoot())) {
-            adapter.description = ReadProductDescription(*usb);
+            adapter.Description = ReadProductDescription(*usb);
             if (const auto serial = ReadAttribute(*usb, QStringLiteral("serial"))) {
-                adapter.serialNumber = QString::fromStdString(*serial);
+                adapter.SerialNumber = QString::fromStdString(*serial);
             }
             if (const auto id = ReadHexId(*usb, QStringLiteral("idVendor"))) {
-                adapter.vendorId = static_cast<std::uint16_t>(*id);
+                adapter.VendorId = static_cast<std::uint16_t>(*id);
             }
             if (const auto id = ReadHexId(*usb, QStringLiteral("idProduct"))) {
-                adapter.productId = static_cast<std::uint16_t>(*id);
+                adapter.ProductId = static_cast<std::uint16_t>(*id);
             }
         }
         adapters.push_back(std::move(adapter));

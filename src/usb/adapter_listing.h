@@ -14,19 +14,19 @@ class UsbAdapterLayer;
 
 // What the adapter layer sees of one USB-serial port, for listing it to a user.
 struct UsbSerialAdapter {
-    int ttyNumber = 0;
-    QString devicePath;                      // <dev>/ttyUSB<k>
-    std::int32_t comPortNumber = 0;          // k + 1
-    std::optional<std::string> description;  // Windows-1252; nullopt when unreadable
-    std::optional<std::uint16_t> vendorId;
-    std::optional<std::uint16_t> productId;
-    std::optional<QString> serialNumber;  // the USB device's serial string, where it has one
-    std::optional<QString> driver;        // bound driver, e.g. "ftdi_sio"
-    bool deviceNodePresent = false;
+    int TtyNumber = 0;
+    QString DevicePath;                      // <dev>/ttyUSB<k>
+    std::int32_t ComPortNumber = 0;          // k + 1
+    std::optional<std::string> Description;  // Windows-1252; nullopt when unreadable
+    std::optional<std::uint16_t> VendorId;
+    std::optional<std::uint16_t> ProductId;
+    std::optional<QString> SerialNumber;  // the USB device's serial string, where it has one
+    std::optional<QString> Driver;        // bound driver, e.g. "ftdi_sio"
+    bool DeviceNodePresent = false;
     // The FTDI driver's latency timer of the port in milliseconds, where the
     // driver has one. (Its event character can be set but not read back.)
-    std::optional<int> latencyTimerMs;
-    QString portFolder;  // the port's sysfs folder, where the timer is set
+    std::optional<int> LatencyTimerMs;
+    QString PortFolder;  // the port's sysfs folder, where the timer is set
 };
 
 // Every USB-serial port in the layer's sysfs tree, in the layer's order;

@@ -32,8 +32,8 @@ struct AdapterRuleState {
         Installed,  // as shipped with this program
         Different,  // a rule of that name, but not the one shipped (an older version)
     };
-    Kind kind = Kind::Missing;
-    QString path;  // the rule found, empty when missing
+    Kind Found = Kind::Missing;
+    QString Path;  // the rule found, empty when missing
 };
 
 // Looks for the rule in the folders, in order, and compares the first found

@@ -15,7 +15,7 @@ inline constexpr std::int32_t kFtDeviceNotOpened = 3;   // device found but it c
 inline constexpr std::int32_t kFtIoError = 4;           // the device tree could not be read
 inline constexpr std::int32_t kFtInvalidParameter = 6;  // flags this call does not serve
 
-// Flags of FT_ListDevices and FT_OpenEx.
+// Flags of FtListDevices and FtOpenEx.
 inline constexpr std::uint32_t kFtListNumberOnly = 0x80000000u;
 inline constexpr std::uint32_t kFtListByIndex = 0x40000000u;
 inline constexpr std::uint32_t kFtOpenByDescription = 2u;

@@ -19,11 +19,11 @@ constexpr qint64 kMaxAttributeBytes = 4096;
 
 // k of "ttyUSB<k>"; the kernel writes k without leading zeros.
 std::optional<int> TtyNumber(const QString& name) {
-    static const QString prefix = QStringLiteral("ttyUSB");
-    if (!name.startsWith(prefix)) {
+    static const QString kPrefix = QStringLiteral("ttyUSB");
+    if (!name.startsWith(kPrefix)) {
         return std::nullopt;
     }
-    const QString digits = name.mid(prefix.size());
+    const QString digits = name.mid(kPrefix.size());
     if (digits.isEmpty() || digits.size() > 5 || (digits.size() > 1 && digits.front() == u'0')) {
         return std::nullopt;
     }
@@ -65,12 +65,12 @@ std::optional<std::vector<UsbSerialEntry>> ListUsbSerialEntries(const QString& s
         }
     }
     std::sort(entries.begin(), entries.end(),
-              [](const UsbSerialEntry& a, const UsbSerialEntry& b) { return a.number < b.number; });
+              [](const UsbSerialEntry& a, const UsbSerialEntry& b) { return a.Number < b.Number; });
     return entries;
 }
 
 std::optional<QString> UsbDeviceFolder(const UsbSerialEntry& entry, const QString& sysfsRoot) {
-    const QString port = QFileInfo(entry.path).canonicalFilePath();
+    const QString port = QFileInfo(entry.Path).canonicalFilePath();
     const QString root = QFileInfo(sysfsRoot).canonicalFilePath();
     if (port.isEmpty() || root.isEmpty()) {
         return std::nullopt;
@@ -130,7 +130,7 @@ std::optional<unsigned> ReadHexId(const QString& usbDeviceFolder, const QString&
 }
 
 std::optional<QString> BoundDriverName(const UsbSerialEntry& entry) {
-    const QString driver = QFileInfo(entry.path + QStringLiteral("/driver")).canonicalFilePath();
+    const QString driver = QFileInfo(entry.Path + QStringLiteral("/driver")).canonicalFilePath();
     if (driver.isEmpty()) {
         return std::nullopt;
     }

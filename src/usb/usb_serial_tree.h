@@ -15,8 +15,8 @@ namespace quellon {
 
 // One port of the usb-serial bus: <sysfs>/bus/usb-serial/devices/ttyUSB<number>.
 struct UsbSerialEntry {
-    int number = 0;
-    QString path;
+    int Number = 0;
+    QString Path;
 };
 
 // The highest tty number taken: its COM number (number + 1) still fits the

@@ -54,7 +54,7 @@ TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
 
-    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(f.dialogs.Shown.empty());
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)"));
     EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
@@ -101,7 +101,7 @@ TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresThe
               LanguageValue(f, "english.lng", "system", "flow 1"));
     EXPECT_EQ(c.PressureUnitList->currentIndex(), 3);
     EXPECT_EQ(c.FlowUnitList->currentIndex(), 1);
-    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(f.dialogs.Shown.empty());
 }
 
 // A missing language file is reported once, not for each of its texts nor at
@@ -115,14 +115,14 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
     const MainWindowControls& c = w.Controls();
 
     ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >frm_sprache1<"});
-    EXPECT_EQ(f.dialogs.shown[0].title, "Informatin");
+    EXPECT_EQ(f.dialogs.Shown[0].Title, "Informatin");
     EXPECT_TRUE(c.ReadButton->text().isEmpty());
     EXPECT_TRUE(c.EndEntry->text().isEmpty());
     EXPECT_EQ(c.FlowUnitList->count(), 7);
     for (int tick = 0; tick < 3; ++tick) {
         RunTick(w);
     }
-    EXPECT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown.size(), 1U);
 
     // The menus and End can still be seen and chosen.
     EXPECT_FALSE(c.FileMenu->menuAction()->icon().isNull());
@@ -131,7 +131,7 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
     EXPECT_FALSE(c.LanguageButtons[1]->icon().isNull());
 
     c.LanguageButtons[1]->click();
-    EXPECT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown.size(), 1U);
     EXPECT_EQ(Caption(c.ReadButton), LanguageValue(f, "english.lng", "system", "but_read"));
     EXPECT_EQ(UnicodeToAnsi(c.EndEntry->text()), LanguageValue(f, "english.lng", "menu", "end"));
     EXPECT_TRUE(c.EndEntry->icon().isNull());
@@ -139,7 +139,7 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
 
     // Back to the missing file: nothing more to report, and End keeps its picture.
     c.LanguageButtons[0]->click();
-    EXPECT_EQ(f.dialogs.shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown.size(), 1U);
     EXPECT_FALSE(c.EndEntry->icon().isNull());
     c.EndEntry->trigger();
     RunTick(w);
@@ -177,7 +177,7 @@ TEST(MainWindowLanguage, QtsOwnTextsFollowALanguageSwitch) {
         EXPECT_EQ(buttons(), k.boxButtons) << k.button;
         EXPECT_EQ(fileNameLabel(), QString::fromUtf8(k.fileName)) << k.button;
     }
-    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(f.dialogs.Shown.empty());
 }
 
 TEST(MainWindowStartup, OutOfRangeOrBrokenNumbersFallBackToTheFirstEntry) {
@@ -276,7 +276,7 @@ TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) 
     EXPECT_TRUE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.ProgramEnded());
-    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(f.dialogs.Shown.empty());
 
     f.now = QDateTime(QDate(2012, 3, 3), QTime(23, 59, 58));
     RunTick(w);
@@ -293,19 +293,19 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
     w.show();
     w.State().UnsavedData = true;
 
-    f.dialogs.answers = {UserDialogs::Answer::Cancel};
+    f.dialogs.Answers = {UserDialogs::Answer::Cancel};
     w.close();
     EXPECT_FALSE(w.ProgramEnded());
     EXPECT_FALSE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].text,
+    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown[0].Text,
               LanguageValue(f, "deutsch.lng", "dialog", "not_saved 1") + "\r\n" +
                   LanguageValue(f, "deutsch.lng", "dialog", "not_saved 2"));
-    EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::OkCancel);
-    EXPECT_EQ(f.dialogs.shown[0].icon, UserDialogs::Icon::Question);
+    EXPECT_EQ(f.dialogs.Shown[0].Buttons, UserDialogs::Buttons::OkCancel);
+    EXPECT_EQ(f.dialogs.Shown[0].Icon, UserDialogs::Icon::Question);
 
-    f.dialogs.answers = {UserDialogs::Answer::Ok};
+    f.dialogs.Answers = {UserDialogs::Answer::Ok};
     w.Controls().EndEntry->trigger();
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_FALSE(w.isVisible());
@@ -327,19 +327,19 @@ TEST(MainWindowClose, DuringAReadAsksWhetherToStopIt) {
         w.State().UnsavedData = c.unsaved;
         w.Session().RequestRead();  // no instrument: it waits
 
-        f.dialogs.answers = {UserDialogs::Answer::Cancel};
+        f.dialogs.Answers = {UserDialogs::Answer::Cancel};
         w.close();
         std::string expected;
         for (const char* key : c.keys) {
             expected +=
                 (expected.empty() ? "" : "\r\n") + LanguageValue(f, "deutsch.lng", "dialog", key);
         }
-        ASSERT_EQ(f.dialogs.shown.size(), 1U);
-        EXPECT_EQ(f.dialogs.shown[0].text, expected);
+        ASSERT_EQ(f.dialogs.Shown.size(), 1U);
+        EXPECT_EQ(f.dialogs.Shown[0].Text, expected);
         EXPECT_TRUE(w.Session().ReadPending());
         EXPECT_FALSE(w.ProgramEnded());
 
-        f.dialogs.answers = {UserDialogs::Answer::Ok};
+        f.dialogs.Answers = {UserDialogs::Answer::Ok};
         w.close();
         EXPECT_TRUE(w.ProgramEnded());
     }
@@ -357,11 +357,11 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
 
     w.Session().StopRead();
     w.State().UnsavedData = true;
-    f.dialogs.answers = {UserDialogs::Answer::No};
+    f.dialogs.Answers = {UserDialogs::Answer::No};
     w.Controls().ReadEntry->trigger();
     EXPECT_FALSE(w.Session().State().ReadRequested);
-    ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
+    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown[0].Buttons, UserDialogs::Buttons::YesNo);
 }
 
 // The keyboard reaches the menus (Alt and the letter marked in the language
@@ -412,9 +412,9 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     QTemporaryDir dir;
     const QString memory = dir.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(SaveDataFile(memory, ImageBuilder().Add(block).Image()).Ok);
-    f.dialogs.paths = {memory};
+    f.dialogs.Paths = {memory};
     w.LoadDataFile();
-    f.dialogs.dialogFilters.clear();
+    f.dialogs.DialogFilters.clear();
     w.findChild<QAction*>(QStringLiteral("mnu_series"))->trigger();
     auto* browser = w.findChild<SeriesBrowserWindow*>();
     ASSERT_NE(browser, nullptr);
@@ -427,7 +427,7 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     ASSERT_NE(exportButton, nullptr);
     ASSERT_TRUE(exportButton->isEnabled());
     QTest::keyClick(exportButton, Qt::Key_Return);
-    EXPECT_EQ(f.dialogs.dialogFilters.size(), 1U);
+    EXPECT_EQ(f.dialogs.DialogFilters.size(), 1U);
     browser->close();
 
     // A check box keeps Enter from ticking it.
@@ -488,7 +488,7 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     WindowFixture f;
     MainWindow& w = f.Create(port);
     const QString csv = dir.filePath(QStringLiteral("export.csv"));
-    f.dialogs.paths = {memory, csv};
+    f.dialogs.Paths = {memory, csv};
     w.LoadDataFile();
     w.ExportCsv();
     EXPECT_EQ(f.dialogs.Texts(),
@@ -518,7 +518,7 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     EXPECT_EQ(cell(0), named("0"));
     EXPECT_EQ(cell(1), LanguageValue(f, "deutsch.lng", "csv", "sensor 4"));
     EXPECT_EQ(cell(2), named("12"));
-    EXPECT_EQ(f.dialogs.shown.size(), 2U);
+    EXPECT_EQ(f.dialogs.Shown.size(), 2U);
 }
 
 }  // namespace

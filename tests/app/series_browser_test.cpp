@@ -217,7 +217,7 @@ TEST_P(SeriesBrowserNumbers, TableAndPlotShowWhatTheCsvExportWritesForEachSeries
         EXPECT_EQ(browser.SelectedSeries(), n);
         ExpectPlotShowsSection(*browser.ChartView()->chart(), section, u.separator, speedTitle);
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,17 +353,17 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
     const std::string speedTitle = texts.Text("csv", "speed");
 
     for (std::size_t n = 1; n <= cases.size(); ++n) {
-        SCOPED_TRACE(cases[n - 1].name);
+        SCOPED_TRACE(cases[n - 1].Name);
         browser.SelectSeries(static_cast<long long>(n));
         const QChart& chart = *browser.ChartView()->chart();
         const CsvSeries csv = ReadCsvSeries(sections[n - 1], speedTitle);
 
         QAbstractAxis* horizontal = chart.axes(Qt::Horizontal).front();
-        if (std::any_of(csv.moments.begin(), csv.moments.end(),
+        if (std::any_of(csv.Moments.begin(), csv.Moments.end(),
                         [](const auto& m) { return m.has_value(); })) {
             const auto* time = qobject_cast<QDateTimeAxis*>(horizontal);
             ASSERT_NE(time, nullptr);
-            for (const std::optional<QDateTime>& moment : csv.moments) {
+            for (const std::optional<QDateTime>& moment : csv.Moments) {
                 if (moment) {
                     EXPECT_LE(time->min(), *moment);
                     EXPECT_GE(time->max(), *moment);
@@ -378,19 +378,19 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
             ASSERT_NE(records, nullptr);
             EXPECT_EQ(UnicodeToAnsi(records->titleText()), texts.Text("system", "axis_record"));
             EXPECT_LE(records->min(), 1);
-            EXPECT_GE(records->max(), static_cast<double>(csv.moments.size()));
+            EXPECT_GE(records->max(), static_cast<double>(csv.Moments.size()));
         }
 
         std::optional<double> flowTop, speedBottom;
-        for (std::size_t c = 0; c < csv.titles.size(); ++c) {
-            SCOPED_TRACE(csv.titles[c]);
+        for (std::size_t c = 0; c < csv.Titles.size(); ++c) {
+            SCOPED_TRACE(csv.Titles[c]);
             const QValueAxis* axis = VerticalAxisOf(chart, static_cast<int>(c));
             ASSERT_NE(axis, nullptr);
             const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
             ExpectRoundStep(step, axis->min());
             ExpectRoundStep(step, axis->max());
             std::optional<double> low, high;
-            for (const std::optional<double>& v : csv.values[c]) {
+            for (const std::optional<double>& v : csv.Values[c]) {
                 if (!v) {
                     continue;
                 }
@@ -399,9 +399,9 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
                 low = std::min(low.value_or(*v), *v);
                 high = std::max(high.value_or(*v), *v);
                 const double height = (*v - axis->min()) / (axis->max() - axis->min());
-                if (csv.titles[c] == flowTitle) {
+                if (csv.Titles[c] == flowTitle) {
                     flowTop = std::max(flowTop.value_or(height), height);
-                } else if (csv.titles[c] == speedTitle) {
+                } else if (csv.Titles[c] == speedTitle) {
                     speedBottom = std::min(speedBottom.value_or(height), height);
                 }
             }
@@ -413,7 +413,7 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
             EXPECT_LE(*flowTop, *speedBottom);
         }
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
 }
 
 // The main window with the browser entry, after a data file was loaded.
@@ -428,7 +428,7 @@ protected:
     void Load(const DeviceImageArray& image) {
         const QString path = dir.filePath(QStringLiteral("memory.dat"));
         ASSERT_TRUE(SaveDataFile(path, image).Ok);
-        f.dialogs.paths.emplace_back(path);
+        f.dialogs.Paths.emplace_back(path);
         window->LoadDataFile();
     }
 
@@ -463,7 +463,7 @@ TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewDat
 
     // A supervisor tick while the file dialog is open enables the commands
     // again before the file is read: the browser must not wait for that.
-    f.dialogs.whileFileDialogOpen = [this] { RunTick(*window); };
+    f.dialogs.WhileFileDialogOpen = [this] { RunTick(*window); };
     browser->SelectSeries(3);
     Load(ImageBuilder().Add(FlowPt1000Block()).Image());
     EXPECT_TRUE(entry->isEnabled());
@@ -568,10 +568,10 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     ASSERT_NE(browser, nullptr);
     browser->resize(1000, 600);
     browser->SelectSeries(4);
-    const std::size_t before = f.dialogs.shown.size();
+    const std::size_t before = f.dialogs.Shown.size();
 
     const QString csv = dir.filePath(QStringLiteral("series4.csv"));
-    f.dialogs.paths.emplace_back(csv);
+    f.dialogs.Paths.emplace_back(csv);
     browser->ExportSelectedSeries();
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -588,7 +588,7 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
               CsvSections(BuildCsv(SeriesImage(), options, texts))[3]);
 
     for (const char* name : {"plot.png", "plot.svg"}) {
-        f.dialogs.paths.emplace_back(dir.filePath(QLatin1String(name)));
+        f.dialogs.Paths.emplace_back(dir.filePath(QLatin1String(name)));
         browser->SavePlot();
     }
     const QImage png(dir.filePath(QStringLiteral("plot.png")));
@@ -598,8 +598,8 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     EXPECT_TRUE(svg.readAll().contains("<svg"));
 
     // An existing file is replaced only when the user says yes.
-    f.dialogs.paths.emplace_back(csv);
-    f.dialogs.answers.push_back(UserDialogs::Answer::No);
+    f.dialogs.Paths.emplace_back(csv);
+    f.dialogs.Answers.push_back(UserDialogs::Answer::No);
     written.close();
     ASSERT_TRUE(QFile::resize(csv, 0));
     browser->ExportSelectedSeries();

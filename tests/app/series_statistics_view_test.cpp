@@ -90,7 +90,7 @@ TEST(SeriesStatisticsView, FollowsTheZoomOfThePlot) {
     browser.ResetZoom();
     EXPECT_EQ(Cell(stats, 0, 2), "180");
     EXPECT_EQ(Cell(stats, 0, 9), wholeQuantity);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 TEST(SeriesStatisticsView, FollowsTheZoomOfASeriesDrawnByRecordNumber) {

@@ -43,8 +43,8 @@ FakeInstrumentPort AnsweringInstrument() {
 
 FakeUsbSerialDevice Adapter(int tty, std::optional<std::string> product = "Hydrix Handmessgeraet") {
     FakeUsbSerialDevice d;
-    d.ttyNumber = tty;
-    d.product = std::move(product);
+    d.TtyNumber = tty;
+    d.Product = std::move(product);
     return d;
 }
 
@@ -57,9 +57,9 @@ struct DiscoveryCase {
 
 TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
     FakeUsbSerialDevice otherDriver = Adapter(0);
-    otherDriver.driver = "pl2303";
+    otherDriver.Driver = "pl2303";
     FakeUsbSerialDevice noNode = Adapter(0);
-    noNode.deviceNode = false;
+    noNode.DeviceNode = false;
     const std::vector<DiscoveryCase> cases = {
         {"no driver", {false, {Adapter(0)}}, true, 0},
         {"no device", {true, {}}, true, 0},
@@ -100,7 +100,7 @@ TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
         if (!k.portOpens) {
             EXPECT_NE(status.find("Permission denied"), std::string::npos);
         }
-        EXPECT_TRUE(f.dialogs.shown.empty());
+        EXPECT_TRUE(f.dialogs.Shown.empty());
     }
 }
 
@@ -206,8 +206,8 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_TRUE(w.State().UnsavedData);
-    ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "dialog", "read_ok"));
+    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown[0].Text, Lang(f, "dialog", "read_ok"));
     EXPECT_TRUE(w.Controls().CsvExportButton->isEnabled());
 }
 
@@ -231,7 +231,7 @@ TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
     EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
     EXPECT_FALSE(w.Controls().FineProgressBar->isVisibleTo(&w));
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(f.dialogs.Shown.empty());
 }
 
 TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
@@ -248,11 +248,11 @@ TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
         timeWrites += (r.Command == 'p' && r.Reg == 5) ? 1 : 0;
     }
     EXPECT_EQ(timeWrites, 5);
-    ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].text,
+    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown[0].Text,
               Lang(f, "dialog", "con_error") + "\r\n\r\n" + Lang(f, "dialog", "con_refused"));
-    EXPECT_EQ(f.dialogs.shown[0].title, Lang(f, "dialog", "con_error_header"));
-    EXPECT_EQ(f.dialogs.shown[0].icon, UserDialogs::Icon::Critical);
+    EXPECT_EQ(f.dialogs.Shown[0].Title, Lang(f, "dialog", "con_error_header"));
+    EXPECT_EQ(f.dialogs.Shown[0].Icon, UserDialogs::Icon::Critical);
     EXPECT_FALSE(w.Session().State().SetTimeRequested);
     EXPECT_TRUE(port.IsOpen());  // left for the next tick to close
 }
@@ -270,8 +270,8 @@ TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
     w.Session().RequestRead();
     RunTick(w);
 
-    ASSERT_EQ(f.dialogs.shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.shown[0].text,
+    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.dialogs.Shown[0].Text,
               Lang(f, "dialog", "con_error") + "\r\n\r\n" + Lang(f, "dialog", "con_no_answer"));
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_FALSE(w.State().UnsavedData);
@@ -291,7 +291,7 @@ TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
     w.show();
     w.State().UnsavedData = true;
     w.Session().RequestRead();
-    f.dialogs.answers = {UserDialogs::Answer::Ok};  // leave despite the unsaved data
+    f.dialogs.Answers = {UserDialogs::Answer::Ok};  // leave despite the unsaved data
     // Delivered while the read waits for its first answer.
     QTimer::singleShot(0, &w, [&w] { w.close(); });
     RunTick(w);
@@ -314,9 +314,9 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
 
     w.Session().Tick();
     ASSERT_TRUE(w.Session().TickRunning());
-    f.dialogs.paths = {file};
+    f.dialogs.Paths = {file};
     w.Controls().SaveButton->click();
-    f.dialogs.paths = {file};
+    f.dialogs.Paths = {file};
     w.Controls().LoadButton->click();
     EXPECT_TRUE(w.Session().TickRunning());
     EXPECT_FALSE(w.SupervisorTimer().isActive()) << "a running tick's timer was started";
@@ -331,7 +331,7 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
 
     // With the supervisor stopped, a save leaves it stopped.
     w.SupervisorTimer().stop();
-    f.dialogs.paths = {files.filePath(QStringLiteral("stopped.dat"))};
+    f.dialogs.Paths = {files.filePath(QStringLiteral("stopped.dat"))};
     w.Controls().SaveButton->click();
     EXPECT_FALSE(w.SupervisorTimer().isActive());
 }

@@ -95,7 +95,7 @@ TEST_F(WindowWithSimulator, ConnectsShowsTheClockAndSetsIt) {
     const std::string time = TextOf(w, "TXT_TIME1");
     EXPECT_TRUE(time == "07:05:09" || time == "07:05:10" || time == "07:05:11") << time;
     EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
-    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_TRUE(f.dialogs.Shown.empty());
 }
 
 TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
@@ -112,7 +112,7 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     EXPECT_TRUE(w.State().UnsavedData);
 
     const QString saved = files.filePath(QStringLiteral("saved.dat"));
-    f.dialogs.paths = {saved};
+    f.dialogs.Paths = {saved};
     w.Controls().SaveButton->click();
     EXPECT_EQ(ReadAll(saved), DemoMemory());
     EXPECT_FALSE(w.State().UnsavedData);
@@ -121,14 +121,14 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     QtSerialPortControl otherPort;
     WindowFixture other;
     MainWindow& second = other.Create(otherPort);
-    other.dialogs.paths = {saved};
+    other.dialogs.Paths = {saved};
     second.Controls().LoadButton->click();
     EXPECT_EQ(ImageBytes(second), DemoMemory());
     EXPECT_TRUE(second.State().DataPresent);
     EXPECT_FALSE(second.State().UnsavedData);
 
     const QString csv = files.filePath(QStringLiteral("export.csv"));
-    other.dialogs.paths = {csv};
+    other.dialogs.Paths = {csv};
     second.Controls().CsvExportEntry->trigger();
     EXPECT_EQ(other.dialogs.Texts().back(), Lang(other, "csv_ok"));
     const QByteArray exported = ReadAll(csv);
@@ -159,7 +159,7 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
     EXPECT_EQ(TextOf(w, "TXT_TIME1").size(), 8U);
 
     std::vector<std::pair<int, int>> barsAtMessage;
-    f.dialogs.whileShown = [&c, &barsAtMessage](const ScriptedDialogs::Shown&) {
+    f.dialogs.WhileShown = [&c, &barsAtMessage](const ScriptedDialogs::Box&) {
         barsAtMessage.emplace_back(c.FineProgressBar->value() - c.FineProgressBar->maximum(),
                                    c.CoarseProgressBar->value() - c.CoarseProgressBar->maximum());
     };
@@ -188,7 +188,7 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     ASSERT_EQ(archived, QStringList{QStringLiteral("2012-03-03T07-05-09.dat")});
 
     // Giving up the read: the question says that it is kept.
-    f.dialogs.answers = {UserDialogs::Answer::No};
+    f.dialogs.Answers = {UserDialogs::Answer::No};
     w.Controls().ReadButton->click();
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "not_saved 1") + "\r\n" + Lang(f, "not_saved 4") +
                                             "\r\n" + Lang(f, "not_saved 3"));
@@ -207,7 +207,7 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     std::copy_n(DemoMemory().constData(), 65536, demo.begin());
     EXPECT_EQ(list->Table()->item(0, 1)->text().toInt(), static_cast<int>(ListSeries(demo).size()));
     EXPECT_FALSE(list->Table()->item(0, 3)->text().isEmpty());
-    f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
+    f.dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
     list->findChild<QPushButton*>(QStringLiteral("reads_load"))->click();
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "load_ok"));
     EXPECT_EQ(ImageBytes(w), DemoMemory());
@@ -215,7 +215,7 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     EXPECT_FALSE(w.State().UnsavedData);
 
     const QString csv = files.filePath(QStringLiteral("export.csv"));
-    f.dialogs.paths = {csv};
+    f.dialogs.Paths = {csv};
     w.Controls().CsvExportEntry->trigger();
     EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "csv_ok"));
     EXPECT_GT(ReadAll(csv).count("\r\n"), 20);
@@ -254,22 +254,22 @@ TEST_F(WindowWithSimulator, AReadWithoutACopyInTheArchive) {
         MainWindow& w = own.Create(ownPort);
         w.Controls().ReadButton->click();
         RunTick(w);
-        ASSERT_EQ(own.dialogs.shown.size(), 1U);
-        const std::string& text = own.dialogs.shown.front().text;
+        ASSERT_EQ(own.dialogs.Shown.size(), 1U);
+        const std::string& text = own.dialogs.Shown.front().Text;
         if (c.extraText == nullptr) {
             EXPECT_EQ(text, Lang(own, "read_ok"));
         } else {
             EXPECT_EQ(text.rfind(Lang(own, "read_ok") + "\r\n\r\n" + Lang(own, c.extraText), 0), 0U)
                 << text;
             EXPECT_NE(text.find(UnicodeToAnsi(dataHome)), std::string::npos) << text;
-            EXPECT_EQ(own.dialogs.shown.front().icon, UserDialogs::Icon::Exclamation);
+            EXPECT_EQ(own.dialogs.Shown.front().Icon, UserDialogs::Icon::Exclamation);
         }
         EXPECT_EQ(ImageBytes(w), DemoMemory());
         EXPECT_TRUE(w.State().UnsavedData);
         EXPECT_TRUE(DataHome::Archived(dataHome).isEmpty());
 
         // Nothing is said to be kept when nothing is.
-        own.dialogs.answers = {UserDialogs::Answer::No};
+        own.dialogs.Answers = {UserDialogs::Answer::No};
         w.Controls().LoadButton->click();
         EXPECT_EQ(own.dialogs.Texts().back(),
                   Lang(own, "not_saved 1") + "\r\n" + Lang(own, "not_saved 3"));
@@ -368,13 +368,13 @@ TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
     bool ended = false;
     w.SetProgramEnd([&ended] { ended = true; });
 
-    f.dialogs.answers = {UserDialogs::Answer::Cancel};
+    f.dialogs.Answers = {UserDialogs::Answer::Cancel};
     w.close();
     EXPECT_TRUE(w.Session().ReadRunning()) << "No goes on reading";
-    ASSERT_EQ(f.dialogs.shown.size(), 1U) << "a running read is asked about";
-    EXPECT_EQ(f.dialogs.shown[0].text, Lang(f, "read_exit"));
+    ASSERT_EQ(f.dialogs.Shown.size(), 1U) << "a running read is asked about";
+    EXPECT_EQ(f.dialogs.Shown[0].Text, Lang(f, "read_exit"));
 
-    f.dialogs.answers = {UserDialogs::Answer::Ok};
+    f.dialogs.Answers = {UserDialogs::Answer::Ok};
     QElapsedTimer clock;
     clock.start();
     w.close();
@@ -391,44 +391,44 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
 
     const QString existing = files.filePath(QStringLiteral("old.dat"));
     ASSERT_TRUE(WriteAll(existing, "old contents"));
-    f.dialogs.paths = {existing};
-    f.dialogs.answers = {UserDialogs::Answer::No};
+    f.dialogs.Paths = {existing};
+    f.dialogs.Answers = {UserDialogs::Answer::No};
     w.Controls().SaveButton->click();
-    ASSERT_FALSE(f.dialogs.shown.empty());
+    ASSERT_FALSE(f.dialogs.Shown.empty());
     EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
-    EXPECT_EQ(f.dialogs.shown.back().text, Lang(f, "file_exist"));
+    EXPECT_EQ(f.dialogs.Shown.back().Text, Lang(f, "file_exist"));
     EXPECT_TRUE(w.State().UnsavedData);
 
-    f.dialogs.paths = {files.filePath(QStringLiteral("no/such/folder/new.dat"))};
+    f.dialogs.Paths = {files.filePath(QStringLiteral("no/such/folder/new.dat"))};
     w.Controls().SaveButton->click();
-    EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_EQ(f.dialogs.Shown.back().Text.rfind(Lang(f, "write_error"), 0), 0U);
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_TRUE(w.Controls().SaveButton->isEnabled());
 
     // A disk that fills up while saving keeps the old file as it was.
     {
         const FileSizeLimit fullDisk(1000);
-        f.dialogs.paths = {existing};
-        f.dialogs.answers = {UserDialogs::Answer::Yes};
+        f.dialogs.Paths = {existing};
+        f.dialogs.Answers = {UserDialogs::Answer::Yes};
         w.Controls().SaveButton->click();
     }
-    EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "write_error"), 0), 0U);
-    EXPECT_TRUE(f.dialogs.shown.back().text.ends_with("\r\n" + Lang(f, "reason_no_space")));
+    EXPECT_EQ(f.dialogs.Shown.back().Text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_TRUE(f.dialogs.Shown.back().Text.ends_with("\r\n" + Lang(f, "reason_no_space")));
     EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.dat")});
     EXPECT_TRUE(w.State().UnsavedData);
 
     const QString shortFile = files.filePath(QStringLiteral("short.dat"));
     ASSERT_TRUE(WriteAll(shortFile, QByteArray(65535, '\0')));
-    f.dialogs.paths = {shortFile};
-    f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
+    f.dialogs.Paths = {shortFile};
+    f.dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
     w.Controls().LoadButton->click();
-    EXPECT_EQ(f.dialogs.shown.back().text.rfind(Lang(f, "short_file"), 0), 0U);
+    EXPECT_EQ(f.dialogs.Shown.back().Text.rfind(Lang(f, "short_file"), 0), 0U);
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
     EXPECT_TRUE(w.State().UnsavedData);
 
     // A cancelled dialog leaves everything as it was and the commands enabled.
-    f.dialogs.paths = {std::nullopt};
+    f.dialogs.Paths = {std::nullopt};
     w.Controls().LoadButton->click();
     EXPECT_TRUE(w.Controls().LoadButton->isEnabled());
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
@@ -470,8 +470,8 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     MainWindow& w = CreateWithUnsavedData(f, port);
     const auto before = FolderSnapshot(files.path());
 
-    f.dialogs.paths = {*path};
-    f.dialogs.answers = {UserDialogs::Answer::Yes};  // discard, or overwrite
+    f.dialogs.Paths = {*path};
+    f.dialogs.Answers = {UserDialogs::Answer::Yes};  // discard, or overwrite
     switch (c.command) {
         case FileCommand::Load:
             w.Controls().LoadButton->click();
@@ -489,8 +489,8 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     if (const auto at = reason.find("%1"); at != std::string::npos) {
         reason.replace(at, 2, c.size);
     }
-    ASSERT_FALSE(f.dialogs.shown.empty());
-    EXPECT_EQ(f.dialogs.shown.back().text,
+    ASSERT_FALSE(f.dialogs.Shown.empty());
+    EXPECT_EQ(f.dialogs.Shown.back().Text,
               Lang(f, c.key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + reason);
     const std::vector<std::string> texts = f.dialogs.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), Lang(f, "file_exist")), 0)

@@ -18,23 +18,23 @@ QString Program(const char* name) {
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SaveDataFile(data, DeviceImageArray{}).Ok); }
+    void SetUp() override { ASSERT_TRUE(SaveDataFile(data_, DeviceImageArray{}).Ok); }
 
     struct Call {
-        QStringList arguments;  // a call of the command that would otherwise be right
-        QString valueOption;    // one of its options that takes a value
+        QStringList Arguments;  // a call of the command that would otherwise be right
+        QString ValueOption;    // one of its options that takes a value
     };
     std::vector<Call> EveryCommand() const {
         return {{{"ports"}, "--sysfs"},
-                {{"read", "-o", dir.filePath("read.dat")}, "--port"},
+                {{"read", "-o", dir_.filePath("read.dat")}, "--port"},
                 {{"set-clock"}, "--dev"},
-                {{"export", data, "-o", dir.filePath("out.csv")}, "--language"},
-                {{"series", data}, "--format"},
-                {{"plot", data, "--series", "1", "-o", dir.filePath("x.png")}, "--width"}};
+                {{"export", data_, "-o", dir_.filePath("out.csv")}, "--language"},
+                {{"series", data_}, "--format"},
+                {{"plot", data_, "--series", "1", "-o", dir_.filePath("x.png")}, "--width"}};
     }
 
-    QTemporaryDir dir;
-    const QString data = dir.filePath("memory.dat");
+    QTemporaryDir dir_;
+    const QString data_ = dir_.filePath("memory.dat");
 };
 
 TEST_F(CommandLineTest, EveryCommandNamesAnUnknownOptionAndExitsWithTwo) {
@@ -42,61 +42,61 @@ TEST_F(CommandLineTest, EveryCommandNamesAnUnknownOptionAndExitsWithTwo) {
         const QString name = command.first();
         for (const QString& unknown : {QStringLiteral("-q"), QStringLiteral("--quiet")}) {
             const test::QuellonRun run = test::RunQuellon(command + QStringList{unknown});
-            EXPECT_EQ(run.exitCode, 2) << name.toStdString() << ' ' << unknown.toStdString();
-            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-            EXPECT_EQ(QString::fromLocal8Bit(run.err),
+            EXPECT_EQ(run.ExitCode, 2) << name.toStdString() << ' ' << unknown.toStdString();
+            EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+            EXPECT_EQ(QString::fromLocal8Bit(run.Err),
                       QStringLiteral("quellon %1: unknown option %2\n(see 'quellon %1 --help')\n")
                           .arg(name, unknown));
         }
         // A value left out is named as such, not as an unknown option.
         const test::QuellonRun missing = test::RunQuellon(command + QStringList{valueOption});
-        EXPECT_EQ(missing.exitCode, 2) << name.toStdString();
-        EXPECT_TRUE(missing.out.isEmpty()) << missing.out.toStdString();
-        EXPECT_TRUE(missing.err.startsWith(QStringLiteral("quellon %1: missing value after '%2'")
+        EXPECT_EQ(missing.ExitCode, 2) << name.toStdString();
+        EXPECT_TRUE(missing.Out.isEmpty()) << missing.Out.toStdString();
+        EXPECT_TRUE(missing.Err.startsWith(QStringLiteral("quellon %1: missing value after '%2'")
                                                .arg(name, valueOption)
                                                .toLocal8Bit()))
-            << missing.err.toStdString();
+            << missing.Err.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(dir.filePath("out.csv")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("out.csv")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("x.png")));
 }
 
 TEST_F(CommandLineTest, HelpGoesToStdoutOnlyWhenAskedFor) {
     for (const Call& call : EveryCommand()) {
-        const QString name = call.arguments.first();
+        const QString name = call.Arguments.first();
         for (const char* help : {"--help", "-h"}) {
             const test::QuellonRun run = test::RunQuellon({name, help});
-            EXPECT_EQ(run.exitCode, 0) << name.toStdString();
-            EXPECT_TRUE(run.out.startsWith(("usage: quellon " + name + ' ').toLocal8Bit()))
-                << run.out.toStdString();
-            EXPECT_TRUE(run.out.contains("  -h, --help ")) << name.toStdString();
-            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            EXPECT_EQ(run.ExitCode, 0) << name.toStdString();
+            EXPECT_TRUE(run.Out.startsWith(("usage: quellon " + name + ' ').toLocal8Bit()))
+                << run.Out.toStdString();
+            EXPECT_TRUE(run.Out.contains("  -h, --help ")) << name.toStdString();
+            EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
         }
     }
     const test::QuellonRun overview = test::RunQuellon({"--help"});
-    EXPECT_EQ(overview.exitCode, 0);
-    EXPECT_TRUE(overview.out.startsWith("usage: quellon <command>"));
-    EXPECT_TRUE(overview.err.isEmpty());
+    EXPECT_EQ(overview.ExitCode, 0);
+    EXPECT_TRUE(overview.Out.startsWith("usage: quellon <command>"));
+    EXPECT_TRUE(overview.Err.isEmpty());
 
     // Without a command, or with a wrong one, the usage is an error.
     const test::QuellonRun bare = test::RunQuellon({});
-    EXPECT_EQ(bare.exitCode, 2);
-    EXPECT_TRUE(bare.out.isEmpty());
-    EXPECT_EQ(bare.err, overview.out);
+    EXPECT_EQ(bare.ExitCode, 2);
+    EXPECT_TRUE(bare.Out.isEmpty());
+    EXPECT_EQ(bare.Err, overview.Out);
     for (const QStringList& wrong : {QStringList{"frobnicate"}, QStringList{"-q", "series"}}) {
         const test::QuellonRun run = test::RunQuellon(wrong);
-        EXPECT_EQ(run.exitCode, 2) << wrong.join(' ').toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains("quellon --help")) << run.err.toStdString();
+        EXPECT_EQ(run.ExitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_TRUE(run.Err.contains("quellon --help")) << run.Err.toStdString();
     }
 }
 
 TEST(ProgramVersion, EveryProgramPrintsTheProjectVersion) {
     for (const char* program : {"quellon", "quellon-view", "quellon-sim"}) {
         const test::QuellonRun run = test::RunProgram(Program(program), {"--version"}, 10000);
-        EXPECT_EQ(run.exitCode, 0) << program;
-        EXPECT_EQ(run.out, QByteArray(program) + ' ' + QUELLON_VERSION + '\n') << program;
-        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << program;
+        EXPECT_EQ(run.Out, QByteArray(program) + ' ' + QUELLON_VERSION + '\n') << program;
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
     }
 }
 
@@ -104,16 +104,16 @@ TEST(ProgramVersion, EveryProgramPrintsTheProjectVersion) {
 // window opens (which would keep it running past the time limit).
 TEST(WindowArguments, OnlyHelpAndVersion) {
     const test::QuellonRun help = test::RunProgram(Program("quellon-view"), {"--help"}, 10000);
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("usage: quellon-view")) << help.out.toStdString();
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.startsWith("usage: quellon-view")) << help.Out.toStdString();
     for (const QStringList& wrong :
          {QStringList{"--frob"}, QStringList{"data.dat"}, QStringList{"-platform", "offscreen"},
           QStringList{"--version=2"}}) {
         const test::QuellonRun run = test::RunProgram(Program("quellon-view"), wrong, 10000);
-        EXPECT_EQ(run.exitCode, 2) << wrong.join(' ').toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.startsWith("quellon-view: ")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("usage: quellon-view")) << run.err.toStdString();
+        EXPECT_EQ(run.ExitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(run.Out.isEmpty());
+        EXPECT_TRUE(run.Err.startsWith("quellon-view: ")) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains("usage: quellon-view")) << run.Err.toStdString();
     }
 }
 

@@ -32,16 +32,16 @@ QString ManText(const char* program) {
 QString Help(const char* program, const QStringList& arguments) {
     const test::QuellonRun run =
         test::RunProgram(Program(program), arguments + QStringList{"--help"}, 10000);
-    EXPECT_EQ(run.exitCode, 0) << program << ' ' << arguments.join(' ').toStdString();
-    return QString::fromLocal8Bit(run.out);
+    EXPECT_EQ(run.ExitCode, 0) << program << ' ' << arguments.join(' ').toStdString();
+    return QString::fromLocal8Bit(run.Out);
 }
 
 // The options a help text lists: the names at the start of its indented lines.
 QSet<QString> ListedOptions(const QString& help) {
-    static const QRegularExpression line(QStringLiteral("^  (-[^ ,]*(?:, -[^ ,]*)?)"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression kLine(QStringLiteral("^  (-[^ ,]*(?:, -[^ ,]*)?)"),
+                                          QRegularExpression::MultilineOption);
     QSet<QString> options;
-    for (const QRegularExpressionMatch& match : line.globalMatch(help)) {
+    for (const QRegularExpressionMatch& match : kLine.globalMatch(help)) {
         for (const QString& name : match.captured(1).split(QStringLiteral(", "))) {
             options << name;
         }
@@ -62,10 +62,10 @@ void ExpectDocumented(const char* program, const QString& page, const QSet<QStri
 TEST(ManPages, QuellonDocumentsEveryCommandAndOption) {
     const QString page = ManText("quellon");
     const QString overview = Help("quellon", {});
-    static const QRegularExpression commandLine(QStringLiteral("^  ([a-z-]+) "),
-                                                QRegularExpression::MultilineOption);
+    static const QRegularExpression kCommandLine(QStringLiteral("^  ([a-z-]+) "),
+                                                 QRegularExpression::MultilineOption);
     int commands = 0;
-    for (const QRegularExpressionMatch& match : commandLine.globalMatch(overview)) {
+    for (const QRegularExpressionMatch& match : kCommandLine.globalMatch(overview)) {
         const QString command = match.captured(1);
         ++commands;
         EXPECT_TRUE(page.contains(QStringLiteral(".SS \"quellon ") + command + u' '))

@@ -53,7 +53,7 @@ QByteArray MemoryWithoutEndMark() {
 // quellon read against the simulator; files live in a temporary folder.
 class ReadCommandTest : public ::testing::Test {
 protected:
-    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
 
     static QByteArray Contents(const QString& path) {
         QFile f(path);
@@ -68,21 +68,21 @@ protected:
 
     // Starts the simulator serving the memory from a data file.
     void StartSim(const QByteArray& memory, QStringList arguments = {}) {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dir_.isValid());
         WriteFile(Path(QStringLiteral("memory.bin")), memory);
-        ASSERT_TRUE(sim.Start(arguments << Path(QStringLiteral("memory.bin"))))
-            << sim.Error().toStdString();
+        ASSERT_TRUE(sim_.Start(arguments << Path(QStringLiteral("memory.bin"))))
+            << sim_.Error().toStdString();
     }
 
     // The names in the folder besides the simulator's memory file.
     QStringList OtherFiles() const {
-        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral("memory.bin"));
         return names;
     }
 
-    QTemporaryDir dir;
-    test::SimProcess sim;
+    QTemporaryDir dir_;
+    test::SimProcess sim_;
 };
 
 // Registers a read takes from the memory: up to the fifth all-ones register in
@@ -98,28 +98,28 @@ int RegistersRead(const QByteArray& memory) {
 }
 
 struct MemoryCase {
-    const char* name;
-    std::function<QByteArray()> memory;
+    const char* Name;
+    std::function<QByteArray()> Memory;
 };
 
 void PrintTo(const MemoryCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class ReadCommandMemories : public ReadCommandTest,
                             public ::testing::WithParamInterface<MemoryCase> {};
 
 TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
-    const QByteArray memory = GetParam().memory();
+    const QByteArray memory = GetParam().Memory();
     StartSim(memory);
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(Contents(out) == memory) << "the data file differs from the memory";
     EXPECT_TRUE(
-        run.out.contains("read " + QByteArray::number(RegistersRead(memory)) + " registers"))
-        << run.out.toStdString();
+        run.Out.contains("read " + QByteArray::number(RegistersRead(memory)) + " registers"))
+        << run.Out.toStdString();
     EXPECT_EQ(OtherFiles(), QStringList{QStringLiteral("read.bin")});
 
     // Into a pipe, a line at every further 10 % of the memory.
@@ -128,7 +128,7 @@ TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
         R"(up to about \d+:\d\d left$)"));
     // A memory whose data ends early ends with a line that says so.
     const int registers = RegistersRead(memory);
-    QStringList lines = QString::fromLocal8Bit(run.err).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromLocal8Bit(run.Err).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     const QRegularExpression done(
         QStringLiteral(R"(^quellon read: done, (\d+) of 16383 registers \(the data ends there\), )"
@@ -154,22 +154,22 @@ TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
     }
     // Progress comes every 121 registers and ends with 90 %; a read that meets
     // the end mark early has fewer lines.
-    EXPECT_GE(lastTenth, std::min(9, (registers - 121) * 10 / 16383)) << run.err.toStdString();
-    EXPECT_LE(lastTenth, std::min(9, registers * 10 / 16383)) << run.err.toStdString();
+    EXPECT_GE(lastTenth, std::min(9, (registers - 121) * 10 / 16383)) << run.Err.toStdString();
+    EXPECT_LE(lastTenth, std::min(9, registers * 10 / 16383)) << run.Err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Memories, ReadCommandMemories,
                          ::testing::Values(MemoryCase{"DemoSeries", DemoMemory},
                                            MemoryCase{"NoEndMark", MemoryWithoutEndMark}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 struct BreakOffCase {
-    const char* name;
-    bool fileExists;
+    const char* Name;
+    bool FileExists;
 };
 
 void PrintTo(const BreakOffCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class ReadCommandBreakOff : public ReadCommandTest,
@@ -180,16 +180,16 @@ TEST_P(ReadCommandBreakOff, LeavesNoFileAndAnExistingOneUntouched) {
     StartSim(DemoMemory(), {QStringLiteral("--close-after"), QStringLiteral("42")});
     const QString out = Path(QStringLiteral("read.bin"));
     const QByteArray old("an older data file");
-    if (GetParam().fileExists) {
+    if (GetParam().FileExists) {
         WriteFile(out, old);
     }
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("broke off at register 56 after 40 registers and " +
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("broke off at register 56 after 40 registers and " +
                                  out.toLocal8Bit() + " was not written"))
-        << run.err.toStdString();
-    if (GetParam().fileExists) {
+        << run.Err.toStdString();
+    if (GetParam().FileExists) {
         EXPECT_EQ(Contents(out), old);
         EXPECT_EQ(OtherFiles(), QStringList{QStringLiteral("read.bin")});
     } else {
@@ -200,7 +200,7 @@ TEST_P(ReadCommandBreakOff, LeavesNoFileAndAnExistingOneUntouched) {
 INSTANTIATE_TEST_SUITE_P(Outputs, ReadCommandBreakOff,
                          ::testing::Values(BreakOffCase{"NoFileBefore", false},
                                            BreakOffCase{"ExistingFile", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     QTemporaryDir home;
@@ -209,27 +209,27 @@ TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     StartSim(DemoMemory());
     const QString out = Path(QStringLiteral("read.bin"));
 
-    test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList archived = archive.entryList(QDir::Files);
     ASSERT_EQ(archived.size(), 1);
     const QString copy = archive.filePath(archived.first());
     EXPECT_TRUE(Contents(copy) == Contents(out));
-    EXPECT_TRUE(run.out.contains("kept in the archive of reads as " + copy.toLocal8Bit()))
-        << run.out.toStdString();
+    EXPECT_TRUE(run.Out.contains("kept in the archive of reads as " + copy.toLocal8Bit()))
+        << run.Out.toStdString();
 
-    run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("the same as the newest archived read " + copy.toLocal8Bit()))
-        << run.out.toStdString();
+    run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("the same as the newest archived read " + copy.toLocal8Bit()))
+        << run.Out.toStdString();
     EXPECT_EQ(archive.entryList(QDir::Files), archived);
 
     // Another memory, and the simulator vanishes in the middle of its read.
     QByteArray other = DemoMemory();
     other[0] = static_cast<char>(other[0] ^ 1);
     StartSim(other, {QStringLiteral("--close-after"), QStringLiteral("42")});
-    run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    EXPECT_EQ(run.exitCode, 1);
+    run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(archive.entryList(QDir::Files), archived);
 }
 
@@ -239,12 +239,12 @@ TEST_F(ReadCommandTest, AReadWithoutAnArchiveCopySucceedsAndSaysWhy) {
     WriteFile(blocked, "a file where the data folder should be");
     const test::DataHome dataHome(blocked);
     const QString out = Path(QStringLiteral("read.bin"));
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(Contents(out) == DemoMemory());
-    EXPECT_TRUE(run.err.contains("no copy kept in the archive of reads: " + blocked.toLocal8Bit() +
+    EXPECT_TRUE(run.Err.contains("no copy kept in the archive of reads: " + blocked.toLocal8Bit() +
                                  "/quellon-view/reads: "))
-        << run.err.toStdString();
+        << run.Err.toStdString();
 }
 
 // Ctrl+C or SIGTERM during a read: the read stops at once, no file is written
@@ -255,7 +255,7 @@ TEST_F(ReadCommandTest, SignalStopsTheReadWritesNothingAndFreesThePort) {
     for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
         SCOPED_TRACE(signal);
         QProcess read;
-        read.start(test::QuellonProgram(), {"read", "--port", sim.DevicePath(), "-o", out});
+        read.start(test::QuellonProgram(), {"read", "--port", sim_.DevicePath(), "-o", out});
         ASSERT_TRUE(read.waitForStarted());
         QThread::msleep(1000);  // well into the read
         ASSERT_EQ(read.state(), QProcess::Running);
@@ -268,7 +268,7 @@ TEST_F(ReadCommandTest, SignalStopsTheReadWritesNothingAndFreesThePort) {
         EXPECT_EQ(read.exitCode(), status) << read.readAllStandardError().toStdString();
         EXPECT_TRUE(OtherFiles().isEmpty()) << OtherFiles().join(u' ').toStdString();
         QtSerialPortControl next;
-        EXPECT_TRUE(next.Open(sim.DevicePath())) << next.LastError().toStdString();
+        EXPECT_TRUE(next.Open(sim_.DevicePath())) << next.LastError().toStdString();
     }
 }
 
@@ -281,35 +281,35 @@ TEST_F(ReadCommandTest, LateAnswersGiveTheExactMemoryOrNoFile) {
     }
     StartSim(memory, {"--late", "7", "--late-ms", "250", "--bad-crc", "13"});
     const QString out = Path(QStringLiteral("read.bin"));
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    if (run.exitCode == 0) {
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    if (run.ExitCode == 0) {
         EXPECT_TRUE(Contents(out) == memory) << "registers were shifted";
     } else {
-        EXPECT_TRUE(OtherFiles().isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(OtherFiles().isEmpty()) << run.Err.toStdString();
     }
-    EXPECT_EQ(run.exitCode, 0) << "the retries are enough here: " << run.err.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << "the retries are enough here: " << run.Err.toStdString();
 }
 
 TEST_F(ReadCommandTest, SilentInstrumentIsReportedBeforeAnyRead) {
     StartSim(DemoMemory(), {QStringLiteral("--no-answer"), QStringLiteral("1")});
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("does not answer")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(sim.DevicePath().toLocal8Bit())) << run.err.toStdString();
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("does not answer")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(sim_.DevicePath().toLocal8Bit())) << run.Err.toStdString();
     EXPECT_TRUE(OtherFiles().isEmpty());
 }
 
 struct UnwritableCase {
-    const char* name;
+    const char* Name;
     // Makes the output in the folder; nullopt when this system cannot (root needed).
-    std::function<std::optional<QString>(const QString& folder)> make;
-    const char* message;  // %1 stands for the output
+    std::function<std::optional<QString>(const QString& folder)> Make;
+    const char* Message;  // %1 stands for the output
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class ReadCommandUnwritable : public ReadCommandTest,
@@ -319,17 +319,17 @@ class ReadCommandUnwritable : public ReadCommandTest,
 // and the message does not mention it.
 TEST_P(ReadCommandUnwritable, ReportedBeforeTheReadWithNothingChanged) {
     const UnwritableCase& c = GetParam();
-    const std::optional<QString> out = c.make(dir.path());
+    const std::optional<QString> out = c.Make(dir_.path());
     if (!out) {
         GTEST_SKIP() << "this system does not let the test make the output (root needed)";
     }
-    const auto before = test::FolderSnapshot(dir.path());
+    const auto before = test::FolderSnapshot(dir_.path());
     const test::QuellonRun run = RunQuellon({"read", "--port", Path("no-tty"), "-o", *out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QString(c.message).arg(*out).toLocal8Bit()))
-        << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("no-tty")) << run.err.toStdString();
-    EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(QString(c.Message).arg(*out).toLocal8Bit()))
+        << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains("no-tty")) << run.Err.toStdString();
+    EXPECT_EQ(test::FolderSnapshot(dir_.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -355,14 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
                            return test::PathIf(test::MakeCharDevice(d + "/null", 3), d + "/null");
                        },
                        "cannot write %1: it is a device, not a regular file"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(ReadCommandTest, DashWritesTheDataFileToStandardOutput) {
     StartSim(DemoMemory());
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim.DevicePath(), "-o", "-"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out == DemoMemory()) << "standard output holds the data file alone";
-    EXPECT_TRUE(run.err.contains("saved 65536 bytes to -")) << run.err.toStdString();
+    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", "-"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out == DemoMemory()) << "standard output holds the data file alone";
+    EXPECT_TRUE(run.Err.contains("saved 65536 bytes to -")) << run.Err.toStdString();
     EXPECT_TRUE(OtherFiles().isEmpty());
 }
 
@@ -373,59 +373,59 @@ TEST_F(ReadCommandTest, PortComesFromTheSettingsBesideTheProgram) {
     const QString program = Path(QStringLiteral("quellon"));
     ASSERT_TRUE(QFile::copy(test::QuellonProgram(), program));
     WriteFile(Path(QStringLiteral("settings.ini")),
-              "[SYSTEM]\r\nlanguage=0\r\nport=" + sim.DevicePath().toLocal8Bit() + "\r\n");
+              "[SYSTEM]\r\nlanguage=0\r\nport=" + sim_.DevicePath().toLocal8Bit() + "\r\n");
     const QString out = Path(QStringLiteral("read.bin"));
 
     const test::QuellonRun run = test::RunProgram(program, {"read", "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(Contents(out) == DemoMemory());
 }
 
 TEST_F(ReadCommandTest, AdapterIsFoundByItsDescription) {
     StartSim(DemoMemory());
     test::FakeSysfs sysfs(
-        {.devices = {{.ttyNumber = 0, .product = "USB2.0-Serial"},
-                     {.ttyNumber = 3, .product = "Hydrix Handmessgeraet", .deviceNode = false}}});
+        {.Devices = {{.TtyNumber = 0, .Product = "USB2.0-Serial"},
+                     {.TtyNumber = 3, .Product = "Hydrix Handmessgeraet", .DeviceNode = false}}});
     ASSERT_TRUE(sysfs.IsValid());
-    std::filesystem::create_symlink(sim.DevicePath().toStdString(),
+    std::filesystem::create_symlink(sim_.DevicePath().toStdString(),
                                     (sysfs.DeviceDir() + QStringLiteral("/ttyUSB3")).toStdString());
     const QString out = Path(QStringLiteral("read.bin"));
 
     const test::QuellonRun run =
         RunQuellon({"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("from COM4")) << run.out.toStdString();
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("from COM4")) << run.Out.toStdString();
     EXPECT_TRUE(Contents(out) == DemoMemory());
 }
 
 TEST_F(ReadCommandTest, NoAdapterWithTheInstrumentsDescription) {
-    test::FakeSysfs sysfs({.devices = {{.ttyNumber = 0, .product = "USB2.0-Serial"}}});
+    test::FakeSysfs sysfs({.Devices = {{.TtyNumber = 0, .Product = "USB2.0-Serial"}}});
     ASSERT_TRUE(sysfs.IsValid());
     const QString out = Path(QStringLiteral("read.bin"));
 
     const test::QuellonRun run =
         RunQuellon({"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("instrument not found")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("Hydrix Handmessgeraet")) << run.err.toStdString();
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("instrument not found")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("Hydrix Handmessgeraet")) << run.Err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 
 struct UsageCase {
-    const char* name;
-    QStringList arguments;
+    const char* Name;
+    QStringList Arguments;
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class ReadCommandUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(ReadCommandUsage, WrongArgumentsGiveStatusTwo) {
-    const test::QuellonRun run = RunQuellon(QStringList{"read"} + GetParam().arguments);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains("quellon read --help")) << run.err.toStdString();
+    const test::QuellonRun run = RunQuellon(QStringList{"read"} + GetParam().Arguments);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Err.contains("quellon read --help")) << run.Err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PortWithoutDevice", {"-o", "x.bin", "--port"}},
                       UsageCase{"UnknownOption", {"-o", "x.bin", "--baud", "9600"}},
                       UsageCase{"StrayArgument", {"-o", "x.bin", "extra"}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace quellon

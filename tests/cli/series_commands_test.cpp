@@ -36,21 +36,21 @@ namespace {
 // A group of texts in an SVG drawing of a chart: where it is drawn and its
 // lines (a time label has two, date and time).
 struct SvgLabel {
-    double x = 0, y = 0;
-    bool rotated = false;  // the title of a value axis
-    QStringList lines;
+    double X = 0, Y = 0;
+    bool Rotated = false;  // the title of a value axis
+    QStringList Lines;
 };
 
 std::vector<SvgLabel> SvgLabels(const QByteArray& svg) {
-    static const QRegularExpression group(QStringLiteral(
+    static const QRegularExpression kGroup(QStringLiteral(
         R"re(<g [^>]*transform="matrix\(([^)]*)\)"[^>]*>((?:\s*<text[^>]*>[^<]*</text>)+))re"));
-    static const QRegularExpression text(QStringLiteral(R"re(<text[^>]*>([^<]*)</text>)re"));
+    static const QRegularExpression kText(QStringLiteral(R"re(<text[^>]*>([^<]*)</text>)re"));
     std::vector<SvgLabel> labels;
-    for (const QRegularExpressionMatch& g : group.globalMatch(QString::fromUtf8(svg))) {
+    for (const QRegularExpressionMatch& g : kGroup.globalMatch(QString::fromUtf8(svg))) {
         const QStringList m = g.captured(1).split(QLatin1Char(','));
         SvgLabel label{m[4].toDouble(), m[5].toDouble(), m[1].toDouble() != 0, {}};
-        for (const QRegularExpressionMatch& t : text.globalMatch(g.captured(2))) {
-            label.lines << t.captured(1);
+        for (const QRegularExpressionMatch& t : kText.globalMatch(g.captured(2))) {
+            label.Lines << t.captured(1);
         }
         labels.push_back(label);
     }
@@ -61,8 +61,8 @@ std::vector<SvgLabel> SvgLabels(const QByteArray& svg) {
 // axis' labels from its lowest to its highest: a vertical axis' run up the
 // picture, a horizontal one's to the right.
 struct AxisRun {
-    bool vertical = true;
-    std::vector<double> numbers;
+    bool Vertical = true;
+    std::vector<double> Numbers;
 };
 
 std::vector<AxisRun> NumberRuns(const std::vector<SvgLabel>& labels) {
@@ -70,23 +70,64 @@ std::vector<AxisRun> NumberRuns(const std::vector<SvgLabel>& labels) {
     const SvgLabel* previous = nullptr;
     for (const SvgLabel& label : labels) {
         bool number = false;
-        const double value = label.lines.size() == 1 ? label.lines[0].toDouble(&number) : 0;
-        if (!number || label.rotated) {
+        const double value = label.Lines.size() == 1 ? label.Lines[0].toDouble(&number) : 0;
+        if (!number || label.Rotated) {
             previous = nullptr;
             continue;
         }
-        const bool up = previous != nullptr && label.y < previous->y;
-        const bool right = previous != nullptr && label.y == previous->y && label.x > previous->x;
+        const bool up = previous != nullptr && label.Y < previous->Y;
+        const bool right = previous != nullptr && label.Y == previous->Y && label.X > previous->X;
         if (previous == nullptr || !(up || right) ||
-            (runs.back().numbers.size() > 1 && runs.back().vertical != up)) {
+            (runs.back().Numbers.size() > 1 && runs.back().Vertical != up)) {
             runs.push_back({true, {}});
-        } else if (runs.back().numbers.size() == 1) {
-            runs.back().vertical = up;
+        } else if (runs.back().Numbers.size() == 1) {
+            runs.back().Vertical = up;
         }
-        runs.back().numbers.push_back(value);
+        runs.back().Numbers.push_back(value);
         previous = &label;
     }
     return runs;
+}
+
+// The title of the value axis each CSV column is drawn on, by the column's
+// header, in the texts of a language file.
+std::map<std::string, std::string> AxisOfColumn(const QString& languageFile) {
+    const auto text = [&](const char* section, const char* key) {
+        return ReadIniStringQuietly(languageFile, section, key).value_or("?");
+    };
+    std::map<std::string, std::string> axisOfColumn;
+    for (const auto& [column, axis] : {std::pair{"frequenz", "axis_frequency"},
+                                       {"fluss", "axis_flow"},
+                                       {"speed", "axis_speed"},
+                                       {"pt1000", "axis_temp"},
+                                       {"pt100", "axis_temp"},
+                                       {"mA020", "axis_current"},
+                                       {"ma420", "axis_current"},
+                                       {"V010", "axis_voltage"},
+                                       {"pressure", "axis_pressure"}}) {
+        axisOfColumn[text("csv", column)] = text("system", axis);
+    }
+    return axisOfColumn;
+}
+
+// What a plot's labels name: the moments of its time axis (labels of two
+// lines, date and time) and the titles of its value axes (rotated labels).
+struct PlotAxes {
+    std::vector<QDateTime> Ticks;
+    QStringList ValueAxes;
+};
+
+PlotAxes AxesOf(const std::vector<SvgLabel>& labels) {
+    PlotAxes axes;
+    for (const SvgLabel& label : labels) {
+        if (label.Lines.size() == 2) {
+            axes.Ticks.push_back(
+                *test::CsvMoment(label.Lines[0].toStdString(), label.Lines[1].toStdString()));
+        } else if (label.Rotated) {
+            axes.ValueAxes << label.Lines[0];
+        }
+    }
+    return axes;
 }
 
 class SeriesCommandsTest : public ::testing::Test {
@@ -97,7 +138,7 @@ protected:
     }
 
     QString Save(const QString& name, const DeviceImageArray& image) {
-        QString path = dir.filePath(name);
+        QString path = dir_.filePath(name);
         EXPECT_TRUE(SaveDataFile(path, image).Ok);
         return path;
     }
@@ -113,7 +154,7 @@ protected:
         return qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/language/english.lng");
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(SeriesCommandsTest, ExportOfOneSeriesIsItsSectionOfTheWholeExport) {
@@ -131,50 +172,50 @@ TEST_F(SeriesCommandsTest, ExportOfOneSeriesIsItsSectionOfTheWholeExport) {
                                "--decimal-separator",
                                ","};
     const test::QuellonRun whole =
-        test::RunQuellon(QStringList{"export", data, "-o", dir.filePath("all.csv")} + units);
-    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+        test::RunQuellon(QStringList{"export", data, "-o", dir_.filePath("all.csv")} + units);
+    ASSERT_EQ(whole.ExitCode, 0) << whole.Err.toStdString();
     const std::vector<std::string> sections =
-        test::CsvSections(Read(dir.filePath("all.csv")).toStdString());
+        test::CsvSections(Read(dir_.filePath("all.csv")).toStdString());
     ASSERT_EQ(static_cast<int>(sections.size()), test::kSeriesImageSeries);
 
     for (int n = 1; n <= test::kSeriesImageSeries; ++n) {
-        const QString out = dir.filePath(QStringLiteral("series%1.csv").arg(n));
+        const QString out = dir_.filePath(QStringLiteral("series%1.csv").arg(n));
         const test::QuellonRun run = test::RunQuellon(
             QStringList{"export", data, "--series", QString::number(n), "-o", out} + units);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         EXPECT_EQ(Read(out).toStdString(), sections[static_cast<std::size_t>(n - 1)]) << n;
     }
 
     // No such series: a message, and an existing file stays as it was.
-    const QString kept = dir.filePath("kept.csv");
+    const QString kept = dir_.filePath("kept.csv");
     QFile f(kept);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("keep me");
     f.close();
     const test::QuellonRun missing =
         test::RunQuellon(QStringList{"export", data, "--series", "5", "-o", kept} + units);
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("has no measurement series 5")) << missing.err.toStdString();
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.contains("has no measurement series 5")) << missing.Err.toStdString();
     EXPECT_EQ(Read(kept), "keep me");
     for (const char* bad : {"0", "-1", "x"}) {
-        EXPECT_EQ(test::RunQuellon({"export", data, "--series", bad}).exitCode, 2) << bad;
+        EXPECT_EQ(test::RunQuellon({"export", data, "--series", bad}).ExitCode, 2) << bad;
     }
 }
 
 TEST_F(SeriesCommandsTest, SeriesListsTheDemoMemory) {
     const QString demo = SaveDemo();
     const test::QuellonRun text = test::RunQuellon({"series", demo, "--language", English()});
-    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
-    EXPECT_TRUE(text.err.isEmpty()) << text.err.toStdString();
-    const QList<QByteArray> lines = text.out.trimmed().split('\n');
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    EXPECT_TRUE(text.Err.isEmpty()) << text.Err.toStdString();
+    const QList<QByteArray> lines = text.Out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 5);  // the headings and four series
     EXPECT_TRUE(lines[0].startsWith("No.  Measuring point")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("1    Heizung Vorlauf")) << lines[1].toStdString();
 
     const test::QuellonRun csv =
         test::RunQuellon({"series", demo, "--language", English(), "--format", "csv"});
-    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    const QList<QByteArray> rows = csv.out.trimmed().split('\n');
+    ASSERT_EQ(csv.ExitCode, 0) << csv.Err.toStdString();
+    const QList<QByteArray> rows = csv.Out.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[1],
               "\"1\";\"Heizung Vorlauf\";\"Flow sensor, code 4\";\"53.1 mm\";\"0 %\";\"Flow, Flow "
@@ -183,11 +224,11 @@ TEST_F(SeriesCommandsTest, SeriesListsTheDemoMemory) {
 
     const test::QuellonRun flagged = test::RunQuellon(
         {"series", Save("bad.dat", test::SeriesImage()), "--language", English(), "--format=csv"});
-    EXPECT_TRUE(flagged.out.trimmed().split('\n').last().endsWith("\"5\";\"invalid date or time\""))
-        << flagged.out.toStdString();
+    EXPECT_TRUE(flagged.Out.trimmed().split('\n').last().endsWith("\"5\";\"invalid date or time\""))
+        << flagged.Out.toStdString();
 
-    EXPECT_EQ(test::RunQuellon({"series", dir.filePath("none.dat")}).exitCode, 1);
-    EXPECT_EQ(test::RunQuellon({"series", demo, "--format", "xml"}).exitCode, 2);
+    EXPECT_EQ(test::RunQuellon({"series", dir_.filePath("none.dat")}).ExitCode, 1);
+    EXPECT_EQ(test::RunQuellon({"series", demo, "--format", "xml"}).ExitCode, 2);
 }
 
 // The date and time cells of a CSV record row (day, month, year as the
@@ -209,17 +250,17 @@ TEST_F(SeriesCommandsTest, SeriesJsonAgreesWithTheCsvExport) {
          {Save(QStringLiteral("series.dat"), test::SeriesImage()), SaveDemo()}) {
         const test::QuellonRun json =
             test::RunQuellon({"series", data, "--format", "json", "--language", English()});
-        ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+        ASSERT_EQ(json.ExitCode, 0) << json.Err.toStdString();
         QJsonParseError error{};
-        const QJsonObject root = QJsonDocument::fromJson(json.out, &error).object();
+        const QJsonObject root = QJsonDocument::fromJson(json.Out, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
         EXPECT_EQ(root.value("file").toString(), data);
         const QJsonArray series = root.value("series").toArray();
 
-        const QString csvPath = dir.filePath("all.csv");
+        const QString csvPath = dir_.filePath("all.csv");
         const test::QuellonRun csv =
             test::RunQuellon({"export", data, "-o", csvPath, "--language", English()});
-        ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+        ASSERT_EQ(csv.ExitCode, 0) << csv.Err.toStdString();
         const std::vector<std::string> sections = test::CsvSections(Read(csvPath).toStdString());
         ASSERT_EQ(static_cast<std::size_t>(series.size()), sections.size()) << data.toStdString();
 
@@ -251,7 +292,7 @@ TEST_F(SeriesCommandsTest, SeriesJsonAgreesWithTheCsvExport) {
     // Numbers as numbers, units beside them, text in UTF-8.
     const test::QuellonRun json = test::RunQuellon(
         {"series", Save("s.dat", test::SeriesImage()), "--format=json", "--language", English()});
-    const QJsonArray series = QJsonDocument::fromJson(json.out).object().value("series").toArray();
+    const QJsonArray series = QJsonDocument::fromJson(json.Out).object().value("series").toArray();
     ASSERT_EQ(series.size(), test::kSeriesImageSeries);
     const QJsonObject sensor = series[0].toObject().value("flow_sensor").toObject();
     EXPECT_TRUE(sensor.value("pipe_diameter").isDouble());
@@ -261,7 +302,7 @@ TEST_F(SeriesCommandsTest, SeriesJsonAgreesWithTheCsvExport) {
     EXPECT_TRUE(series[1].toObject().value("flow_sensor").isNull());
     EXPECT_EQ(series[2].toObject().value("measuring_point"),
               QJsonValue(QStringLiteral("Alle Kan\u00e4le")));
-    EXPECT_TRUE(json.out.contains("Alle Kan\xC3\xA4le"));
+    EXPECT_TRUE(json.Out.contains("Alle Kan\xC3\xA4le"));
 }
 
 // Under cron XDG_RUNTIME_DIR is unset, after su or sudo it may be another
@@ -286,11 +327,11 @@ TEST_F(SeriesCommandsTest, PlotIsQuietWithoutAUsableRuntimeFolder) {
         QProcess plot;
         plot.setProcessEnvironment(environment);
         plot.start(test::QuellonProgram(),
-                   {"plot", demo, "--series", "1", "-o", dir.filePath("cron.png")});
+                   {"plot", demo, "--series", "1", "-o", dir_.filePath("cron.png")});
         ASSERT_TRUE(plot.waitForFinished(60000));
         EXPECT_EQ(plot.exitCode(), 0);
         EXPECT_EQ(plot.readAllStandardError().toStdString(), "") << runtime.toStdString();
-        EXPECT_FALSE(QImage(dir.filePath("cron.png")).isNull());
+        EXPECT_FALSE(QImage(dir_.filePath("cron.png")).isNull());
         EXPECT_TRUE(
             QDir(temp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
@@ -302,10 +343,10 @@ TEST_F(SeriesCommandsTest, StatsOfASeriesAsJson) {
         const test::QuellonRun run = test::RunQuellon(
             QStringList{"series", data, "--stats", "--format", "json", "--language", English()} +
             more);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+        const QJsonDocument doc = QJsonDocument::fromJson(run.Out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out.toStdString();
         return doc.object();
     };
 
@@ -334,8 +375,9 @@ TEST_F(SeriesCommandsTest, StatsOfASeriesAsJson) {
     const QJsonArray channels = stats({"--series", "4", "--temp", "0"})["channels"].toArray();
     ASSERT_EQ(channels.size(), 4);
     QStringList names;
-    for (const QJsonValue& c : channels) {
-        names << c["name"].toString() + " [" + c["unit"].toString() + "]";
+    for (const auto& c : channels) {
+        const QJsonObject channel = c.toObject();
+        names << channel["name"].toString() + " [" + channel["unit"].toString() + "]";
     }
     EXPECT_EQ(names.join(", "),
               QString::fromUtf8("Flow [l/min], Flow velocity [m/min], Temperature Pt1000 [°C], "
@@ -355,7 +397,7 @@ TEST_F(SeriesCommandsTest, StatsOfASeriesAsJson) {
         const test::QuellonRun run =
             test::RunQuellon({"series", demo, "--series", "1", "--stats", "--format=json",
                               "--language", English(), "--flow", QString::number(unit)});
-        return QJsonDocument::fromJson(run.out)["channels"][0].toObject();
+        return QJsonDocument::fromJson(run.Out)["channels"][0].toObject();
     };
     const char* const units[] = {"l", "l", "l", "m\u00b3", "kg", "kg", "kg"};
     for (int unit = 0; unit < 7; ++unit) {
@@ -372,16 +414,16 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
     const QStringList pressure = {"series",     data,      "--stats",    "--series", "2",
                                   "--language", English(), "--pressure", "5"};
     const test::QuellonRun csv = test::RunQuellon(pressure + QStringList{"--format", "csv"});
-    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    EXPECT_EQ(csv.out,
+    ASSERT_EQ(csv.ExitCode, 0) << csv.Err.toStdString();
+    EXPECT_EQ(csv.Out,
               "\"Channel\";\"Unit\";\"Valid\";\"Invalid\";\"Minimum\";\"Minimum at\";\"Maximum\";"
               "\"Maximum at\";\"Mean\";\"Quantity passed\";\"Quantity unit\"\n"
               "\"Pressure\";\"mA\";\"4\";\"2\";\"4.000\";\"02/01/2013 08:01:00\";\"20.000\";"
               "\"02/01/2013 08:04:00\";\"13.875\";\"\";\"\"\n");
     const test::QuellonRun text =
         test::RunQuellon(pressure + QStringList{"--decimal-separator", ","});
-    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
-    const QList<QByteArray> lines = text.out.trimmed().split('\n');
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    const QList<QByteArray> lines = text.Out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].simplified(),
               "Channel Unit Valid Invalid Minimum Minimum at Maximum Maximum at Mean Quantity "
@@ -390,17 +432,17 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
               "Pressure mA 4 2 4,000 02/01/2013 08:01:00 20,000 02/01/2013 08:04:00 13,875");
 
     const test::QuellonRun missing = test::RunQuellon({"series", data, "--stats", "--series", "5"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("has no measurement series 5")) << missing.err.toStdString();
-    EXPECT_EQ(test::RunQuellon({"series", data, "--stats"}).exitCode, 2);
-    EXPECT_EQ(test::RunQuellon({"series", data, "--series", "2"}).exitCode, 2);
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.contains("has no measurement series 5")) << missing.Err.toStdString();
+    EXPECT_EQ(test::RunQuellon({"series", data, "--stats"}).ExitCode, 2);
+    EXPECT_EQ(test::RunQuellon({"series", data, "--series", "2"}).ExitCode, 2);
 }
 
 // The archive of reads listed newest first, in text and JSON; a listed file is
 // a data file as any other for the other commands.
 TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands) {
-    const test::DataHome dataHome(dir.path());
-    const QString folder = dir.filePath(QStringLiteral("quellon-view/reads"));
+    const test::DataHome dataHome(dir_.path());
+    const QString folder = dir_.filePath(QStringLiteral("quellon-view/reads"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString older = folder + QStringLiteral("/2026-12-14T09-00-00.dat");
     ASSERT_TRUE(QFile::copy(SaveDemo(), older));
@@ -411,9 +453,9 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
     damaged.close();
 
     const test::QuellonRun text = test::RunQuellon({"reads", "--language", English()});
-    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
-    const QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << text.out.toStdString();
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    const QStringList lines = QString::fromUtf8(text.Out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << text.Out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Read at"))) << lines[0].toStdString();
     EXPECT_TRUE(
         lines[1].startsWith(QStringLiteral("15/12/2026 10:42:07  5 bytes instead of 65536")))
@@ -424,8 +466,8 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
     EXPECT_TRUE(lines[2].endsWith(older));
 
     const test::QuellonRun json = test::RunQuellon({"reads", "--format", "json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
-    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    ASSERT_EQ(json.ExitCode, 0) << json.Err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json.Out).object();
     EXPECT_EQ(root[QStringLiteral("folder")].toString(), folder);
     const QJsonArray reads = root[QStringLiteral("reads")].toArray();
     ASSERT_EQ(reads.size(), 2);
@@ -442,23 +484,23 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
     EXPECT_TRUE(reads[1][QStringLiteral("problem")].isNull());
 
     const test::QuellonRun series = test::RunQuellon({"series", older, "--format", "json"});
-    ASSERT_EQ(series.exitCode, 0) << series.err.toStdString();
+    ASSERT_EQ(series.ExitCode, 0) << series.Err.toStdString();
     EXPECT_EQ(
-        QJsonDocument::fromJson(series.out).object()[QStringLiteral("series")].toArray().size(), 4);
+        QJsonDocument::fromJson(series.Out).object()[QStringLiteral("series")].toArray().size(), 4);
 }
 
 TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
     const QString demo = SaveDemo();
-    const QString png = dir.filePath("plot.png");
-    const QString svg = dir.filePath("plot.SVG");
+    const QString png = dir_.filePath("plot.png");
+    const QString svg = dir_.filePath("plot.SVG");
     const test::QuellonRun first = test::RunQuellon(
         {"plot", demo, "--series", "2", "-o", png, "--width", "800", "--height", "500"});
-    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
     const QImage picture(png);
     EXPECT_EQ(picture.size(), QSize(800, 500));
     const test::QuellonRun second = test::RunQuellon(
         {"plot", demo, "--series", "3", "-o", svg, "--language", English(), "--pressure", "1"});
-    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    ASSERT_EQ(second.ExitCode, 0) << second.Err.toStdString();
     const QByteArray drawing = Read(svg);
     EXPECT_TRUE(drawing.startsWith("<?xml")) << drawing.left(100).toStdString();
     EXPECT_TRUE(drawing.contains("<svg"));
@@ -466,11 +508,11 @@ TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
     EXPECT_TRUE(drawing.contains("Pressure [mbar]"));
 
     const test::QuellonRun missing =
-        test::RunQuellon({"plot", demo, "--series", "9", "-o", dir.filePath("none.png")});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
-    EXPECT_EQ(test::RunQuellon({"plot", demo, "-o", png}).exitCode, 2);
-    EXPECT_EQ(test::RunQuellon({"plot", demo, "--series", "1"}).exitCode, 2);
+        test::RunQuellon({"plot", demo, "--series", "9", "-o", dir_.filePath("none.png")});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_FALSE(QFile::exists(dir_.filePath("none.png")));
+    EXPECT_EQ(test::RunQuellon({"plot", demo, "-o", png}).ExitCode, 2);
+    EXPECT_EQ(test::RunQuellon({"plot", demo, "--series", "1"}).ExitCode, 2);
 }
 
 // quellon plot draws each series whole: its time axis' labels span every valid
@@ -479,67 +521,45 @@ TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
 TEST_F(SeriesCommandsTest, PlotShowsEveryValidMomentAndValueWithinItsAxes) {
     const QString data = Save(QStringLiteral("whole.dat"), test::WholeSeriesImage());
     const QStringList language = {"--language", English()};
-    ASSERT_EQ(test::RunQuellon(QStringList{"export", data, "-o", dir.filePath("all.csv"),
+    ASSERT_EQ(test::RunQuellon(QStringList{"export", data, "-o", dir_.filePath("all.csv"),
                                            "--decimal-separator", "."} +
                                language)
-                  .exitCode,
+                  .ExitCode,
               0);
     const std::vector<std::string> sections =
-        test::CsvSections(Read(dir.filePath("all.csv")).toStdString());
+        test::CsvSections(Read(dir_.filePath("all.csv")).toStdString());
     const std::vector<test::WholeSeriesCase> cases = test::WholeSeriesCases();
     ASSERT_EQ(sections.size(), cases.size());
     const auto text = [](const char* section, const char* key) {
         return ReadIniStringQuietly(English(), section, key).value_or("?");
     };
-    // The value axis of each CSV column.
-    std::map<std::string, std::string> axisOfColumn;
-    for (const auto& [column, axis] : {std::pair{"frequenz", "axis_frequency"},
-                                       {"fluss", "axis_flow"},
-                                       {"speed", "axis_speed"},
-                                       {"pt1000", "axis_temp"},
-                                       {"pt100", "axis_temp"},
-                                       {"mA020", "axis_current"},
-                                       {"ma420", "axis_current"},
-                                       {"V010", "axis_voltage"},
-                                       {"pressure", "axis_pressure"}}) {
-        axisOfColumn[text("csv", column)] = text("system", axis);
-    }
+    const std::map<std::string, std::string> axisOfColumn = AxisOfColumn(English());
 
     for (std::size_t n = 1; n <= cases.size(); ++n) {
-        SCOPED_TRACE(cases[n - 1].name);
-        const QString svg = dir.filePath(QStringLiteral("plot%1.svg").arg(n));
+        SCOPED_TRACE(cases[n - 1].Name);
+        const QString svg = dir_.filePath(QStringLiteral("plot%1.svg").arg(n));
         const test::QuellonRun run = test::RunQuellon(
             QStringList{"plot", data, "--series", QString::number(n), "-o", svg} + language);
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         const QByteArray drawing = Read(svg);
         const std::vector<SvgLabel> labels = SvgLabels(drawing);
         const std::vector<AxisRun> runs = NumberRuns(labels);
         const test::CsvSeries csv = test::ReadCsvSeries(sections[n - 1], text("csv", "speed"));
-
-        std::vector<QDateTime> ticks;
-        QStringList valueAxes;
-        for (const SvgLabel& label : labels) {
-            if (label.lines.size() == 2) {
-                ticks.push_back(
-                    *test::CsvMoment(label.lines[0].toStdString(), label.lines[1].toStdString()));
-            } else if (label.rotated) {
-                valueAxes << label.lines[0];
-            }
-        }
+        const auto [ticks, valueAxes] = AxesOf(labels);
         auto vertical = runs.begin();
-        if (std::none_of(csv.moments.begin(), csv.moments.end(),
+        if (std::none_of(csv.Moments.begin(), csv.Moments.end(),
                          [](const auto& m) { return m.has_value(); })) {
             EXPECT_TRUE(ticks.empty());
             EXPECT_FALSE(drawing.contains("1970"));
             EXPECT_TRUE(drawing.contains(QByteArray::fromStdString(text("system", "axis_record"))));
             ASSERT_FALSE(runs.empty());
-            ASSERT_FALSE(runs.front().vertical);
-            EXPECT_LE(runs.front().numbers.front(), 1);
-            EXPECT_GE(runs.front().numbers.back(), static_cast<double>(csv.moments.size()));
+            ASSERT_FALSE(runs.front().Vertical);
+            EXPECT_LE(runs.front().Numbers.front(), 1);
+            EXPECT_GE(runs.front().Numbers.back(), static_cast<double>(csv.Moments.size()));
             ++vertical;
         } else {
             ASSERT_GE(ticks.size(), 2u);
-            for (const std::optional<QDateTime>& moment : csv.moments) {
+            for (const std::optional<QDateTime>& moment : csv.Moments) {
                 if (moment) {
                     EXPECT_LE(ticks.front(), *moment);
                     EXPECT_GE(ticks.back(), *moment);
@@ -547,19 +567,19 @@ TEST_F(SeriesCommandsTest, PlotShowsEveryValidMomentAndValueWithinItsAxes) {
             }
         }
         ASSERT_EQ(static_cast<std::size_t>(runs.end() - vertical), valueAxes.size());
-        for (std::size_t c = 0; c < csv.titles.size(); ++c) {
-            SCOPED_TRACE(csv.titles[c]);
+        for (std::size_t c = 0; c < csv.Titles.size(); ++c) {
+            SCOPED_TRACE(csv.Titles[c]);
             const QString title =
-                AnsiToUnicode(axisOfColumn.at(csv.titles[c]) + " [" + csv.units[c] + "]");
+                AnsiToUnicode(axisOfColumn.at(csv.Titles[c]) + " [" + csv.Units[c] + "]");
             const auto axis = std::find(valueAxes.begin(), valueAxes.end(), title);
             ASSERT_NE(axis, valueAxes.end())
                 << title.toStdString() << " among " << valueAxes.join(", ").toStdString();
             const AxisRun& ticksOfAxis = *(vertical + (axis - valueAxes.begin()));
-            ASSERT_TRUE(ticksOfAxis.vertical);
-            for (const std::optional<double>& v : csv.values[c]) {
+            ASSERT_TRUE(ticksOfAxis.Vertical);
+            for (const std::optional<double>& v : csv.Values[c]) {
                 if (v) {
-                    EXPECT_LE(ticksOfAxis.numbers.front(), *v);
-                    EXPECT_GE(ticksOfAxis.numbers.back(), *v);
+                    EXPECT_LE(ticksOfAxis.Numbers.front(), *v);
+                    EXPECT_GE(ticksOfAxis.Numbers.back(), *v);
                 }
             }
         }

@@ -26,7 +26,7 @@ using test::RunQuellon;
 class SetClockCommandTest : public ::testing::Test {
 protected:
     void StartSim(const QStringList& arguments = {}) {
-        ASSERT_TRUE(sim.Start(arguments)) << sim.Error().toStdString();
+        ASSERT_TRUE(sim_.Start(arguments)) << sim_.Error().toStdString();
     }
 
     // A conversation with the simulator; the port is closed again at the end
@@ -35,7 +35,7 @@ protected:
     void WithInstrument(Talk talk) {
         QtSerialPortControl port;
         ASSERT_TRUE(port.SetSettings(QStringLiteral("115200,n,8,1")));
-        ASSERT_TRUE(port.Open(sim.DevicePath())) << port.LastError().toStdString();
+        ASSERT_TRUE(port.Open(sim_.DevicePath())) << port.LastError().toStdString();
         InstrumentChannel channel(port, {});
         talk(channel);
         port.Close();
@@ -62,7 +62,7 @@ protected:
         return clock;
     }
 
-    test::SimProcess sim;
+    test::SimProcess sim_;
 };
 
 TEST_F(SetClockCommandTest, InstrumentClockFollowsThePcClock) {
@@ -79,9 +79,9 @@ TEST_F(SetClockCommandTest, InstrumentClockFollowsThePcClock) {
     const std::optional<QDateTime> before = InstrumentClock();
     ASSERT_TRUE(before && before->date() == QDate(2006, 5, 4));
 
-    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim.DevicePath()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("set the instrument's clock on")) << run.out.toStdString();
+    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim_.DevicePath()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("set the instrument's clock on")) << run.Out.toStdString();
 
     const std::optional<QDateTime> after = InstrumentClock();
     ASSERT_TRUE(after && after->isValid());
@@ -90,24 +90,24 @@ TEST_F(SetClockCommandTest, InstrumentClockFollowsThePcClock) {
 }
 
 struct RefusalCase {
-    const char* name;
-    QStringList simArguments;
-    const char* says;  // what the message must tell
+    const char* Name;
+    QStringList SimArguments;
+    const char* Says;  // what the message must tell
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class SetClockRefused : public SetClockCommandTest,
                         public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SetClockRefused, MessageTellsWhatWasNotSet) {
-    StartSim(GetParam().simArguments);
-    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim.DevicePath()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    StartSim(GetParam().SimArguments);
+    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim_.DevicePath()});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(GetParam().Says)) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // connected, so no clock is written.
         RefusalCase{"Refused", {"--ack-error", "1"}, "refused 5 times"},
         RefusalCase{"Silent", {"--no-answer", "1"}, "no answer after 3 tries"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 class NoInstrument : public ::testing::TestWithParam<const char*> {};
 
@@ -135,9 +135,9 @@ TEST_P(NoInstrument, PortThatDoesNotExistIsNamed) {
         arguments << QStringLiteral("-o") << out;
     }
     const test::QuellonRun run = RunQuellon(arguments);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(port.toLocal8Bit())) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("does not exist")) << run.err.toStdString();
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(port.toLocal8Bit())) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("does not exist")) << run.Err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 

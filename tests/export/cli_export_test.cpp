@@ -52,7 +52,7 @@ protected:
 
     // The image of the flow_pt1000 fixture, saved as a data file.
     QString SaveFlowImage(const QString& name) {
-        const QString path = dir.filePath(name);
+        const QString path = dir_.filePath(name);
         EXPECT_TRUE(SaveDataFile(path, ImageBuilder().Add(test::FlowPt1000Block()).Image()).Ok);
         return path;
     }
@@ -72,21 +72,21 @@ protected:
                 "."};
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(CliExportTest, WritesTheSameBytesAsTheExport) {
     const QString data = SaveFlowImage("memory.dat");
     const test::QuellonRun run = Export(QStringList{data} + FixtureSettings());
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    EXPECT_EQ(Read(dir.filePath("memory.csv")), Read(Fixture("flow_pt1000.csv")));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    EXPECT_EQ(Read(dir_.filePath("memory.csv")), Read(Fixture("flow_pt1000.csv")));
 
     const test::QuellonRun comma = Export(QStringList{
-        data, "-o", dir.filePath("comma.csv"), "--language", Fixture("export_texts.lng"),
+        data, "-o", dir_.filePath("comma.csv"), "--language", Fixture("export_texts.lng"),
         "--flow=4", "--temp=1", "--speed=0", "--pressure=0", "--decimal-separator=,"});
-    EXPECT_EQ(comma.exitCode, 0) << comma.err.toStdString();
-    EXPECT_EQ(Read(dir.filePath("comma.csv")), Read(Fixture("flow_pt1000_comma.csv")));
+    EXPECT_EQ(comma.ExitCode, 0) << comma.Err.toStdString();
+    EXPECT_EQ(Read(dir_.filePath("comma.csv")), Read(Fixture("flow_pt1000_comma.csv")));
 }
 
 // Windows-1252 stays the default byte for byte; UTF-8 only when asked for.
@@ -97,76 +97,76 @@ TEST_F(CliExportTest, EncodingUtf8IsAnOptIn) {
     // all in the range where Windows-1252 agrees with Latin-1.
     ASSERT_TRUE(ansi.contains('\xB0'));
     const struct {
-        const char* encoding;
-        QByteArray expected;
+        const char* Encoding;
+        QByteArray Expected;
     } cases[] = {{"windows-1252", ansi}, {"utf-8", QString::fromLatin1(ansi).toUtf8()}};
     for (const auto& c : cases) {
-        const QString out = dir.filePath(QStringLiteral("%1.csv").arg(c.encoding));
+        const QString out = dir_.filePath(QStringLiteral("%1.csv").arg(c.Encoding));
         const test::QuellonRun run =
-            Export(QStringList{data, "-o", out, "--encoding", c.encoding} + FixtureSettings());
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(Read(out), c.expected) << c.encoding;
+            Export(QStringList{data, "-o", out, "--encoding", c.Encoding} + FixtureSettings());
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_EQ(Read(out), c.Expected) << c.Encoding;
     }
     const test::QuellonRun wrong =
-        Export(QStringList{data, "-o", dir.filePath("x.csv"), "--encoding", "latin1"});
-    EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(wrong.err.contains("--encoding takes windows-1252 or utf-8"))
-        << wrong.err.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath("x.csv")));
+        Export(QStringList{data, "-o", dir_.filePath("x.csv"), "--encoding", "latin1"});
+    EXPECT_EQ(wrong.ExitCode, 2);
+    EXPECT_TRUE(wrong.Err.contains("--encoding takes windows-1252 or utf-8"))
+        << wrong.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir_.filePath("x.csv")));
 }
 
 TEST_F(CliExportTest, SeveralFilesInOneCallAndBadOnesReported) {
     const QString good = SaveFlowImage("good.dat");
-    const QString erased = dir.filePath("erased.bin");
+    const QString erased = dir_.filePath("erased.bin");
     Write(erased, QByteArray(65536, '\xFF'));
-    const QString shortFile = dir.filePath("short.dat");
+    const QString shortFile = dir_.filePath("short.dat");
     Write(shortFile, QByteArray(1000, '\xDA'));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
-    Write(dir.filePath("out/short.csv"), "keep me");
-    const QString missing = dir.filePath("missing.dat");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
+    Write(dir_.filePath("out/short.csv"), "keep me");
+    const QString missing = dir_.filePath("missing.dat");
 
     const test::QuellonRun run =
-        Export(QStringList{good, shortFile, missing, erased, "--out-dir", dir.filePath("out")} +
+        Export(QStringList{good, shortFile, missing, erased, "--out-dir", dir_.filePath("out")} +
                FixtureSettings());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("short.dat is not a data file: 1000 bytes instead of 65536"))
-        << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("cannot read " + missing.toLocal8Bit())) << run.err.toStdString();
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains("short.dat is not a data file: 1000 bytes instead of 65536"))
+        << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("cannot read " + missing.toLocal8Bit())) << run.Err.toStdString();
     // The good files are written all the same, the others leave nothing behind.
-    EXPECT_EQ(Read(dir.filePath("out/good.csv")), Read(Fixture("flow_pt1000.csv")));
-    EXPECT_EQ(Read(dir.filePath("out/erased.csv")), QByteArray());
-    EXPECT_EQ(Read(dir.filePath("out/short.csv")), QByteArray("keep me"));
-    EXPECT_FALSE(QFile::exists(dir.filePath("out/missing.csv")));
+    EXPECT_EQ(Read(dir_.filePath("out/good.csv")), Read(Fixture("flow_pt1000.csv")));
+    EXPECT_EQ(Read(dir_.filePath("out/erased.csv")), QByteArray());
+    EXPECT_EQ(Read(dir_.filePath("out/short.csv")), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("out/missing.csv")));
 
     const test::QuellonRun unwritable =
-        Export(QStringList{good, "--out-dir", dir.filePath("no/such/folder")} + FixtureSettings());
-    EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_TRUE(unwritable.err.contains("cannot write")) << unwritable.err.toStdString();
+        Export(QStringList{good, "--out-dir", dir_.filePath("no/such/folder")} + FixtureSettings());
+    EXPECT_EQ(unwritable.ExitCode, 1);
+    EXPECT_TRUE(unwritable.Err.contains("cannot write")) << unwritable.Err.toStdString();
 }
 
 TEST_F(CliExportTest, DefaultsComeFromTheSettingsBesideTheProgram) {
     const QString data = SaveFlowImage("memory.dat");
     const test::QuellonRun run = Export({data, "--decimal-separator", "."});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     // The installed settings and language files hold every key the export needs.
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    const QByteArray csv = Read(dir.filePath("memory.csv"));
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    const QByteArray csv = Read(dir_.filePath("memory.csv"));
     EXPECT_TRUE(csv.contains("\"0001\";\"0001\";")) << csv.toStdString();
     EXPECT_TRUE(csv.endsWith("\r\n\r\n"));
 }
 
 TEST_F(CliExportTest, MissingLanguageKeysAreReportedOnStderr) {
     const QString data = SaveFlowImage("memory.dat");
-    const QString language = dir.filePath("partial.lng");
+    const QString language = dir_.filePath("partial.lng");
     QByteArray texts = Read(Fixture("export_texts.lng"));
     texts.replace("header=", "x-header=");
     Write(language, texts);
     const test::QuellonRun run =
         Export(QStringList{data, "--language", language, "--flow", "1", "--temp", "0", "--speed",
                            "1", "--pressure", "0"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "Informatin: Error reading INI-File >header<\n");
-    EXPECT_TRUE(Read(dir.filePath("memory.csv")).startsWith("\" \";\" \";\" \";\"\"\r\n"));
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Err, "Informatin: Error reading INI-File >header<\n");
+    EXPECT_TRUE(Read(dir_.filePath("memory.csv")).startsWith("\" \";\" \";\" \";\"\"\r\n"));
 }
 
 TEST_F(CliExportTest, WrongArgumentsExitWithUsageStatus) {
@@ -174,20 +174,20 @@ TEST_F(CliExportTest, WrongArgumentsExitWithUsageStatus) {
     const QString other = SaveFlowImage("other.dat");
     for (const QStringList& args :
          {QStringList{}, QStringList{data, "--flow", "7"}, QStringList{data, "--temp", "x"},
-          QStringList{data, other, "-o", dir.filePath("x.csv")},
-          QStringList{data, "-o", "a.csv", "--out-dir", dir.path()},
+          QStringList{data, other, "-o", dir_.filePath("x.csv")},
+          QStringList{data, "-o", "a.csv", "--out-dir", dir_.path()},
           QStringList{data, "--decimal-separator", ",,"}, QStringList{data, "--bogus", "1"},
           QStringList{data, "--speed"}}) {
         const test::QuellonRun run = Export(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_FALSE(run.err.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_EQ(run.ExitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.Err.isEmpty()) << args.join(' ').toStdString();
     }
-    EXPECT_FALSE(QFile::exists(dir.filePath("memory.csv")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("x.csv")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("memory.csv")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("x.csv")));
 
     const test::QuellonRun help = Export({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("usage: quellon export DATAFILE..."));
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.startsWith("usage: quellon export DATAFILE..."));
 }
 
 // The image of the flow_pt1000 fixture as a data file at `path`.
@@ -196,17 +196,17 @@ bool SaveFlowImageAt(const QString& path) {
 }
 
 struct RefusedCase {
-    const char* name;
+    const char* Name;
     // Prepares the folder and gives the arguments; nullopt when this system
     // cannot make what the case needs (root).
-    std::function<std::optional<QStringList>(const QString& folder)> prepare;
-    int exitCode;
-    const char* message;  // on stderr; %1 stands for the folder
-    const char* command = "export";
+    std::function<std::optional<QStringList>(const QString& folder)> Prepare;
+    int ExitCode;
+    const char* Message;  // on stderr; %1 stands for the folder
+    const char* Command = "export";
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 std::optional<QStringList> If(bool ready, const QStringList& arguments) {
@@ -219,17 +219,17 @@ class CliExportRefused : public CliExportTest, public ::testing::WithParamInterf
 // created, replaced or changed. The plot writes its pictures by the same rules.
 TEST_P(CliExportRefused, NoFileChanges) {
     const RefusedCase& c = GetParam();
-    const QString d = dir.path();
-    const std::optional<QStringList> arguments = c.prepare(d);
+    const QString d = dir_.path();
+    const std::optional<QStringList> arguments = c.Prepare(d);
     if (!arguments) {
         GTEST_SKIP() << "this system does not let the test make the file (root needed)";
     }
     const auto before = test::FolderSnapshot(d);
 
     const test::QuellonRun run = test::RunQuellon(
-        QStringList{c.command, "--language", Fixture("export_texts.lng")} + *arguments, 20000);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString(c.message).arg(d).toLocal8Bit())) << run.err.toStdString();
+        QStringList{c.Command, "--language", Fixture("export_texts.lng")} + *arguments, 20000);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QString(c.Message).arg(d).toLocal8Bit())) << run.Err.toStdString();
     EXPECT_EQ(test::FolderSnapshot(d), before);
 }
 
@@ -345,16 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   {d + "/x.dat", "--series", "1", "-o", d + "/x.png"});
                     },
                     1, "cannot write %1/x.png: it is a FIFO, not a regular file", "plot"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 // "-o -" is standard output; a full disk or device is named by the system's reason.
 TEST_F(CliExportTest, StandardOutputAndFullDisks) {
     const QString data = SaveFlowImage("memory.dat");
-    const QString csv = dir.filePath("memory.csv");
+    const QString csv = dir_.filePath("memory.csv");
     const QStringList arguments = QStringList{data} + FixtureSettings();
     const test::QuellonRun toStdout = Export(arguments + QStringList{"-o", "-"});
-    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err.toStdString();
-    EXPECT_EQ(toStdout.out, Read(Fixture("flow_pt1000.csv")));
+    EXPECT_EQ(toStdout.ExitCode, 0) << toStdout.Err.toStdString();
+    EXPECT_EQ(toStdout.Out, Read(Fixture("flow_pt1000.csv")));
     EXPECT_FALSE(QFile::exists(csv));
 
     QProcess full;
@@ -366,29 +366,29 @@ TEST_F(CliExportTest, StandardOutputAndFullDisks) {
               "quellon export: cannot write -: " + SystemReason(ENOSPC).toLocal8Bit() + "\n");
 
     Write(csv, "old contents");
-    const auto before = test::FolderSnapshot(dir.path());
+    const auto before = test::FolderSnapshot(dir_.path());
     test::QuellonRun limited;
     {
         // Every write past 100 bytes fails, as on a full disk.
         const test::FileSizeLimit limit(100);
         limited = Export(arguments);
     }
-    EXPECT_EQ(limited.exitCode, 1);
-    EXPECT_EQ(limited.err, "quellon export: cannot write " + csv.toLocal8Bit() + ": " +
+    EXPECT_EQ(limited.ExitCode, 1);
+    EXPECT_EQ(limited.Err, "quellon export: cannot write " + csv.toLocal8Bit() + ": " +
                                SystemReason(EFBIG).toLocal8Bit() + "\n");
-    EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
+    EXPECT_EQ(test::FolderSnapshot(dir_.path()), before);
 
-    ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
-    const test::SmallTmpfs disk(dir.filePath("small"), "4k");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("small"));
+    const test::SmallTmpfs disk(dir_.filePath("small"), "4k");
     if (!disk.IsMounted()) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }
-    ASSERT_TRUE(test::FileOfSize(dir.filePath("small/fill"), 4096).has_value());
+    ASSERT_TRUE(test::FileOfSize(dir_.filePath("small/fill"), 4096).has_value());
     const test::QuellonRun noSpace =
-        Export(arguments + QStringList{"--out-dir", dir.filePath("small")});
-    EXPECT_EQ(noSpace.exitCode, 1);
-    EXPECT_TRUE(noSpace.err.endsWith(": No space left on device\n")) << noSpace.err.toStdString();
-    EXPECT_EQ(test::FolderSnapshot(dir.filePath("small")).size(), 1U);
+        Export(arguments + QStringList{"--out-dir", dir_.filePath("small")});
+    EXPECT_EQ(noSpace.ExitCode, 1);
+    EXPECT_TRUE(noSpace.Err.endsWith(": No space left on device\n")) << noSpace.Err.toStdString();
+    EXPECT_EQ(test::FolderSnapshot(dir_.filePath("small")).size(), 1U);
 }
 
 }  // namespace

@@ -179,35 +179,35 @@ DeviceImageArray OddOutcomesImage() {
 }
 
 struct FixtureCase {
-    const char* name;
-    DeviceImageArray (*image)();
-    UnitChoice units;
-    char separator;
+    const char* Name;
+    DeviceImageArray (*Image)();
+    UnitChoice Units;
+    char Separator;
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class CsvFixtureTest : public ::testing::TestWithParam<FixtureCase> {
 protected:
-    test::ScriptedDialogs dialogs;
-    IniAccess ini{dialogs};
-    LanguageTexts texts{ini, FixturePath("export_texts.lng")};
+    test::ScriptedDialogs dialogs_;
+    IniAccess ini_{dialogs_};
+    LanguageTexts texts_{ini_, FixturePath("export_texts.lng")};
 };
 
 TEST_P(CsvFixtureTest, MatchesTheExpectedFileByteForByte) {
     const FixtureCase& c = GetParam();
     CsvExportOptions options;
-    options.Units = c.units;
-    options.DecimalSeparator = c.separator;
-    const std::string csv = BuildCsv(c.image(), options, texts);
-    const std::string expected = ReadFixture(QString(c.name) + ".csv");
+    options.Units = c.Units;
+    options.DecimalSeparator = c.Separator;
+    const std::string csv = BuildCsv(c.Image(), options, texts_);
+    const std::string expected = ReadFixture(QString(c.Name) + ".csv");
     EXPECT_EQ(csv, expected) << FirstDifference(csv, expected);
 
     // Sensor codes without texts of their own (0, 12) get neutral ones, and no
     // message interrupts the export.
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"odd_outcomes", OddOutcomesImage, {6, 0, 0, 5}, '.'},
                       FixtureCase{
                           "empty", [] { return ImageBuilder().Image(); }, {1, 0, 1, 0}, '.'}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 class CsvExportTest : public ::testing::Test {
 protected:
-    test::ScriptedDialogs dialogs;
-    IniAccess ini{dialogs};
-    LanguageTexts texts{ini, FixturePath("export_texts.lng")};
+    test::ScriptedDialogs dialogs_;
+    IniAccess ini_{dialogs_};
+    LanguageTexts texts_{ini_, FixturePath("export_texts.lng")};
 };
 
 TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
@@ -240,7 +240,7 @@ TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
     builder.Add(b);
     std::vector<std::size_t> progress;
     const std::string csv =
-        BuildCsv(builder.Image(), {}, texts, [&](std::size_t p) { progress.push_back(p); });
+        BuildCsv(builder.Image(), {}, texts_, [&](std::size_t p) { progress.push_back(p); });
 
     const std::size_t whole = (kDeviceDataBytes - 38) / 4;
     ASSERT_EQ(progress.size(), whole);
@@ -255,7 +255,7 @@ TEST_F(CsvExportTest, BlockRunningPastTheImageEndsAfterItsLastWholeRecord) {
                              "\r\n\r\n";
     ASSERT_GE(csv.size(), last.size());
     EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs_.Shown.empty());
 }
 
 TEST_F(CsvExportTest, MissingTextsAreReportedOncePerRun) {
@@ -279,9 +279,9 @@ TEST_F(CsvExportTest, MissingTextsAreReportedOncePerRun) {
 
     // The separator is looked up also when the image holds no block; the next
     // export of the same run does not report it again.
-    quiet.shown.clear();
+    quiet.Shown.clear();
     EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, partial), "");
-    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_TRUE(quiet.Shown.empty());
     test::ScriptedDialogs nextRun;
     const IniAccess nextIni{nextRun};
     EXPECT_EQ(BuildCsv(ImageBuilder().Image(), {}, LanguageTexts(nextIni, path)), "");
@@ -371,7 +371,7 @@ TEST_F(CsvExportTest, AnyTextStaysInItsCell) {
     ASSERT_TRUE(target.open(QIODevice::WriteOnly));
     target.write(source.readAll().replace("messung=Series", R"(messung="Se"ries";=1+1)"));
     target.close();
-    LanguageTexts quoting(ini, language);
+    LanguageTexts quoting(ini_, language);
 
     CsvExportOptions options;
     options.Units = {1, 0, 1, 0};
@@ -393,7 +393,7 @@ TEST_F(CsvExportTest, AnyTextStaysInItsCell) {
         EXPECT_EQ(row[8], "");
     }
     EXPECT_EQ(rows[13], std::vector<std::string>{""});
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs_.Shown.empty());
 }
 
 TEST(DecimalSeparatorTest, TakesTheRegionalSeparatorAsAWindows1252Byte) {

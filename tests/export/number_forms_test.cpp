@@ -9,16 +9,16 @@ namespace quellon {
 namespace {
 
 struct FixedCase {
-    double value;
-    char separator;
-    std::string expected;
+    double Value;
+    char Separator;
+    std::string Expected;
 };
 
 class FixedThreeDecimalsTest : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedThreeDecimalsTest, Formats) {
     const FixedCase& c = GetParam();
-    EXPECT_EQ(FixedThreeDecimals(c.value, c.separator), c.expected);
+    EXPECT_EQ(FixedThreeDecimals(c.Value, c.Separator), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,14 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "340282346638528859811704183484516925440.000"}));
 
 struct SignedCase {
-    double value;
-    std::string expected;
+    double Value;
+    std::string Expected;
 };
 
 class SignedNumberFormTest : public ::testing::TestWithParam<SignedCase> {};
 
 TEST_P(SignedNumberFormTest, Formats) {
-    EXPECT_EQ(SignedNumberForm(GetParam().value), GetParam().expected);
+    EXPECT_EQ(SignedNumberForm(GetParam().Value), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, SignedNumberFormTest,

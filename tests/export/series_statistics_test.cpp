@@ -51,18 +51,18 @@ SeriesPlot HandPlot() {
 
 TEST(SeriesStatisticsTest, QuantityOfAHandComputedFlowInEveryFlowUnit) {
     struct Case {
-        int flowUnit;
-        double quantity;  // 6300 unit-seconds over the unit's time base
+        int FlowUnit;
+        double Quantity;  // 6300 unit-seconds over the unit's time base
     };
     const Case cases[] = {{0, 6300}, {1, 105}, {2, 1.75}, {3, 1.75},
                           {4, 1.75}, {5, 105}, {6, 6300}, {9, 105}};
     const SeriesPlot plot = HandPlot();
     for (const Case& c : cases) {
-        SCOPED_TRACE("flow unit " + std::to_string(c.flowUnit));
-        const std::vector<LineStatistics> stats = SeriesStatistics(plot, c.flowUnit);
+        SCOPED_TRACE("flow unit " + std::to_string(c.FlowUnit));
+        const std::vector<LineStatistics> stats = SeriesStatistics(plot, c.FlowUnit);
         ASSERT_EQ(stats.size(), 2u);
         ASSERT_TRUE(stats[0].Quantity.has_value());
-        EXPECT_NEAR(*stats[0].Quantity, c.quantity, 1e-9 * c.quantity);
+        EXPECT_NEAR(*stats[0].Quantity, c.Quantity, 1e-9 * c.Quantity);
         EXPECT_FALSE(stats[1].Quantity.has_value()) << "the speed has no quantity";
     }
 }
@@ -139,21 +139,21 @@ DeviceImageArray OneRecordImage() {
 }
 
 struct ImageCase {
-    const char* name;
-    DeviceImageArray (*image)();
-    UnitChoice units;
+    const char* Name;
+    DeviceImageArray (*Image)();
+    UnitChoice Units;
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class StatisticsAgainstCsv : public ::testing::TestWithParam<ImageCase> {
 protected:
-    test::ScriptedDialogs dialogs;
-    IniAccess ini{dialogs};
-    LanguageTexts texts{ini, QString::fromLocal8Bit(qgetenv("QUELLON_SOURCE_DIR")) +
-                                 "/tests/export/fixtures/export_texts.lng"};
+    test::ScriptedDialogs dialogs_;
+    IniAccess ini_{dialogs_};
+    LanguageTexts texts_{ini_, QString::fromLocal8Bit(qgetenv("QUELLON_SOURCE_DIR")) +
+                                   "/tests/export/fixtures/export_texts.lng"};
 };
 
 bool OutOfRange(const std::string& cell) {
@@ -162,12 +162,12 @@ bool OutOfRange(const std::string& cell) {
 
 TEST_P(StatisticsAgainstCsv, ExtremesAndMeanAreThoseOfTheSeriesCsvCells) {
     const ImageCase& c = GetParam();
-    const DeviceImageArray image = c.image();
+    const DeviceImageArray image = c.Image();
     CsvExportOptions options;
-    options.Units = c.units;
-    CachedTexts cached(texts);
+    options.Units = c.Units;
+    CachedTexts cached(texts_);
     for (long long n = 1;; ++n) {
-        const std::string section = BuildSeriesCsv(image, n, options, texts);
+        const std::string section = BuildSeriesCsv(image, n, options, texts_);
         if (section.empty()) {
             ASSERT_GT(n, 1) << "the image has no series";
             break;
@@ -183,9 +183,9 @@ TEST_P(StatisticsAgainstCsv, ExtremesAndMeanAreThoseOfTheSeriesCsvCells) {
         const std::vector<std::vector<std::string>> rows(unitRow + 1, lines.end());
 
         const std::optional<SeriesPlot> plot =
-            BuildSeriesPlot(image, n, c.units, options.Tables, cached);
+            BuildSeriesPlot(image, n, c.Units, options.Tables, cached);
         ASSERT_TRUE(plot.has_value());
-        const std::vector<LineStatistics> stats = SeriesStatistics(*plot, c.units.Flow);
+        const std::vector<LineStatistics> stats = SeriesStatistics(*plot, c.Units.Flow);
         ASSERT_EQ(stats.size() + 4, titles.size());
         for (std::size_t line = 0; line < stats.size(); ++line) {
             const std::size_t column = line + 4;
@@ -237,7 +237,7 @@ TEST_P(StatisticsAgainstCsv, ExtremesAndMeanAreThoseOfTheSeriesCsvCells) {
             EXPECT_NEAR(*s.Mean, sum / static_cast<double>(cells.size()), 0.0005 + 1e-9);
         }
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs_.Shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"invalid_values", test::SeriesImage, {3, 2, 0, 5}},
                       ImageCase{"every_value_invalid", AllInvalidImage, {1, 0, 1, 0}},
                       ImageCase{"one_record", OneRecordImage, {6, 1, 1, 1}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
 }  // namespace quellon

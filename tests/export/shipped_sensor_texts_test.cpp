@@ -44,7 +44,7 @@ TEST_P(ShippedSensorTexts, NameTheCodeAndTheLowestFlowOfItsTableRow) {
         EXPECT_EQ(range.count(QStringLiteral("l/min")), 1) << range.toStdString();
         EXPECT_FALSE(sensor.contains(QStringLiteral("QF"))) << sensor.toStdString();
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedSensorTexts,

@@ -17,8 +17,8 @@ namespace quellon::test {
 // Series whose plot easily shows only part of them, one series each, records
 // one minute apart unless the case says otherwise.
 struct WholeSeriesCase {
-    const char* name;
-    BlockSpec block;
+    const char* Name;
+    BlockSpec Block;
 };
 
 inline std::vector<WholeSeriesCase> WholeSeriesCases() {
@@ -96,7 +96,7 @@ inline std::vector<WholeSeriesCase> WholeSeriesCases() {
 inline DeviceImageArray WholeSeriesImage() {
     ImageBuilder builder;
     for (const WholeSeriesCase& c : WholeSeriesCases()) {
-        builder.Add(c.block);
+        builder.Add(c.Block);
     }
     return builder.Image();
 }
@@ -104,12 +104,12 @@ inline DeviceImageArray WholeSeriesImage() {
 // What the CSV export writes for one series (with "." as decimal separator),
 // as a plot must hold it.
 struct CsvSeries {
-    std::vector<std::string> titles;  // of the value columns
-    std::vector<std::string> units;   // "" where the unit row has no cell for the column
-    std::vector<std::optional<QDateTime>> moments;  // per record; none without a calendar one
+    std::vector<std::string> Titles;  // of the value columns
+    std::vector<std::string> Units;   // "" where the unit row has no cell for the column
+    std::vector<std::optional<QDateTime>> Moments;  // per record; none without a calendar one
     // Per column and record: the number, none where the cell is marked as out
     // of range (and for the speed of an invalid flow, whose 0 measures nothing).
-    std::vector<std::vector<std::optional<double>>> values;
+    std::vector<std::vector<std::optional<double>>> Values;
 };
 
 inline std::optional<QDateTime> CsvMoment(const std::string& date, const std::string& time) {
@@ -128,22 +128,22 @@ inline CsvSeries ReadCsvSeries(const std::string& section, const std::string& sp
     const auto lines = CsvLines(section);
     const std::size_t title = lines[3][0] != " " ? 8 : 4;  // after the flow sensor's lines
     CsvSeries s;
-    s.titles.assign(lines[title].begin() + 4, lines[title].end());
-    for (std::size_t c = 0; c < s.titles.size(); ++c) {
+    s.Titles.assign(lines[title].begin() + 4, lines[title].end());
+    for (std::size_t c = 0; c < s.Titles.size(); ++c) {
         const std::size_t cell = 4 + c;
         std::string unit = cell < lines[title + 1].size() ? lines[title + 1][cell] : "";
         // Current and voltage units are the block's texts, filled with blanks.
         unit.erase(unit.find_last_not_of(' ') + 1);
-        s.units.push_back(!unit.empty() && unit.front() == '\'' ? unit.substr(1) : unit);
+        s.Units.push_back(!unit.empty() && unit.front() == '\'' ? unit.substr(1) : unit);
     }
-    s.values.resize(s.titles.size());
+    s.Values.resize(s.Titles.size());
     for (std::size_t r = title + 2; r < lines.size(); ++r) {
         const auto& cells = lines[r];
-        s.moments.push_back(CsvMoment(cells[2], cells[3]));
-        for (std::size_t c = 0; c < s.titles.size(); ++c) {
+        s.Moments.push_back(CsvMoment(cells[2], cells[3]));
+        for (std::size_t c = 0; c < s.Titles.size(); ++c) {
             const std::string& cell = cells[4 + c];
-            const bool invalidFlow = s.titles[c] == speedTitle && cells[3 + c] == below;
-            s.values[c].push_back(cell == below || cell == above || invalidFlow
+            const bool invalidFlow = s.Titles[c] == speedTitle && cells[3 + c] == below;
+            s.Values[c].push_back(cell == below || cell == above || invalidFlow
                                       ? std::nullopt
                                       : std::optional<double>(std::stod(cell)));
         }

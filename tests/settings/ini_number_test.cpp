@@ -11,14 +11,14 @@ namespace quellon {
 namespace {
 
 struct NumberCase {
-    const char* text;
-    std::int16_t expected;
+    const char* Text;
+    std::int16_t Expected;
 };
 
 class IniNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(IniNumberTest, ConvertsOrGivesZero) {
-    EXPECT_EQ(IniNumber(GetParam().text), GetParam().expected) << '"' << GetParam().text << '"';
+    EXPECT_EQ(IniNumber(GetParam().Text), GetParam().Expected) << '"' << GetParam().Text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,15 +33,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1 2", 0}, NumberCase{"0x10", 0}));
 
 struct KeyCase {
-    const char* prefix;
-    int n;
-    const char* expected;
+    const char* Prefix;
+    int N;
+    const char* Expected;
 };
 
 class NumberedKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(NumberedKeyTest, PutsSignPositionBetweenPrefixAndNumber) {
-    EXPECT_EQ(NumberedKey(GetParam().prefix, GetParam().n), GetParam().expected);
+    EXPECT_EQ(NumberedKey(GetParam().Prefix, GetParam().N), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,15 +18,15 @@ namespace {
 using test::IniTestFolder;
 using test::ScriptedDialogs;
 
-enum class Reported { Nothing, Missing, Empty };
+enum class Report { Nothing, Missing, Empty };
 
 struct ReadCase {
-    const char* name;
-    std::string content;  // "@PATH@" stands for the file's own path
-    const char* section;
-    const char* key;
-    std::string expected;
-    Reported reported;
+    const char* Name;
+    std::string Content;  // "@PATH@" stands for the file's own path
+    const char* Section;
+    const char* Key;
+    std::string Expected;
+    Report Reported;
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -37,86 +37,85 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-void ExpectReported(const ScriptedDialogs& dialogs, Reported reported, const std::string& key) {
+void ExpectReported(const ScriptedDialogs& dialogs, Report reported, const std::string& key) {
     switch (reported) {
-        case Reported::Nothing:
-            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+        case Report::Nothing:
+            EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
             return;
-        case Reported::Missing:
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].text, "Error reading INI-File >" + key + "<");
-            EXPECT_EQ(dialogs.shown[0].title, "Informatin");
+        case Report::Missing:
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Text, "Error reading INI-File >" + key + "<");
+            EXPECT_EQ(dialogs.Shown[0].Title, "Informatin");
             break;
-        case Reported::Empty:
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].text, "Error reading INI-File");
-            EXPECT_EQ(dialogs.shown[0].title, "Information");
+        case Report::Empty:
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Text, "Error reading INI-File");
+            EXPECT_EQ(dialogs.Shown[0].Title, "Information");
             break;
     }
-    EXPECT_EQ(dialogs.shown[0].icon, UserDialogs::Icon::Exclamation);
-    EXPECT_EQ(dialogs.shown[0].buttons, UserDialogs::Buttons::Ok);
+    EXPECT_EQ(dialogs.Shown[0].Icon, UserDialogs::Icon::Exclamation);
+    EXPECT_EQ(dialogs.Shown[0].Buttons, UserDialogs::Buttons::Ok);
 }
 
 // 120 characters whose 99th is a blank: the cut falls right after it.
 const std::string k120 = std::string(98, 'a') + " " + std::string(21, 'b');
 
 const ReadCase kReadCases[] = {
-    {"BlanksAroundValueTrimmed", "[UNITS]\nflow= 3 \n", "UNITS", "flow", "3", Reported::Nothing},
+    {"BlanksAroundValueTrimmed", "[UNITS]\nflow= 3 \n", "UNITS", "flow", "3", Report::Nothing},
     {"BlanksAroundNamesIgnored", "  [ UNITS ]  \n\t temp \t=\t2\n", "UNITS", "temp", "2",
-     Reported::Nothing},
+     Report::Nothing},
     {"SectionLowerAskedUpper", "[system]\ndate_sep=.\n", "SYSTEM", "date_sep", ".",
-     Reported::Nothing},
+     Report::Nothing},
     {"SectionLowerAskedMixed", "[system]\ndate_sep=.\n", "System", "date_sep", ".",
-     Reported::Nothing},
-    {"KeyCaseIgnored", "[csv]\nmA020=Strom\n", "csv", "MA020", "Strom", Reported::Nothing},
+     Report::Nothing},
+    {"KeyCaseIgnored", "[csv]\nmA020=Strom\n", "csv", "MA020", "Strom", Report::Nothing},
     {"AnsiLettersFoldCase",
      "[\xC4NDERUNG]\n\xDC"
      "BER=x\n",
      "\xE4nderung",
      "\xFC"
      "ber",
-     "x", Reported::Nothing},
+     "x", Report::Nothing},
     {"KeyWithInnerBlank", "[SYSTEM]\nlang 1=en.lng\nlang 10=x\n", "SYSTEM", "lang 1", "en.lng",
-     Reported::Nothing},
-    {"DoubleQuotesStripped", "[s]\nk=\" quoted \"\n", "s", "k", "quoted", Reported::Nothing},
-    {"SingleQuotesStripped", "[s]\nk='x;y'\n", "s", "k", "x;y", Reported::Nothing},
-    {"OnlyOnePairStripped", "[s]\nk=\"\"x\"\"\n", "s", "k", "\"x\"", Reported::Nothing},
-    {"UnmatchedQuotesKept", "[s]\nk=\"x'\n", "s", "k", "\"x'", Reported::Nothing},
-    {"EqualsInsideValue", "[s]\nk=a=b\n", "s", "k", "a=b", Reported::Nothing},
+     Report::Nothing},
+    {"DoubleQuotesStripped", "[s]\nk=\" quoted \"\n", "s", "k", "quoted", Report::Nothing},
+    {"SingleQuotesStripped", "[s]\nk='x;y'\n", "s", "k", "x;y", Report::Nothing},
+    {"OnlyOnePairStripped", "[s]\nk=\"\"x\"\"\n", "s", "k", "\"x\"", Report::Nothing},
+    {"UnmatchedQuotesKept", "[s]\nk=\"x'\n", "s", "k", "\"x'", Report::Nothing},
+    {"EqualsInsideValue", "[s]\nk=a=b\n", "s", "k", "a=b", Report::Nothing},
     {"AnsiBytesKept",
      "[system]\ntemps 0=\xB0"
      "C\n",
      "system", "temps 0",
      "\xB0"
      "C",
-     Reported::Nothing},
-    {"CrLfLineEnds", "[a]\r\nx=1\r\n[b]\r\nx=2\r\n", "b", "x", "2", Reported::Nothing},
-    {"LastLineWithoutLineEnd", "[a]\nx=last", "a", "x", "last", Reported::Nothing},
+     Report::Nothing},
+    {"CrLfLineEnds", "[a]\r\nx=1\r\n[b]\r\nx=2\r\n", "b", "x", "2", Report::Nothing},
+    {"LastLineWithoutLineEnd", "[a]\nx=last", "a", "x", "last", Report::Nothing},
     {"LongValueCutTo99LessTrailingBlanks", "[s]\nk=" + k120 + "\n", "s", "k", std::string(98, 'a'),
-     Reported::Nothing},
+     Report::Nothing},
     {"ValueOf99Kept", "[s]\nk=" + std::string(99, 'z') + "\n", "s", "k", std::string(99, 'z'),
-     Reported::Nothing},
+     Report::Nothing},
     {"LinesWithoutEqualsIgnored", "[s]\nk\njunk line\n; k=comment\nk=v\n", "s", "k", "v",
-     Reported::Nothing},
-    {"FirstOfTwoSectionsCounts", "[s]\na=1\n[s]\nk=2\n", "s", "k", "", Reported::Missing},
-    {"FirstEntryOfKeyCounts", "[s]\nk=1\nk=2\n", "s", "k", "1", Reported::Nothing},
+     Report::Nothing},
+    {"FirstOfTwoSectionsCounts", "[s]\na=1\n[s]\nk=2\n", "s", "k", "", Report::Missing},
+    {"FirstEntryOfKeyCounts", "[s]\nk=1\nk=2\n", "s", "k", "1", Report::Nothing},
     {"MissingKey", "[SYSTEM]\nlang 0=a\nlang 1=b\nlang 2=c\n", "SYSTEM", "lang 3", "",
-     Reported::Missing},
-    {"MissingSection", "[UNITS]\nflow=1\n", "SYSTEM", "flow", "", Reported::Missing},
-    {"KeyOfOtherSectionNotSeen", "[a]\nk=1\n[b]\n", "b", "k", "", Reported::Missing},
-    {"KeyBeforeAnySectionNotSeen", "k=1\n[s]\n", "s", "k", "", Reported::Missing},
-    {"NegativeNumberedKeyMissing", "[SYSTEM]\nlang 0=a\n", "SYSTEM", "lang-1", "",
-     Reported::Missing},
-    {"EmptyValue", "[s]\nk=\n", "s", "k", "", Reported::Empty},
-    {"BlanksOnlyValue", "[s]\nk=   \n", "s", "k", "", Reported::Empty},
-    {"EmptyQuotedValue", "[s]\nk=\"\"\n", "s", "k", "", Reported::Empty},
-    {"QuotedBlanksValue", "[s]\nk=\"  \"\n", "s", "k", "", Reported::Empty},
-    {"ValueStartingWithOwnPath", "[s]\nk=@PATH@/more\n", "s", "k", "", Reported::Missing},
-    {"ValueHoldingPathLaterKept", "[s]\nk=see @PATH@\n", "s", "k", "see @PATH@", Reported::Nothing},
+     Report::Missing},
+    {"MissingSection", "[UNITS]\nflow=1\n", "SYSTEM", "flow", "", Report::Missing},
+    {"KeyOfOtherSectionNotSeen", "[a]\nk=1\n[b]\n", "b", "k", "", Report::Missing},
+    {"KeyBeforeAnySectionNotSeen", "k=1\n[s]\n", "s", "k", "", Report::Missing},
+    {"NegativeNumberedKeyMissing", "[SYSTEM]\nlang 0=a\n", "SYSTEM", "lang-1", "", Report::Missing},
+    {"EmptyValue", "[s]\nk=\n", "s", "k", "", Report::Empty},
+    {"BlanksOnlyValue", "[s]\nk=   \n", "s", "k", "", Report::Empty},
+    {"EmptyQuotedValue", "[s]\nk=\"\"\n", "s", "k", "", Report::Empty},
+    {"QuotedBlanksValue", "[s]\nk=\"  \"\n", "s", "k", "", Report::Empty},
+    {"ValueStartingWithOwnPath", "[s]\nk=@PATH@/more\n", "s", "k", "", Report::Missing},
+    {"ValueHoldingPathLaterKept", "[s]\nk=see @PATH@\n", "s", "k", "see @PATH@", Report::Nothing},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
@@ -126,30 +125,30 @@ TEST_P(IniReadTest, ReturnsValueAndReports) {
     IniTestFolder folder;
     const QString path = folder.Path(QStringLiteral("case.ini"));
     const std::string ansiPath = UnicodeToAnsi(path);
-    folder.Write(QStringLiteral("case.ini"), Replaced(c.content, "@PATH@", ansiPath));
+    folder.Write(QStringLiteral("case.ini"), Replaced(c.Content, "@PATH@", ansiPath));
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
 
-    EXPECT_EQ(ini.ReadIniString(path, c.section, c.key), Replaced(c.expected, "@PATH@", ansiPath));
-    ExpectReported(dialogs, c.reported, c.key);
+    EXPECT_EQ(ini.ReadIniString(path, c.Section, c.Key), Replaced(c.Expected, "@PATH@", ansiPath));
+    ExpectReported(dialogs, c.Reported, c.Key);
 
-    const std::optional<std::string> quiet = ReadIniStringQuietly(path, c.section, c.key);
-    if (c.reported == Reported::Nothing) {
-        EXPECT_EQ(quiet, Replaced(c.expected, "@PATH@", ansiPath));
+    const std::optional<std::string> quiet = ReadIniStringQuietly(path, c.Section, c.Key);
+    if (c.Reported == Report::Nothing) {
+        EXPECT_EQ(quiet, Replaced(c.Expected, "@PATH@", ansiPath));
     } else {
         EXPECT_FALSE(quiet.has_value());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.Name); });
 
 TEST(IniRead, MissingFileReportsKeyAsMissing) {
     IniTestFolder folder;
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     EXPECT_EQ(ini.ReadIniString(folder.Path(QStringLiteral("none.ini")), "SYSTEM", "language"), "");
-    ExpectReported(dialogs, Reported::Missing, "language");
+    ExpectReported(dialogs, Report::Missing, "language");
 }
 
 TEST(IniRead, FolderInPlaceOfFileReportsKeyAsMissing) {
@@ -157,7 +156,7 @@ TEST(IniRead, FolderInPlaceOfFileReportsKeyAsMissing) {
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     EXPECT_EQ(ini.ReadIniString(folder.Folder(), "SYSTEM", "language"), "");
-    ExpectReported(dialogs, Reported::Missing, "language");
+    ExpectReported(dialogs, Report::Missing, "language");
 }
 
 // With a path of 99 characters or more, the reader's default (the path) comes back
@@ -174,9 +173,9 @@ TEST(IniRead, LongPathStillTellsMissingFromPresent) {
     const IniAccess ini(dialogs);
 
     EXPECT_EQ(ini.ReadIniString(path, "SYSTEM", "lang 0"), "deutsch.lng");
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
     EXPECT_EQ(ini.ReadIniString(path, "SYSTEM", "lang 1"), "");
-    ExpectReported(dialogs, Reported::Missing, "lang 1");
+    ExpectReported(dialogs, Report::Missing, "lang 1");
 }
 
 TEST(IniRead, EveryCallReadsTheFileAnew) {
@@ -187,7 +186,7 @@ TEST(IniRead, EveryCallReadsTheFileAnew) {
     EXPECT_EQ(ini.ReadIniString(path, "UNITS", "flow"), "1");
     folder.Write(QStringLiteral("s.ini"), "[UNITS]\nflow=5\n");
     EXPECT_EQ(ini.ReadIniString(path, "UNITS", "flow"), "5");
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 TEST(SettingsFile, SitsInTheProgramFolder) {

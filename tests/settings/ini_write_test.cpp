@@ -22,12 +22,12 @@ using test::IniTestFolder;
 using test::ScriptedDialogs;
 
 struct WriteCase {
-    const char* name;
-    std::string before;
-    const char* section;
-    const char* key;
-    const char* value;
-    std::string after;
+    const char* Name;
+    std::string Before;
+    const char* Section;
+    const char* Key;
+    const char* Value;
+    std::string After;
 };
 
 const WriteCase kWriteCases[] = {
@@ -58,7 +58,7 @@ const WriteCase kWriteCases[] = {
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
@@ -66,22 +66,22 @@ class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(IniWriteTest, StoresValueAndKeepsTheRest) {
     const WriteCase& c = GetParam();
     IniTestFolder folder;
-    const QString path = folder.Write(QStringLiteral("settings.ini"), c.before);
+    const QString path = folder.Write(QStringLiteral("settings.ini"), c.Before);
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
 
-    ini.WriteIniString(path, c.section, c.key, c.value);
+    ini.WriteIniString(path, c.Section, c.Key, c.Value);
 
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(IniTestFolder::Read(path), c.after);
+    EXPECT_TRUE(dialogs.Shown.empty());
+    EXPECT_EQ(IniTestFolder::Read(path), c.After);
     EXPECT_EQ(folder.Entries(), QStringList{QStringLiteral("settings.ini")});
-    if (*c.value != '\0') {
-        EXPECT_EQ(ini.ReadIniString(path, c.section, c.key), c.value);
+    if (*c.Value != '\0') {
+        EXPECT_EQ(ini.ReadIniString(path, c.Section, c.Key), c.Value);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.Name); });
 
 TEST(IniWrite, CreatesMissingFile) {
     IniTestFolder folder;
@@ -89,7 +89,7 @@ TEST(IniWrite, CreatesMissingFile) {
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     ini.WriteIniString(path, "UNITS", "temp", "2");
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
     EXPECT_EQ(IniTestFolder::Read(path), "[UNITS]\ntemp=2\n");
 }
 
@@ -104,10 +104,10 @@ protected:
         ScriptedDialogs dialogs;
         const IniAccess ini(dialogs);
         ini.WriteIniString(path, section, key, value);
-        return dialogs.shown.size() == 1 && dialogs.shown[0].text == "Error writing INI-File" &&
-               dialogs.shown[0].title == "Information" &&
-               dialogs.shown[0].icon == UserDialogs::Icon::Exclamation &&
-               dialogs.shown[0].buttons == UserDialogs::Buttons::Ok;
+        return dialogs.Shown.size() == 1 && dialogs.Shown[0].Text == "Error writing INI-File" &&
+               dialogs.Shown[0].Title == "Information" &&
+               dialogs.Shown[0].Icon == UserDialogs::Icon::Exclamation &&
+               dialogs.Shown[0].Buttons == UserDialogs::Buttons::Ok;
     }
 
     void ExpectFailure(const QString& path, const char* section, const char* key,

@@ -28,7 +28,7 @@ TEST(LanguageTexts, LooksUpEveryTextInTheFileAsItIsNow) {
     EXPECT_EQ(texts.Text("dialog", "read_ok"), "Gelesen");
     folder.Write(QStringLiteral("de.lng"), "[dialog]\nread_ok=Daten gelesen\n");
     EXPECT_EQ(texts.Text("DIALOG", "read_ok"), "Daten gelesen");
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
 
     EXPECT_EQ(texts.Text("dialog", "csv_ok"), "");
     ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >csv_ok<"});
@@ -62,7 +62,7 @@ TEST(LanguageTexts, EachProblemIsReportedOncePerRun) {
     EXPECT_EQ(missingFile.Text("system", "frm_com"), "Verbindung");
     EXPECT_EQ(missingFile.Text("menu", "end"), "");
     EXPECT_EQ(dialogs.Texts().back(), "Error reading INI-File >end<");
-    EXPECT_EQ(dialogs.shown.size(), 5u);
+    EXPECT_EQ(dialogs.Shown.size(), 5u);
 
     // A new run (a new accessor) reports again.
     ScriptedDialogs next;
@@ -75,8 +75,8 @@ TEST(LanguageKeys, ListEachKeyOnceWithNumberedKeysExpanded) {
     const std::vector<LanguageKey> keys = AllLanguageKeys();
     std::set<std::pair<std::string, std::string>> unique;
     for (const LanguageKey& k : keys) {
-        EXPECT_TRUE(unique.emplace(std::string(k.section), k.key).second)
-            << k.section << "/" << k.key << " listed twice";
+        EXPECT_TRUE(unique.emplace(std::string(k.Section), k.Key).second)
+            << k.Section << "/" << k.Key << " listed twice";
     }
     for (const auto& [section, key] :
          std::set<std::pair<std::string, std::string>>{{"language", "frm_sprache1"},

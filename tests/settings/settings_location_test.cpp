@@ -79,14 +79,14 @@ private:
 };
 
 struct PlaceCase {
-    const char* name;
-    bool folderWritable;
-    bool fileWritable;
-    bool beside;
+    const char* Name;
+    bool FolderWritable;
+    bool FileWritable;
+    bool Beside;
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class SettingsPlace : public ::testing::TestWithParam<PlaceCase> {};
@@ -94,12 +94,12 @@ class SettingsPlace : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(SettingsPlace, BesideTheProgramOnlyWhenItMayBeReplacedThere) {
     SettingsPlaces places;
     ASSERT_TRUE(places.IsValid());
-    ASSERT_TRUE(SettingsPlaces::SetWritable(places.Shipped(), GetParam().fileWritable));
-    ASSERT_TRUE(SettingsPlaces::SetWritable(places.ProgramFolder(), GetParam().folderWritable));
+    ASSERT_TRUE(SettingsPlaces::SetWritable(places.Shipped(), GetParam().FileWritable));
+    ASSERT_TRUE(SettingsPlaces::SetWritable(places.ProgramFolder(), GetParam().FolderWritable));
 
     const std::optional<QString> picked = places.Pick();
     ASSERT_TRUE(picked.has_value());
-    if (GetParam().beside) {
+    if (GetParam().Beside) {
         EXPECT_EQ(*picked, places.Shipped());
         EXPECT_FALSE(QFileInfo::exists(places.ConfigHome() + QStringLiteral("/quellon-view")));
     } else {
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Permissions, SettingsPlace,
                                            PlaceCase{"ReadOnlyFolder", false, true, false},
                                            PlaceCase{"ReadOnlyFile", true, false, false},
                                            PlaceCase{"Installed", false, false, false}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.Name); });
 
 TEST(SettingsPlace, TheUsersCopyIsMadeOnceAndKeepsTheirChoices) {
     SettingsPlaces places;

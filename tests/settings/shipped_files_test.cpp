@@ -53,37 +53,37 @@ TEST(ShippedSettings, HoldsWhatStartUpNeeds) {
     EXPECT_EQ(ini.ReadIniString(settings, "SYSTEM", "service_mode"), "0");
 
     const struct {
-        const char* key;
-        int count;
+        const char* Key;
+        int Count;
     } units[] = {{"flow", kFlowUnitCount},
                  {"temp", kTempUnitCount},
                  {"speed", kSpeedUnitCount},
                  {"pressure", kPressureUnitCount}};
     for (const auto& unit : units) {
-        const std::string text = ini.ReadIniString(settings, "UNITS", unit.key);
-        EXPECT_FALSE(text.empty()) << unit.key;
-        EXPECT_GE(IniNumber(text), 0) << unit.key;
-        EXPECT_LT(IniNumber(text), unit.count) << unit.key;
+        const std::string text = ini.ReadIniString(settings, "UNITS", unit.Key);
+        EXPECT_FALSE(text.empty()) << unit.Key;
+        EXPECT_GE(IniNumber(text), 0) << unit.Key;
+        EXPECT_LT(IniNumber(text), unit.Count) << unit.Key;
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
     // The direct port is only described in a comment; discovery stays the default.
     EXPECT_FALSE(ReadIniStringQuietly(settings, "SYSTEM", "port").has_value());
 }
 
 struct ShippedLanguage {
-    int index;
-    const char* freeButton;
+    int Index;
+    const char* FreeButton;
 };
 
 void PrintTo(const ShippedLanguage& l, std::ostream* os) {
-    *os << "language " << l.index;
+    *os << "language " << l.Index;
 }
 
 class ShippedLanguageFile : public ::testing::TestWithParam<ShippedLanguage> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(ProgramFolder().isEmpty()) << "QUELLON_BIN_DIR is not set";
-        path_ = LanguageFile(GetParam().index);
+        path_ = LanguageFile(GetParam().Index);
         bytes_ = IniTestFolder::Read(path_);
         ASSERT_NE(bytes_, "<missing>") << path_.toStdString();
     }
@@ -96,13 +96,13 @@ TEST_P(ShippedLanguageFile, HoldsEveryKeyWithinTheReadLimit) {
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     for (const LanguageKey& k : AllLanguageKeys()) {
-        EXPECT_FALSE(ini.ReadIniString(path_, k.section, k.key).empty())
-            << k.section << "/" << k.key;
+        EXPECT_FALSE(ini.ReadIniString(path_, k.Section, k.Key).empty())
+            << k.Section << "/" << k.Key;
         // Longer texts would come back cut to 99 characters.
-        const std::optional<std::string> raw = FindIniValue(bytes_, k.section, k.key);
-        EXPECT_LE(raw.value_or("").size(), 99u) << k.section << "/" << k.key;
+        const std::optional<std::string> raw = FindIniValue(bytes_, k.Section, k.Key);
+        EXPECT_LE(raw.value_or("").size(), 99u) << k.Section << "/" << k.Key;
     }
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
 }
 
 TEST_P(ShippedLanguageFile, IsWindows1252Text) {
@@ -124,10 +124,10 @@ TEST_P(ShippedLanguageFile, IsWindows1252Text) {
 
 TEST_P(ShippedLanguageFile, UnitTextsFollowTheConversionOrder) {
     struct Group {
-        const char* item;
-        const char* csvName;
-        std::array<const char*, kFlowUnitCount> symbols;
-        int count;
+        const char* Item;
+        const char* CsvName;
+        std::array<const char*, kFlowUnitCount> Symbols;
+        int Count;
     };
     const Group groups[] = {
         {"flow", "flows", {"l/s", "l/min", "l/h", "m\xB3/h", "kg/h", "kg/min", "kg/s"}, 7},
@@ -145,15 +145,15 @@ TEST_P(ShippedLanguageFile, UnitTextsFollowTheConversionOrder) {
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     for (const Group& g : groups) {
-        for (int i = 0; i < g.count; ++i) {
-            const std::string symbol = g.symbols[static_cast<std::size_t>(i)];
-            EXPECT_EQ(ini.ReadIniString(path_, "system", NumberedKey(g.csvName, i)), symbol);
-            const std::string item = ini.ReadIniString(path_, "system", NumberedKey(g.item, i));
+        for (int i = 0; i < g.Count; ++i) {
+            const std::string symbol = g.Symbols[static_cast<std::size_t>(i)];
+            EXPECT_EQ(ini.ReadIniString(path_, "system", NumberedKey(g.CsvName, i)), symbol);
+            const std::string item = ini.ReadIniString(path_, "system", NumberedKey(g.Item, i));
             EXPECT_TRUE(item == symbol || item.starts_with(symbol + " ("))
-                << g.item << " " << i << ": " << item;
+                << g.Item << " " << i << ": " << item;
         }
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 TEST_P(ShippedLanguageFile, FormatsAndFreeButtons) {
@@ -166,14 +166,14 @@ TEST_P(ShippedLanguageFile, FormatsAndFreeButtons) {
     EXPECT_NE(csv.find("(*.csv);;"), std::string::npos) << csv;
     for (int n = 3; n < kLanguageCount; ++n) {
         EXPECT_EQ(ini.ReadIniString(path_, "language", NumberedKey("lang", n)),
-                  GetParam().freeButton);
+                  GetParam().FreeButton);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguageFile,
                          ::testing::Values(ShippedLanguage{0, "frei"}, ShippedLanguage{1, "free"},
                                            ShippedLanguage{2, "vrij"}),
-                         [](const auto& tc) { return "Lang" + std::to_string(tc.param.index); });
+                         [](const auto& tc) { return "Lang" + std::to_string(tc.param.Index); });
 
 }  // namespace
 }  // namespace quellon

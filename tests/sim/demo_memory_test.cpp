@@ -12,12 +12,12 @@ namespace quellon {
 namespace {
 
 struct Series {
-    std::string measuringPoint;
-    std::uint8_t channelMask = 0;
-    std::uint8_t valueCount = 0;
-    int records = 0;
-    std::vector<std::vector<float>> values;
-    std::vector<std::uint32_t> stamps;
+    std::string MeasuringPoint;
+    std::uint8_t ChannelMask = 0;
+    std::uint8_t ValueCount = 0;
+    int Records = 0;
+    std::vector<std::vector<float>> Values;
+    std::vector<std::uint32_t> Stamps;
 };
 
 // The packed time stamp (minute, second, month, hour, day, year from bit 0
@@ -39,21 +39,21 @@ std::vector<Series> Walk(const std::vector<std::uint8_t>& image, std::size_t& en
     };
     while (p + 38 <= image.size() && image[p] == 0xDA && image[p + 1] == 0xDA) {
         Series s;
-        s.measuringPoint.assign(image.begin() + static_cast<long>(p) + 2,
+        s.MeasuringPoint.assign(image.begin() + static_cast<long>(p) + 2,
                                 image.begin() + static_cast<long>(p) + 18);
-        s.records = image[p + 32] | image[p + 33] << 8;
-        s.valueCount = image[p + 35];
-        s.channelMask = image[p + 36];
+        s.Records = image[p + 32] | image[p + 33] << 8;
+        s.ValueCount = image[p + 35];
+        s.ChannelMask = image[p + 36];
         p += 38;
-        for (int r = 0; r < s.records; ++r) {
-            s.stamps.push_back(little32(p));
+        for (int r = 0; r < s.Records; ++r) {
+            s.Stamps.push_back(little32(p));
             p += 4;
             std::vector<float> values;
-            for (int v = 0; v < s.valueCount; ++v) {
+            for (int v = 0; v < s.ValueCount; ++v) {
                 values.push_back(std::bit_cast<float>(little32(p)));
                 p += 4;
             }
-            s.values.push_back(values);
+            s.Values.push_back(values);
         }
         all.push_back(s);
     }
@@ -72,12 +72,12 @@ TEST(DemoMemory, SeveralRealisticSeriesThenErasedMemory) {
         ASSERT_EQ(image[i], 0xFF) << "position " << i;
     }
     for (const Series& s : series) {
-        SCOPED_TRACE(s.measuringPoint);
-        EXPECT_GT(s.records, 10);
-        EXPECT_EQ(s.valueCount, std::popcount(s.channelMask));
-        for (std::size_t r = 0; r < s.values.size(); ++r) {
+        SCOPED_TRACE(s.MeasuringPoint);
+        EXPECT_GT(s.Records, 10);
+        EXPECT_EQ(s.ValueCount, std::popcount(s.ChannelMask));
+        for (std::size_t r = 0; r < s.Values.size(); ++r) {
             // Time stamps: valid fields, strictly increasing within a series.
-            const std::uint32_t w = s.stamps[r];
+            const std::uint32_t w = s.Stamps[r];
             EXPECT_LT(w & 63, 60u);
             EXPECT_LT((w >> 6) & 63, 60u);
             EXPECT_GE((w >> 12) & 15, 1u);
@@ -85,9 +85,9 @@ TEST(DemoMemory, SeveralRealisticSeriesThenErasedMemory) {
             EXPECT_LT((w >> 16) & 31, 24u);
             EXPECT_GE((w >> 21) & 31, 1u);
             if (r > 0) {
-                EXPECT_GT(Chronological(w), Chronological(s.stamps[r - 1]));
+                EXPECT_GT(Chronological(w), Chronological(s.Stamps[r - 1]));
             }
-            for (const float v : s.values[r]) {
+            for (const float v : s.Values[r]) {
                 EXPECT_TRUE(std::isfinite(v));
             }
         }
@@ -102,10 +102,10 @@ TEST(DemoMemory, ValuesAreInTheRangesOfTheirChannels) {
     bool pressure = false;
     bool currentAndVoltage = false;
     for (const Series& s : series) {
-        for (const std::vector<float>& record : s.values) {
+        for (const std::vector<float>& record : s.Values) {
             int k = 0;
             for (int bit = 0; bit < 8; ++bit) {
-                if ((s.channelMask & (1 << bit)) == 0) {
+                if ((s.ChannelMask & (1 << bit)) == 0) {
                     continue;
                 }
                 const float v = record[static_cast<std::size_t>(k++)];
@@ -128,9 +128,9 @@ TEST(DemoMemory, ValuesAreInTheRangesOfTheirChannels) {
                 }
             }
         }
-        flowWithPt1000 |= s.channelMask == (0x02 | 0x04);
-        pressure |= (s.channelMask & 0x80) != 0 && (s.channelMask & 0x08) != 0;
-        currentAndVoltage |= (s.channelMask & 0x30) != 0 && (s.channelMask & 0x40) != 0;
+        flowWithPt1000 |= s.ChannelMask == (0x02 | 0x04);
+        pressure |= (s.ChannelMask & 0x80) != 0 && (s.ChannelMask & 0x08) != 0;
+        currentAndVoltage |= (s.ChannelMask & 0x30) != 0 && (s.ChannelMask & 0x40) != 0;
     }
     EXPECT_TRUE(flowWithPt1000);
     EXPECT_TRUE(pressure);

@@ -13,7 +13,7 @@ namespace {
 class MemoryFileTest : public ::testing::Test {
 protected:
     QString WriteFile(qsizetype size) {
-        const QString path = dir.filePath(QStringLiteral("image.bin"));
+        const QString path = dir_.filePath(QStringLiteral("image.bin"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QByteArray data(size, '\0');
@@ -24,7 +24,7 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(MemoryFileTest, ExactSizeIsLoadedByteForByte) {
@@ -41,14 +41,14 @@ TEST_F(MemoryFileTest, OtherSizesAndMissingFilesAreRefusedWithAReason) {
         EXPECT_FALSE(result.Bytes) << size;
         EXPECT_NE(result.Error.find("exactly 65536 bytes"), std::string::npos) << result.Error;
     }
-    const MemoryFileResult missing = LoadMemoryFile(dir.filePath(QStringLiteral("none.bin")));
+    const MemoryFileResult missing = LoadMemoryFile(dir_.filePath(QStringLiteral("none.bin")));
     EXPECT_FALSE(missing.Bytes);
     EXPECT_NE(missing.Error.find("none.bin"), std::string::npos) << missing.Error;
 }
 
 // Neither waits for a writer nor reads without end.
 TEST_F(MemoryFileTest, FifoAndDeviceAreRefusedWithoutReading) {
-    const QString fifo = dir.filePath(QStringLiteral("fifo.bin"));
+    const QString fifo = dir_.filePath(QStringLiteral("fifo.bin"));
     ASSERT_TRUE(test::MakeFifo(fifo));
     for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
         const MemoryFileResult result = LoadMemoryFile(path);

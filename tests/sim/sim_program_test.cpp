@@ -13,9 +13,9 @@ namespace quellon {
 namespace {
 
 struct SimRun {
-    int exitCode;
-    QString out;
-    QString err;
+    int ExitCode;
+    QString Out;
+    QString Err;
 };
 
 SimRun RunSim(const QStringList& args) {
@@ -28,15 +28,15 @@ SimRun RunSim(const QStringList& args) {
 
 TEST(SimProgram, HelpExplainsTheOptions) {
     const SimRun run = RunSim({QStringLiteral("--help")});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("--line-baud")));
-    EXPECT_TRUE(run.out.contains(QStringLiteral("no answer")));
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("--line-baud")));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("no answer")));
 }
 
 TEST(SimProgram, UnusableArgumentsEndWithAMessage) {
     const SimRun badOption = RunSim({QStringLiteral("--bad-crc"), QStringLiteral("zero")});
-    EXPECT_EQ(badOption.exitCode, 2);
-    EXPECT_TRUE(badOption.err.contains(QStringLiteral("--bad-crc")));
+    EXPECT_EQ(badOption.ExitCode, 2);
+    EXPECT_TRUE(badOption.Err.contains(QStringLiteral("--bad-crc")));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("short.bin"));
@@ -45,9 +45,9 @@ TEST(SimProgram, UnusableArgumentsEndWithAMessage) {
     file.write(QByteArray(1000, '\x11'));
     file.close();
     const SimRun shortFile = RunSim({path});
-    EXPECT_EQ(shortFile.exitCode, 1);
-    EXPECT_TRUE(shortFile.out.isEmpty()) << "no device path for a refused memory";
-    EXPECT_TRUE(shortFile.err.contains(QStringLiteral("65536"))) << shortFile.err.toStdString();
+    EXPECT_EQ(shortFile.ExitCode, 1);
+    EXPECT_TRUE(shortFile.Out.isEmpty()) << "no device path for a refused memory";
+    EXPECT_TRUE(shortFile.Err.contains(QStringLiteral("65536"))) << shortFile.Err.toStdString();
 }
 
 TEST(SimProgram, ServesADataFileAndEndsCleanlyOnSigterm) {

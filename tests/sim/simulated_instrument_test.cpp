@@ -47,13 +47,13 @@ protected:
     }
 
     SimFrame Ask(const SimFrame& request, SimClock::Steady at = kT0) {
-        const SimReply reply = instrument.Handle(request, at);
+        const SimReply reply = instrument_.Handle(request, at);
         EXPECT_TRUE(reply.Answer.has_value());
         EXPECT_FALSE(reply.CloseLine);
         return reply.Answer.value_or(SimFrame{});
     }
 
-    SimulatedInstrument instrument{
+    SimulatedInstrument instrument_{
         Memory(), SimClock(local_days{2012y / September / 7} + 12h + 30min + 45s, kT0), {}};
 };
 
@@ -132,15 +132,15 @@ TEST_F(SimulatedInstrumentTest, RefusedRequestsGetTheAcknowledgeError) {
     // Nothing was changed by them.
     EXPECT_EQ(ValueOf(Ask(Request('P', 'L', 5))), 0x000C1E2Du);
     EXPECT_EQ(ValueOf(Ask(Request('P', 'L', 6))), 0x0007090Cu);
-    EXPECT_EQ(instrument.RegisterValue(16, kT0), 0x03020100u);
+    EXPECT_EQ(instrument_.RegisterValue(16, kT0), 0x03020100u);
 }
 
 struct FaultCase {
-    const char* name;
-    FaultPlan plan;
+    const char* Name;
+    FaultPlan Plan;
     // Per request 1..6: 'a' answer, 's' silent, 'c' bad CRC, 'k' "A" "K",
     // 'K' "A" "K" with a bad CRC, 'l' late, 'x' line closed.
-    std::string expected;
+    std::string Expected;
 };
 
 class FaultSchedule : public ::testing::TestWithParam<FaultCase> {};
@@ -148,7 +148,7 @@ class FaultSchedule : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FaultSchedule, EveryNthRequest) {
     const FaultCase& c = GetParam();
     SimulatedInstrument instrument(std::vector<std::uint8_t>(65536, 0x5A),
-                                   SimClock(local_days{2012y / September / 7}, kT0), c.plan);
+                                   SimClock(local_days{2012y / September / 7}, kT0), c.Plan);
     std::string seen;
     for (int i = 0; i < 6; ++i) {
         const SimReply reply = instrument.Handle(Request('P', 'L', 16), kT0);
@@ -157,7 +157,7 @@ TEST_P(FaultSchedule, EveryNthRequest) {
         } else if (!reply.Answer) {
             seen += 's';
         } else if (reply.ExtraDelay.count() > 0) {
-            seen += reply.ExtraDelay == c.plan.LateDelay ? 'l' : '?';
+            seen += reply.ExtraDelay == c.Plan.LateDelay ? 'l' : '?';
         } else if (IsAckError(*reply.Answer)) {
             seen += IsIntactRequest(*reply.Answer) ? 'k' : 'K';
         } else {
@@ -165,7 +165,7 @@ TEST_P(FaultSchedule, EveryNthRequest) {
                 IsIntactRequest(*reply.Answer) && ValueOf(*reply.Answer) == 0x5A5A5A5A ? 'a' : 'c';
         }
     }
-    EXPECT_EQ(seen, c.expected);
+    EXPECT_EQ(seen, c.Expected);
     EXPECT_EQ(instrument.RequestCount(), 6u);
 }
 
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "asasas"},
                       FaultCase{
                           "AckErrorWithBadCrc", {.BadCrcEvery = 2, .AckErrorEvery = 3}, "ackcaK"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace quellon

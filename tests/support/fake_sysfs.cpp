@@ -48,8 +48,8 @@ FakeSysfs::FakeSysfs(const FakeSysfsTree& tree) {
               WriteFile(hub + QStringLiteral("/idVendor"), "1d6b\n") &&
               WriteFile(hub + QStringLiteral("/idProduct"), "0002\n") &&
               WriteFile(hub + QStringLiteral("/product"), "xHCI Host Controller\n") &&
-              SetDriverPresent(tree.driverPresent);
-    for (const FakeUsbSerialDevice& device : tree.devices) {
+              SetDriverPresent(tree.DriverPresent);
+    for (const FakeUsbSerialDevice& device : tree.Devices) {
         ok = ok && AddDevice(device);
     }
     valid_ = ok;
@@ -68,38 +68,38 @@ QString FakeSysfs::UsbDevicePath(int ttyNumber) const {
 }
 
 bool FakeSysfs::AddDevice(const FakeUsbSerialDevice& device) {
-    const QString tty = QStringLiteral("ttyUSB%1").arg(device.ttyNumber);
-    const QString usb = UsbDevicePath(device.ttyNumber);
-    const QString interfaceName = QStringLiteral("1-%1:1.0").arg(device.ttyNumber + 1);
+    const QString tty = QStringLiteral("ttyUSB%1").arg(device.TtyNumber);
+    const QString usb = UsbDevicePath(device.TtyNumber);
+    const QString interfaceName = QStringLiteral("1-%1:1.0").arg(device.TtyNumber + 1);
     const QString port = usb + u'/' + interfaceName + u'/' + tty;
     const QString entry = SysfsRoot() + QStringLiteral("/bus/usb-serial/devices/") + tty;
     if (!QDir().mkpath(port) ||
-        !WriteFile(usb + QStringLiteral("/idVendor"), device.idVendor + '\n') ||
-        !WriteFile(usb + QStringLiteral("/idProduct"), device.idProduct + '\n') ||
+        !WriteFile(usb + QStringLiteral("/idVendor"), device.IdVendor + '\n') ||
+        !WriteFile(usb + QStringLiteral("/idProduct"), device.IdProduct + '\n') ||
         !WriteFile(usb + u'/' + interfaceName + QStringLiteral("/bInterfaceNumber"), "00\n")) {
         return false;
     }
-    if (device.serial && !WriteFile(usb + QStringLiteral("/serial"), *device.serial + '\n')) {
+    if (device.Serial && !WriteFile(usb + QStringLiteral("/serial"), *device.Serial + '\n')) {
         return false;
     }
-    if (device.latencyTimer &&
-        !WriteFile(port + QStringLiteral("/latency_timer"), *device.latencyTimer + '\n')) {
+    if (device.LatencyTimer &&
+        !WriteFile(port + QStringLiteral("/latency_timer"), *device.LatencyTimer + '\n')) {
         return false;
     }
-    if (device.unreadableProduct) {
+    if (device.UnreadableProduct) {
         // A folder where the attribute should be: opening it for reading fails,
         // even with the rights of root.
         if (!QDir().mkpath(usb + QStringLiteral("/product"))) {
             return false;
         }
-    } else if (device.product &&
-               !WriteFile(usb + QStringLiteral("/product"), *device.product + '\n')) {
+    } else if (device.Product &&
+               !WriteFile(usb + QStringLiteral("/product"), *device.Product + '\n')) {
         return false;
     }
-    if (!device.driver.empty()) {
+    if (!device.Driver.empty()) {
         const QString driver =
-            QStringLiteral("/bus/usb-serial/drivers/") + QString::fromStdString(device.driver);
-        if (device.driver != "ftdi_sio" && !QDir().mkpath(SysfsRoot() + driver)) {
+            QStringLiteral("/bus/usb-serial/drivers/") + QString::fromStdString(device.Driver);
+        if (device.Driver != "ftdi_sio" && !QDir().mkpath(SysfsRoot() + driver)) {
             return false;
         }
         if (!MakeLink(SysfsRoot() + driver, port + QStringLiteral("/driver"))) {
@@ -107,15 +107,15 @@ bool FakeSysfs::AddDevice(const FakeUsbSerialDevice& device) {
         }
     }
     // Relative, as the kernel links them.
-    const QString target = device.brokenLink
+    const QString target = device.BrokenLink
                                ? QStringLiteral("../../../devices/gone/") + tty
                                : QStringLiteral("../../..") + QString::fromLatin1(kHub) +
-                                     QStringLiteral("/1-%1/").arg(device.ttyNumber + 1) +
+                                     QStringLiteral("/1-%1/").arg(device.TtyNumber + 1) +
                                      interfaceName + u'/' + tty;
     if (!MakeLink(target, entry)) {
         return false;
     }
-    return !device.deviceNode || WriteFile(DeviceDir() + u'/' + tty, {});
+    return !device.DeviceNode || WriteFile(DeviceDir() + u'/' + tty, {});
 }
 
 bool FakeSysfs::RemoveDevice(int ttyNumber) {

@@ -14,22 +14,22 @@ namespace quellon::test {
 // product) with one interface that carries ttyUSB<ttyNumber>, laid out as the
 // kernel does, and listed on the usb-serial bus through a relative link.
 struct FakeUsbSerialDevice {
-    int ttyNumber = 0;
-    std::optional<std::string> product = "FT232R USB UART";  // UTF-8; nullopt: no attribute
-    std::string idVendor = "0403";
-    std::string idProduct = "6001";
-    std::optional<std::string> serial = std::nullopt;  // the serial attribute; nullopt: none
-    std::string driver = "ftdi_sio";                   // bound driver; empty: unbound
-    bool unreadableProduct = false;  // the product attribute exists but cannot be read
-    bool brokenLink = false;         // the bus entry points nowhere
-    bool deviceNode = true;          // <dev>/ttyUSB<k> exists
+    int TtyNumber = 0;
+    std::optional<std::string> Product = "FT232R USB UART";  // UTF-8; nullopt: no attribute
+    std::string IdVendor = "0403";
+    std::string IdProduct = "6001";
+    std::optional<std::string> Serial = std::nullopt;  // the serial attribute; nullopt: none
+    std::string Driver = "ftdi_sio";                   // bound driver; empty: unbound
+    bool UnreadableProduct = false;  // the product attribute exists but cannot be read
+    bool BrokenLink = false;         // the bus entry points nowhere
+    bool DeviceNode = true;          // <dev>/ttyUSB<k> exists
     // The FTDI driver's latency_timer attribute of the port; nullopt: not there.
-    std::optional<std::string> latencyTimer = std::nullopt;
+    std::optional<std::string> LatencyTimer = std::nullopt;
 };
 
 struct FakeSysfsTree {
-    bool driverPresent = true;  // <sysfs>/bus/usb-serial/drivers/ftdi_sio exists
-    std::vector<FakeUsbSerialDevice> devices;
+    bool DriverPresent = true;  // <sysfs>/bus/usb-serial/drivers/ftdi_sio exists
+    std::vector<FakeUsbSerialDevice> Devices;
 };
 
 // A sysfs tree and a device folder in a temporary folder, removed with the

@@ -10,9 +10,9 @@
 namespace quellon::test {
 
 struct QuellonRun {
-    int exitCode = -1;  // -1: did not end normally
-    QByteArray out;
-    QByteArray err;
+    int ExitCode = -1;  // -1: did not end normally
+    QByteArray Out;
+    QByteArray Err;
 };
 
 // The built command-line tool (from QUELLON_BIN_DIR).

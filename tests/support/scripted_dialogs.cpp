@@ -5,29 +5,29 @@ namespace quellon::test {
 
 UserDialogs::Answer ScriptedDialogs::ShowMessage(const std::string& text, const std::string& title,
                                                  Icon icon, Buttons buttons) {
-    shown.push_back({text, title, icon, buttons});
-    if (whileShown) {
-        whileShown(shown.back());
+    Shown.push_back({text, title, icon, buttons});
+    if (WhileShown) {
+        WhileShown(Shown.back());
     }
-    if (!answers.empty()) {
-        const Answer a = answers.front();
-        answers.pop_front();
+    if (!Answers.empty()) {
+        const Answer a = Answers.front();
+        Answers.pop_front();
         return a;
     }
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
 std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter) {
-    dialogFilters.push_back(filter);
-    if (whileFileDialogOpen) {
-        whileFileDialogOpen();
+    DialogFilters.push_back(filter);
+    if (WhileFileDialogOpen) {
+        WhileFileDialogOpen();
     }
-    if (paths.empty()) {
+    if (Paths.empty()) {
         return std::nullopt;
     }
-    const bool cancelled = !paths.front().has_value();
-    const QString path = cancelled ? QString() : *paths.front();
-    paths.pop_front();
+    const bool cancelled = !Paths.front().has_value();
+    const QString path = cancelled ? QString() : *Paths.front();
+    Paths.pop_front();
     if (cancelled) {
         return std::nullopt;
     }
@@ -40,9 +40,9 @@ std::optional<QString> ScriptedDialogs::SaveFileDialog(const std::string& filter
 
 std::vector<std::string> ScriptedDialogs::Texts() const {
     std::vector<std::string> t;
-    t.reserve(shown.size());
-    for (const auto& s : shown) {
-        t.push_back(s.text);
+    t.reserve(Shown.size());
+    for (const auto& s : Shown) {
+        t.push_back(s.Text);
     }
     return t;
 }

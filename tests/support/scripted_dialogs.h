@@ -14,11 +14,12 @@ namespace quellon::test {
 // Answers message boxes and file dialogs from a script and records what was shown.
 class ScriptedDialogs : public UserDialogs {
 public:
-    struct Shown {
-        std::string text;
-        std::string title;
-        Icon icon;
-        Buttons buttons;
+    // A message box as it was shown.
+    struct Box {
+        std::string Text;
+        std::string Title;
+        UserDialogs::Icon Icon;
+        UserDialogs::Buttons Buttons;
     };
 
     Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
@@ -27,18 +28,18 @@ public:
     std::optional<QString> SaveFileDialog(const std::string& filter) override;
 
     // Answers given in turn; when none is queued a box is answered Ok / Yes.
-    std::deque<Answer> answers;
+    std::deque<Answer> Answers;
     // Paths given by the file dialogs in turn; nullopt is a cancel. None queued: cancel.
-    std::deque<std::optional<QString>> paths;
+    std::deque<std::optional<QString>> Paths;
 
     // Runs while each box is shown, to look at the window behind it.
-    std::function<void(const Shown&)> whileShown;
+    std::function<void(const Box&)> WhileShown;
     // Runs while a file dialog is open, as the event loop would meanwhile (a
     // supervisor tick, say).
-    std::function<void()> whileFileDialogOpen;
+    std::function<void()> WhileFileDialogOpen;
 
-    std::vector<Shown> shown;
-    std::vector<std::string> dialogFilters;
+    std::vector<Box> Shown;
+    std::vector<std::string> DialogFilters;
 
     // The texts of the boxes shown, in order.
     std::vector<std::string> Texts() const;

@@ -165,7 +165,7 @@ TEST_P(DriverToolTest, AsksThenStartsOrReports) {
     if (c.cleanerPresent) {
         WriteFile(ProgramPath("FTClean"), "#!/bin/sh\n");
     }
-    dialogs_.answers = {c.answer};
+    dialogs_.Answers = {c.answer};
     std::vector<Call> calls;
     const ProgramStarter starter = [&](const QString& program, const QString& workingFolder) {
         calls.push_back({program, workingFolder});
@@ -175,12 +175,12 @@ TEST_P(DriverToolTest, AsksThenStartsOrReports) {
     const LanguageTexts texts(ini_, languageFile_);
     EXPECT_EQ(RunDriverTool(*c.tool, folder_.path(), texts, dialogs_, starter), c.result);
 
-    ASSERT_EQ(dialogs_.shown.size(), c.boxes.size()) << ::testing::PrintToString(dialogs_.Texts());
+    ASSERT_EQ(dialogs_.Shown.size(), c.boxes.size()) << ::testing::PrintToString(dialogs_.Texts());
     for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-        EXPECT_EQ(dialogs_.shown[i].text, c.boxes[i].text) << "box " << i;
-        EXPECT_EQ(dialogs_.shown[i].title, c.boxes[i].title) << "box " << i;
-        EXPECT_EQ(dialogs_.shown[i].icon, c.boxes[i].icon) << "box " << i;
-        EXPECT_EQ(dialogs_.shown[i].buttons, c.boxes[i].buttons) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Text, c.boxes[i].text) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Title, c.boxes[i].title) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Icon, c.boxes[i].icon) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Buttons, c.boxes[i].buttons) << "box " << i;
     }
     if (c.started) {
         ASSERT_EQ(calls.size(), 1u);
@@ -206,7 +206,7 @@ TEST(DriverToolWithoutTexts, AsksWithEmptyTextsAfterTheLookupMessages) {
     const QString languageFile = folder.filePath(QStringLiteral("english.lng"));
     WriteFile(languageFile, "[dialog]\r\nmsg_info=Information\r\n");
     test::ScriptedDialogs dialogs;
-    dialogs.answers = {Answer::Ok, Answer::Ok, Answer::No};
+    dialogs.Answers = {Answer::Ok, Answer::Ok, Answer::No};
     const IniAccess ini(dialogs);
     const LanguageTexts texts(ini, languageFile);
     bool startCalled = false;
@@ -218,12 +218,12 @@ TEST(DriverToolWithoutTexts, AsksWithEmptyTextsAfterTheLookupMessages) {
                             }),
               DriverToolResult::Declined);
 
-    ASSERT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(dialogs.shown[0].text, "Error reading INI-File >clean<");
-    EXPECT_EQ(dialogs.shown[1].text, "Error reading INI-File >header<");
-    EXPECT_EQ(dialogs.shown[2].text, "");
-    EXPECT_EQ(dialogs.shown[2].title, "");
-    EXPECT_EQ(dialogs.shown[2].buttons, Buttons::YesNo);
+    ASSERT_EQ(dialogs.Shown.size(), 3u);
+    EXPECT_EQ(dialogs.Shown[0].Text, "Error reading INI-File >clean<");
+    EXPECT_EQ(dialogs.Shown[1].Text, "Error reading INI-File >header<");
+    EXPECT_EQ(dialogs.Shown[2].Text, "");
+    EXPECT_EQ(dialogs.Shown[2].Title, "");
+    EXPECT_EQ(dialogs.Shown[2].Buttons, Buttons::YesNo);
     EXPECT_FALSE(startCalled);
 }
 

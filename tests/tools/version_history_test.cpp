@@ -59,13 +59,13 @@ TEST_P(VersionHistoryTest, OpensOrTellsThatNoViewerIsThere) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(opened, c.openerCalled ? QStringList{history} : QStringList{});
     if (c.messageShown) {
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].text, "No program found to show the version history.");
-        EXPECT_EQ(dialogs.shown[0].title, "Information");
-        EXPECT_EQ(dialogs.shown[0].icon, UserDialogs::Icon::Information);
-        EXPECT_EQ(dialogs.shown[0].buttons, UserDialogs::Buttons::Ok);
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Text, "No program found to show the version history.");
+        EXPECT_EQ(dialogs.Shown[0].Title, "Information");
+        EXPECT_EQ(dialogs.Shown[0].Icon, UserDialogs::Icon::Information);
+        EXPECT_EQ(dialogs.Shown[0].Buttons, UserDialogs::Buttons::Ok);
     } else {
-        EXPECT_TRUE(dialogs.shown.empty()) << ::testing::PrintToString(dialogs.Texts());
+        EXPECT_TRUE(dialogs.Shown.empty()) << ::testing::PrintToString(dialogs.Texts());
     }
 }
 

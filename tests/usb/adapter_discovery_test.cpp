@@ -37,13 +37,13 @@ protected:
 };
 
 TEST_F(UsbDiscoveryTest, FirstListedMatchingAdapterGivesItsComNumber) {
-    Build({.devices = {{.ttyNumber = 10, .product = kInstrument},
-                       {.ttyNumber = 3,
-                        .product = "USB-Serial Controller",
-                        .idVendor = "067b",
-                        .driver = "pl2303"},
-                       {.ttyNumber = 9, .product = kInstrument}}});
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(kInstrument));
+    Build({.Devices = {{.TtyNumber = 10, .Product = kInstrument},
+                       {.TtyNumber = 3,
+                        .Product = "USB-Serial Controller",
+                        .IdVendor = "067b",
+                        .Driver = "pl2303"},
+                       {.TtyNumber = 9, .Product = kInstrument}}});
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(kInstrument));
     EXPECT_NE(layer_->FTHandle(), 0);
     EXPECT_EQ(layer_->GetComPort(), 10);
     EXPECT_EQ(layer_->FTStatus(), kFtOk);
@@ -51,22 +51,22 @@ TEST_F(UsbDiscoveryTest, FirstListedMatchingAdapterGivesItsComNumber) {
 }
 
 struct OpenFailure {
-    const char* name;
-    FakeUsbSerialDevice device;
-    std::int32_t status;
+    const char* Name;
+    FakeUsbSerialDevice Device;
+    std::int32_t Status;
 };
 
 void PrintTo(const OpenFailure& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class UsbOpenFailure : public UsbDiscoveryTest,
                        public ::testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(UsbOpenFailure, ReportsFalseAndLeavesNoDeviceOpen) {
-    Build({.devices = {GetParam().device}});
-    EXPECT_FALSE(layer_->Open_USB_Device_By_Description(kInstrument));
-    EXPECT_EQ(layer_->FTStatus(), GetParam().status);
+    Build({.Devices = {GetParam().Device}});
+    EXPECT_FALSE(layer_->OpenUsbDeviceByDescription(kInstrument));
+    EXPECT_EQ(layer_->FTStatus(), GetParam().Status);
     EXPECT_EQ(layer_->GetComPort(), -1);
     EXPECT_EQ(layer_->FTStatus(), kFtInvalidHandle);
 }
@@ -74,40 +74,40 @@ TEST_P(UsbOpenFailure, ReportsFalseAndLeavesNoDeviceOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, UsbOpenFailure,
     ::testing::Values(
-        OpenFailure{"OtherDescription", {.product = "USB <-> Serial"}, kFtDeviceNotFound},
-        OpenFailure{"CaseDiffers", {.product = "hydrix handmessgeraet"}, kFtDeviceNotFound},
-        OpenFailure{"NoProduct", {.product = std::nullopt}, kFtDeviceNotFound},
+        OpenFailure{"OtherDescription", {.Product = "USB <-> Serial"}, kFtDeviceNotFound},
+        OpenFailure{"CaseDiffers", {.Product = "hydrix handmessgeraet"}, kFtDeviceNotFound},
+        OpenFailure{"NoProduct", {.Product = std::nullopt}, kFtDeviceNotFound},
         OpenFailure{
-            "OtherDriver", {.product = kInstrument, .driver = "pl2303"}, kFtDeviceNotOpened},
-        OpenFailure{"Unbound", {.product = kInstrument, .driver = ""}, kFtDeviceNotOpened}),
-    [](const auto& test) { return std::string(test.param.name); });
+            "OtherDriver", {.Product = kInstrument, .Driver = "pl2303"}, kFtDeviceNotOpened},
+        OpenFailure{"Unbound", {.Product = kInstrument, .Driver = ""}, kFtDeviceNotOpened}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(UsbDiscoveryTest, OpenFailsWhenTheDriverFolderIsGone) {
-    Build({.driverPresent = false, .devices = {{.product = kInstrument}}});
-    EXPECT_FALSE(layer_->Open_USB_Device_By_Description(kInstrument));
+    Build({.DriverPresent = false, .Devices = {{.Product = kInstrument}}});
+    EXPECT_FALSE(layer_->OpenUsbDeviceByDescription(kInstrument));
     EXPECT_EQ(layer_->FTStatus(), kFtDeviceNotOpened);
 }
 
 // Every way the port query ends in -1.
 struct PortFailure {
-    const char* name;
-    std::function<void(FakeSysfs&, UsbAdapterLayer&)> act;
-    std::int32_t status;
+    const char* Name;
+    std::function<void(FakeSysfs&, UsbAdapterLayer&)> Act;
+    std::int32_t Status;
 };
 
 void PrintTo(const PortFailure& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class UsbPortFailure : public UsbDiscoveryTest,
                        public ::testing::WithParamInterface<PortFailure> {};
 
 TEST_P(UsbPortFailure, GetComPortGivesMinusOne) {
-    Build({.devices = {{.ttyNumber = 4, .product = kInstrument}}});
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(kInstrument));
-    GetParam().act(*sysfs_, *layer_);
+    Build({.Devices = {{.TtyNumber = 4, .Product = kInstrument}}});
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(kInstrument));
+    GetParam().Act(*sysfs_, *layer_);
     EXPECT_EQ(layer_->GetComPort(), -1);
-    EXPECT_EQ(layer_->FTStatus(), GetParam().status);
+    EXPECT_EQ(layer_->FTStatus(), GetParam().Status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,15 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         PortFailure{"Closed",
                     [](FakeSysfs&, UsbAdapterLayer& l) { ASSERT_EQ(l.CloseFTDevice(), kFtOk); },
                     kFtInvalidHandle}),
-    [](const auto& test) { return std::string(test.param.name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(UsbDiscoveryTest, OneDeviceOpenAtATime) {
-    Build({.devices = {{.ttyNumber = 0, .product = kInstrument},
-                       {.ttyNumber = 1, .product = "FT232R USB UART"}}});
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(kInstrument));
+    Build({.Devices = {{.TtyNumber = 0, .Product = kInstrument},
+                       {.TtyNumber = 1, .Product = "FT232R USB UART"}}});
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(kInstrument));
     const std::int32_t first = layer_->FTHandle();
 
-    EXPECT_FALSE(layer_->Open_USB_Device_By_Description("FT232R USB UART"));
+    EXPECT_FALSE(layer_->OpenUsbDeviceByDescription("FT232R USB UART"));
     EXPECT_EQ(layer_->FTStatus(), kFtDeviceNotOpened);
     EXPECT_EQ(layer_->FTHandle(), first);
     EXPECT_EQ(layer_->GetComPort(), 1);
@@ -145,31 +145,31 @@ TEST_F(UsbDiscoveryTest, OneDeviceOpenAtATime) {
     EXPECT_EQ(layer_->CloseFTDevice(), kFtInvalidHandle);
     EXPECT_EQ(layer_->FTStatus(), kFtInvalidHandle);
 
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description("FT232R USB UART"));
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription("FT232R USB UART"));
     EXPECT_NE(layer_->FTHandle(), first);  // a stale handle names nothing
-    EXPECT_EQ(layer_->FT_Close(first), kFtInvalidHandle);
+    EXPECT_EQ(layer_->FtClose(first), kFtInvalidHandle);
     EXPECT_EQ(layer_->GetComPort(), 2);
 }
 
 TEST_F(UsbDiscoveryTest, VersionsInTheLayoutOfTheConnectionPanel) {
-    Build({.devices = {{.product = kInstrument}}}, "5.10.216-1-amd64");
+    Build({.Devices = {{.Product = kInstrument}}}, "5.10.216-1-amd64");
     std::int32_t library = 0;
-    EXPECT_EQ(layer_->FT_GetLibraryVersion(library), kFtOk);
+    EXPECT_EQ(layer_->FtGetLibraryVersion(library), kFtOk);
     EXPECT_EQ(library, kUsbLayerVersion);
 
     std::int32_t driver = 42;
-    EXPECT_EQ(layer_->FT_GetDriverVersion(layer_->FTHandle(), driver), kFtInvalidHandle);
+    EXPECT_EQ(layer_->FtGetDriverVersion(layer_->FTHandle(), driver), kFtInvalidHandle);
     EXPECT_EQ(driver, 42);
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(kInstrument));
-    EXPECT_EQ(layer_->FT_GetDriverVersion(layer_->FTHandle(), driver), kFtOk);
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(kInstrument));
+    EXPECT_EQ(layer_->FtGetDriverVersion(layer_->FTHandle(), driver), kFtOk);
     EXPECT_EQ(driver, PackVersion(5, 10, 216));
 }
 
 TEST_F(UsbDiscoveryTest, UnreadableKernelReleaseLeavesTheDriverVersion) {
-    Build({.devices = {{.product = kInstrument}}}, "");
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(kInstrument));
+    Build({.Devices = {{.Product = kInstrument}}}, "");
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(kInstrument));
     std::int32_t driver = 42;
-    EXPECT_EQ(layer_->FT_GetDriverVersion(layer_->FTHandle(), driver), kFtIoError);
+    EXPECT_EQ(layer_->FtGetDriverVersion(layer_->FTHandle(), driver), kFtIoError);
     EXPECT_EQ(driver, 42);
 }
 

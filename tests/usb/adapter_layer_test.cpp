@@ -46,19 +46,19 @@ protected:
 };
 
 struct SystemDirCase {
-    const char* root;
-    const char* dir;
+    const char* Root;
+    const char* Dir;
 };
 
 void PrintTo(const SystemDirCase& c, std::ostream* os) {
-    *os << c.root;
+    *os << c.Root;
 }
 
 class UsbSystemDir : public ::testing::TestWithParam<SystemDirCase> {};
 
 TEST_P(UsbSystemDir, EndsInExactlyOneSlash) {
-    const UsbAdapterLayer layer(QString::fromLatin1(GetParam().root));
-    EXPECT_EQ(layer.GetSystemDir(), QString::fromLatin1(GetParam().dir));
+    const UsbAdapterLayer layer(QString::fromLatin1(GetParam().Root));
+    EXPECT_EQ(layer.GetSystemDir(), QString::fromLatin1(GetParam().Dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, UsbSystemDir,
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Roots, UsbSystemDir,
                                            SystemDirCase{"/", "/bus/usb-serial/drivers/"}));
 
 TEST_F(UsbAdapterLayerTest, DriverPresenceFollowsTheDriverFolder) {
-    Build({.driverPresent = false, .devices = {}});
+    Build({.DriverPresent = false, .Devices = {}});
     EXPECT_FALSE(layer_->DriverPresent());
     ASSERT_TRUE(sysfs_->SetDriverPresent(true));
     EXPECT_TRUE(layer_->DriverPresent());
@@ -77,9 +77,9 @@ TEST_F(UsbAdapterLayerTest, DriverPresenceFollowsTheDriverFolder) {
 }
 
 TEST_F(UsbAdapterLayerTest, CountsEveryPortOnTheBus) {
-    Build({.devices = {{.ttyNumber = 0},
-                       {.ttyNumber = 4, .product = std::nullopt},
-                       {.ttyNumber = 7, .brokenLink = true}}});
+    Build({.Devices = {{.TtyNumber = 0},
+                       {.TtyNumber = 4, .Product = std::nullopt},
+                       {.TtyNumber = 7, .BrokenLink = true}}});
     EXPECT_EQ(layer_->GetFTDeviceCount(), 3);
     EXPECT_EQ(layer_->FTDeviceCount(), 3);
     EXPECT_EQ(layer_->FTStatus(), kFtOk);
@@ -98,7 +98,7 @@ TEST_F(UsbAdapterLayerTest, NoDeviceCountsZero) {
 }
 
 TEST_F(UsbAdapterLayerTest, FailedCountReturnsZeroAndKeepsTheEarlierCount) {
-    Build({.devices = {{.ttyNumber = 0}, {.ttyNumber = 1}}});
+    Build({.Devices = {{.TtyNumber = 0}, {.TtyNumber = 1}}});
     ASSERT_EQ(layer_->GetFTDeviceCount(), 2);
     ASSERT_TRUE(sysfs_->MakeDeviceListUnreadable());
 
@@ -109,15 +109,15 @@ TEST_F(UsbAdapterLayerTest, FailedCountReturnsZeroAndKeepsTheEarlierCount) {
 }
 
 TEST_F(UsbAdapterLayerTest, ListsPortsInTheOrderOfTheirNumbers) {
-    Build({.devices = {{.ttyNumber = 10, .product = "ten"},
-                       {.ttyNumber = 2, .product = "two"},
-                       {.ttyNumber = 9, .product = "nine"},
-                       {.ttyNumber = 1, .product = "one"}}});
+    Build({.Devices = {{.TtyNumber = 10, .Product = "ten"},
+                       {.TtyNumber = 2, .Product = "two"},
+                       {.TtyNumber = 9, .Product = "nine"},
+                       {.TtyNumber = 1, .Product = "one"}}});
     EXPECT_EQ(AllDescriptions(), (std::vector<std::string>{"one", "two", "nine", "ten"}));
 }
 
 TEST_F(UsbAdapterLayerTest, IgnoresBusEntriesThatAreNotUsbPorts) {
-    Build({.devices = {{.ttyNumber = 0}}});
+    Build({.Devices = {{.TtyNumber = 0}}});
     const QString bus = sysfs_->SysfsRoot() + QStringLiteral("/bus/usb-serial/devices/");
     for (const char* name : {"ttyUSB", "ttyUSB01", "ttyUSBx", "ttyACM0", "ttyUSB99999"}) {
         ASSERT_TRUE(QDir().mkpath(bus + QString::fromLatin1(name)));
@@ -126,21 +126,21 @@ TEST_F(UsbAdapterLayerTest, IgnoresBusEntriesThatAreNotUsbPorts) {
 }
 
 struct DescriptionFailure {
-    const char* name;
-    FakeUsbSerialDevice device;
+    const char* Name;
+    FakeUsbSerialDevice Device;
 };
 
 void PrintTo(const DescriptionFailure& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class UsbDescriptionFailure : public UsbAdapterLayerTest,
                               public ::testing::WithParamInterface<DescriptionFailure> {};
 
 TEST_P(UsbDescriptionFailure, GivesEmptyTextAndAFailureStatus) {
-    FakeUsbSerialDevice broken = GetParam().device;
-    broken.ttyNumber = 0;
-    Build({.devices = {broken, {.ttyNumber = 1, .product = kInstrument}}});
+    FakeUsbSerialDevice broken = GetParam().Device;
+    broken.TtyNumber = 0;
+    Build({.Devices = {broken, {.TtyNumber = 1, .Product = kInstrument}}});
     ASSERT_EQ(layer_->GetFTDeviceCount(), 2);
 
     EXPECT_EQ(layer_->GetFTDeviceDescription(0), "");
@@ -154,13 +154,13 @@ TEST_P(UsbDescriptionFailure, GivesEmptyTextAndAFailureStatus) {
 INSTANTIATE_TEST_SUITE_P(Trees, UsbDescriptionFailure,
                          ::testing::Values(
                              // Must not fall through to the root hub's own product string.
-                             DescriptionFailure{"NoProduct", {.product = std::nullopt}},
-                             DescriptionFailure{"UnreadableProduct", {.unreadableProduct = true}},
-                             DescriptionFailure{"BrokenLink", {.brokenLink = true}}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                             DescriptionFailure{"NoProduct", {.Product = std::nullopt}},
+                             DescriptionFailure{"UnreadableProduct", {.UnreadableProduct = true}},
+                             DescriptionFailure{"BrokenLink", {.BrokenLink = true}}),
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(UsbAdapterLayerTest, IndexOutsideTheListIsNotFound) {
-    Build({.devices = {{.ttyNumber = 0, .product = kInstrument}}});
+    Build({.Devices = {{.TtyNumber = 0, .Product = kInstrument}}});
     for (const std::int32_t n : {1, -1, 1000}) {
         EXPECT_EQ(layer_->GetFTDeviceDescription(n), "") << n;
         EXPECT_EQ(layer_->FTStatus(), kFtDeviceNotFound) << n;
@@ -168,12 +168,12 @@ TEST_F(UsbAdapterLayerTest, IndexOutsideTheListIsNotFound) {
 }
 
 struct DescriptionCase {
-    std::string product;
-    std::string expected;
+    std::string Product;
+    std::string Expected;
 };
 
 void PrintTo(const DescriptionCase& c, std::ostream* os) {
-    *os << '"' << c.product << '"';
+    *os << '"' << c.Product << '"';
 }
 
 class UsbDescriptionLength : public UsbAdapterLayerTest,
@@ -182,14 +182,14 @@ class UsbDescriptionLength : public UsbAdapterLayerTest,
 TEST_P(UsbDescriptionLength, KeepsAtMostFiftyCharacters) {
     // A long description read first leaves its tail in the buffer; a shorter
     // one read after it must still come out alone.
-    Build({.devices = {{.ttyNumber = 0, .product = k60},
-                       {.ttyNumber = 1, .product = GetParam().product}}});
+    Build({.Devices = {{.TtyNumber = 0, .Product = k60},
+                       {.TtyNumber = 1, .Product = GetParam().Product}}});
     ASSERT_EQ(layer_->GetFTDeviceDescription(0), k60.substr(0, 50));
 
-    EXPECT_EQ(layer_->GetFTDeviceDescription(1), GetParam().expected);
+    EXPECT_EQ(layer_->GetFTDeviceDescription(1), GetParam().Expected);
     EXPECT_EQ(layer_->FTDescription().size(), UsbAdapterLayer::kDescriptionLength);
 
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(GetParam().product));
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(GetParam().Product));
     EXPECT_EQ(layer_->CloseFTDevice(), kFtOk);
     EXPECT_EQ(layer_->FTDescription().size(), UsbAdapterLayer::kDescriptionLength);
 }
@@ -203,46 +203,46 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, UsbDescriptionLength,
                                            DescriptionCase{"", ""}));
 
 TEST_F(UsbAdapterLayerTest, OpenPutsTheDescriptionAndOneNulIntoTheBuffer) {
-    Build({.devices = {{.ttyNumber = 0, .product = kInstrument}}});
-    ASSERT_TRUE(layer_->Open_USB_Device_By_Description(kInstrument));
+    Build({.Devices = {{.TtyNumber = 0, .Product = kInstrument}}});
+    ASSERT_TRUE(layer_->OpenUsbDeviceByDescription(kInstrument));
     std::string expected = kInstrument + '\0';
     expected.resize(50, ' ');
     EXPECT_EQ(layer_->FTDescription(), expected);
 }
 
 TEST_F(UsbAdapterLayerTest, SixtyCharacterDescriptionIsCutAtFifty) {
-    Build({.devices = {{.ttyNumber = 0, .product = k60}}});
+    Build({.Devices = {{.TtyNumber = 0, .Product = k60}}});
     EXPECT_EQ(layer_->GetFTDeviceDescription(0), k60.substr(0, 50));
     EXPECT_EQ(layer_->FTDescription(), k60.substr(0, 50));
 
     // Opening by the cut text finds nothing: the device's description is longer.
-    EXPECT_FALSE(layer_->Open_USB_Device_By_Description(k60.substr(0, 50)));
+    EXPECT_FALSE(layer_->OpenUsbDeviceByDescription(k60.substr(0, 50)));
     EXPECT_EQ(layer_->FTStatus(), kFtDeviceNotFound);
 }
 
 TEST_F(UsbAdapterLayerTest, RawListingCutsLongDescriptionsToTheBuffer) {
     const std::string longText(100, 'x');
-    Build({.devices = {{.ttyNumber = 0, .product = longText}}});
+    Build({.Devices = {{.TtyNumber = 0, .Product = longText}}});
     UsbAdapterLayer::DescriptionBuffer buffer;
     buffer.fill('#');
-    ASSERT_EQ(layer_->FT_ListDevices(0, buffer, kFtListDescriptionByIndex), kFtOk);
+    ASSERT_EQ(layer_->FtListDevices(0, buffer, kFtListDescriptionByIndex), kFtOk);
     EXPECT_EQ(std::string(buffer.data()), longText.substr(0, 63));
 }
 
 TEST_F(UsbAdapterLayerTest, DescriptionsAreWindows1252Text) {
-    Build({.devices = {{.ttyNumber = 0, .product = "Messger\xC3\xA4t \xE2\x82\xAC"}}});
+    Build({.Devices = {{.TtyNumber = 0, .Product = "Messger\xC3\xA4t \xE2\x82\xAC"}}});
     EXPECT_EQ(layer_->GetFTDeviceDescription(0), "Messger\xE4t \x80");
 }
 
 TEST_F(UsbAdapterLayerTest, RawCallsRefuseFlagsOfOtherModes) {
-    Build({.devices = {{.ttyNumber = 0, .product = kInstrument}}});
+    Build({.Devices = {{.TtyNumber = 0, .Product = kInstrument}}});
     std::int32_t count = 77;
-    EXPECT_EQ(layer_->FT_ListDevices(count, "0", kFtListDescriptionByIndex), kFtInvalidParameter);
+    EXPECT_EQ(layer_->FtListDevices(count, "0", kFtListDescriptionByIndex), kFtInvalidParameter);
     EXPECT_EQ(count, 77);
     UsbAdapterLayer::DescriptionBuffer buffer{};
-    EXPECT_EQ(layer_->FT_ListDevices(0, buffer, kFtListNumberOnly), kFtInvalidParameter);
+    EXPECT_EQ(layer_->FtListDevices(0, buffer, kFtListNumberOnly), kFtInvalidParameter);
     std::int32_t handle = 0;
-    EXPECT_EQ(layer_->FT_OpenEx(kInstrument, 1, handle), kFtInvalidParameter);
+    EXPECT_EQ(layer_->FtOpenEx(kInstrument, 1, handle), kFtInvalidParameter);
     EXPECT_EQ(handle, 0);
 }
 

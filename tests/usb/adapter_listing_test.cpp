@@ -15,15 +15,15 @@ namespace {
 using test::FakeSysfs;
 
 TEST(UsbAdapterListing, DescribesEveryPortAsFarAsItCanBeRead) {
-    FakeSysfs sysfs({.devices = {{.ttyNumber = 10, .product = "Hydrix Handmessgeraet"},
-                                 {.ttyNumber = 1,
-                                  .product = std::nullopt,
-                                  .idVendor = "067b",
-                                  .idProduct = "23a3",
-                                  .driver = "pl2303",
-                                  .deviceNode = false},
-                                 {.ttyNumber = 2, .idVendor = "zz", .unreadableProduct = true},
-                                 {.ttyNumber = 3, .brokenLink = true}}});
+    FakeSysfs sysfs({.Devices = {{.TtyNumber = 10, .Product = "Hydrix Handmessgeraet"},
+                                 {.TtyNumber = 1,
+                                  .Product = std::nullopt,
+                                  .IdVendor = "067b",
+                                  .IdProduct = "23a3",
+                                  .Driver = "pl2303",
+                                  .DeviceNode = false},
+                                 {.TtyNumber = 2, .IdVendor = "zz", .UnreadableProduct = true},
+                                 {.TtyNumber = 3, .BrokenLink = true}}});
     ASSERT_TRUE(sysfs.IsValid());
     const UsbAdapterLayer layer(sysfs.SysfsRoot(), sysfs.DeviceDir());
 
@@ -35,33 +35,33 @@ TEST(UsbAdapterListing, DescribesEveryPortAsFarAsItCanBeRead) {
     const UsbSerialAdapter& broken = (*adapters)[2];
     const UsbSerialAdapter& instrument = (*adapters)[3];
 
-    EXPECT_EQ(instrument.ttyNumber, 10);
-    EXPECT_EQ(instrument.comPortNumber, 11);
-    EXPECT_EQ(instrument.devicePath, sysfs.DeviceDir() + QStringLiteral("/ttyUSB10"));
-    EXPECT_TRUE(instrument.deviceNodePresent);
-    EXPECT_EQ(instrument.description, "Hydrix Handmessgeraet");
-    EXPECT_EQ(instrument.vendorId, 0x0403);
-    EXPECT_EQ(instrument.productId, 0x6001);
-    EXPECT_EQ(instrument.driver, QStringLiteral("ftdi_sio"));
+    EXPECT_EQ(instrument.TtyNumber, 10);
+    EXPECT_EQ(instrument.ComPortNumber, 11);
+    EXPECT_EQ(instrument.DevicePath, sysfs.DeviceDir() + QStringLiteral("/ttyUSB10"));
+    EXPECT_TRUE(instrument.DeviceNodePresent);
+    EXPECT_EQ(instrument.Description, "Hydrix Handmessgeraet");
+    EXPECT_EQ(instrument.VendorId, 0x0403);
+    EXPECT_EQ(instrument.ProductId, 0x6001);
+    EXPECT_EQ(instrument.Driver, QStringLiteral("ftdi_sio"));
 
-    EXPECT_EQ(pl2303.description, std::nullopt);
-    EXPECT_EQ(pl2303.vendorId, 0x067b);
-    EXPECT_EQ(pl2303.productId, 0x23a3);
-    EXPECT_EQ(pl2303.driver, QStringLiteral("pl2303"));
-    EXPECT_FALSE(pl2303.deviceNodePresent);
+    EXPECT_EQ(pl2303.Description, std::nullopt);
+    EXPECT_EQ(pl2303.VendorId, 0x067b);
+    EXPECT_EQ(pl2303.ProductId, 0x23a3);
+    EXPECT_EQ(pl2303.Driver, QStringLiteral("pl2303"));
+    EXPECT_FALSE(pl2303.DeviceNodePresent);
 
-    EXPECT_EQ(unreadable.description, std::nullopt);
-    EXPECT_EQ(unreadable.vendorId, std::nullopt);
-    EXPECT_EQ(unreadable.productId, 0x6001);
+    EXPECT_EQ(unreadable.Description, std::nullopt);
+    EXPECT_EQ(unreadable.VendorId, std::nullopt);
+    EXPECT_EQ(unreadable.ProductId, 0x6001);
 
-    EXPECT_EQ(broken.comPortNumber, 4);
-    EXPECT_EQ(broken.description, std::nullopt);
-    EXPECT_EQ(broken.vendorId, std::nullopt);
-    EXPECT_EQ(broken.driver, std::nullopt);
+    EXPECT_EQ(broken.ComPortNumber, 4);
+    EXPECT_EQ(broken.Description, std::nullopt);
+    EXPECT_EQ(broken.VendorId, std::nullopt);
+    EXPECT_EQ(broken.Driver, std::nullopt);
 }
 
 TEST(UsbAdapterListing, LeavesTheLayersValuesAlone) {
-    FakeSysfs sysfs({.devices = {{.ttyNumber = 0, .product = "Hydrix Handmessgeraet"}}});
+    FakeSysfs sysfs({.Devices = {{.TtyNumber = 0, .Product = "Hydrix Handmessgeraet"}}});
     ASSERT_TRUE(sysfs.IsValid());
     const UsbAdapterLayer layer(sysfs.SysfsRoot(), sysfs.DeviceDir());
     ASSERT_EQ(ListUsbSerialAdapters(layer)->size(), 1u);
@@ -70,7 +70,7 @@ TEST(UsbAdapterListing, LeavesTheLayersValuesAlone) {
 }
 
 TEST(UsbAdapterListing, UnreadablePortListIsNoList) {
-    FakeSysfs sysfs({.devices = {{.ttyNumber = 0}}});
+    FakeSysfs sysfs({.Devices = {{.TtyNumber = 0}}});
     ASSERT_TRUE(sysfs.MakeDeviceListUnreadable());
     EXPECT_EQ(ListUsbSerialAdapters(UsbAdapterLayer(sysfs.SysfsRoot(), sysfs.DeviceDir())),
               std::nullopt);

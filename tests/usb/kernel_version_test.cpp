@@ -19,18 +19,18 @@ TEST(UsbVersionNumber, PacksMajorMinorBuildIntoTheirBytes) {
 }
 
 struct ReleaseCase {
-    std::string release;
-    std::optional<std::int32_t> version;
+    std::string Release;
+    std::optional<std::int32_t> Version;
 };
 
 void PrintTo(const ReleaseCase& c, std::ostream* os) {
-    *os << '"' << c.release << '"';
+    *os << '"' << c.Release << '"';
 }
 
 class UsbKernelVersion : public ::testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(UsbKernelVersion, ReadsMajorMinorPatchOfTheRelease) {
-    EXPECT_EQ(KernelVersionFromRelease(GetParam().release), GetParam().version);
+    EXPECT_EQ(KernelVersionFromRelease(GetParam().Release), GetParam().Version);
 }
 
 INSTANTIATE_TEST_SUITE_P(

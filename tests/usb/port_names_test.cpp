@@ -7,15 +7,15 @@ namespace quellon {
 namespace {
 
 struct PortNameCase {
-    const char* name;
-    const char* expected;
+    const char* Name;
+    const char* Expected;
 };
 
 class PortNameResolution : public ::testing::TestWithParam<PortNameCase> {};
 
 TEST_P(PortNameResolution, MapsToTheDevicePath) {
-    EXPECT_EQ(ResolvePortName(QString::fromUtf8(GetParam().name), QStringLiteral("/fake/dev")),
-              QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(ResolvePortName(QString::fromUtf8(GetParam().Name), QStringLiteral("/fake/dev")),
+              QString::fromUtf8(GetParam().Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PortNameResolution,

@@ -24,14 +24,14 @@ using test::FakeSysfs;
 using test::FakeSysfsTree;
 
 struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
 };
 
 RunResult RunQuellon(const QStringList& arguments) {
     const test::QuellonRun run = test::RunQuellon(arguments);
-    return {run.exitCode, QString::fromLocal8Bit(run.out), QString::fromLocal8Bit(run.err)};
+    return {run.ExitCode, QString::fromLocal8Bit(run.Out), QString::fromLocal8Bit(run.Err)};
 }
 
 // An empty folder of udev rules by default, so the machine's own rules do not count.
@@ -51,19 +51,19 @@ QStringList Lines(const QString& text) {
 }
 
 TEST(UsbPortsCommand, ListsThePortsAndMarksTheInstrumentsAdapter) {
-    FakeSysfs sysfs({.devices = {{.ttyNumber = 10, .product = "Hydrix Handmessgeraet"},
-                                 {.ttyNumber = 2,
-                                  .product = "USB-Serial Controller",
-                                  .idVendor = "067b",
-                                  .idProduct = "2303",
-                                  .driver = "pl2303"},
-                                 {.ttyNumber = 9, .product = std::nullopt, .deviceNode = false}}});
+    FakeSysfs sysfs({.Devices = {{.TtyNumber = 10, .Product = "Hydrix Handmessgeraet"},
+                                 {.TtyNumber = 2,
+                                  .Product = "USB-Serial Controller",
+                                  .IdVendor = "067b",
+                                  .IdProduct = "2303",
+                                  .Driver = "pl2303"},
+                                 {.TtyNumber = 9, .Product = std::nullopt, .DeviceNode = false}}});
     ASSERT_TRUE(sysfs.IsValid());
     const RunResult result = RunPorts(sysfs);
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
 
-    const QStringList lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
+    const QStringList lines = Lines(result.Out);
+    ASSERT_EQ(lines.size(), 4) << result.Out.toStdString();
     const QString dev = sysfs.DeviceDir();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("COM3   ") + dev + QStringLiteral("/ttyUSB2")));
     EXPECT_TRUE(
@@ -83,19 +83,19 @@ TEST(UsbPortsCommand, ListsThePortsAndMarksTheInstrumentsAdapter) {
 
 // The latency timer decides how long each answer waits in the adapter; the
 // notice says how to shorten it, depending on the rule's state.
-enum class Rule { Missing, Installed, SetupToolsCopy, Older };
+enum class RuleState { Missing, Installed, SetupToolsCopy, Older };
 
 struct LatencyCase {
-    const char* name;
-    const char* latency;
-    Rule rule;
-    bool slow;
-    const char* ruleLine;  // part of the rule's state line
-    const char* fix;       // part of the advice; empty when fine
+    const char* Name;
+    const char* Latency;
+    RuleState Rule;
+    bool Slow;
+    const char* RuleLine;  // part of the rule's state line
+    const char* Fix;       // part of the advice; empty when fine
 };
 
 void PrintTo(const LatencyCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class UsbPortsLatency : public ::testing::TestWithParam<LatencyCase> {};
@@ -103,35 +103,35 @@ class UsbPortsLatency : public ::testing::TestWithParam<LatencyCase> {};
 TEST_P(UsbPortsLatency, SaysWhenReadsWillBeSlowAndHowToFixIt) {
     const LatencyCase& c = GetParam();
     FakeSysfs sysfs(
-        {.devices = {
-             {.ttyNumber = 0, .product = "Hydrix Handmessgeraet", .latencyTimer = c.latency}}});
+        {.Devices = {
+             {.TtyNumber = 0, .Product = "Hydrix Handmessgeraet", .LatencyTimer = c.Latency}}});
     ASSERT_TRUE(sysfs.IsValid());
     QTemporaryDir rules;
     const QString rule = rules.filePath(QLatin1String(kAdapterRuleName));
-    if (c.rule == Rule::Installed) {
+    if (c.Rule == RuleState::Installed) {
         ASSERT_TRUE(QFile::copy(QuellonBinFile(kAdapterRuleName), rule));
-    } else if (c.rule == Rule::SetupToolsCopy) {
+    } else if (c.Rule == RuleState::SetupToolsCopy) {
         QFile shipped(QuellonBinFile(kAdapterRuleName));
         QFile copy(rule);
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly));
         copy.write(QByteArray(kRuleCopyMark) + '\n' + shipped.readAll());
-    } else if (c.rule == Rule::Older) {
+    } else if (c.Rule == RuleState::Older) {
         QFile older(rule);
         ASSERT_TRUE(older.open(QIODevice::WriteOnly));
         older.write("# an older rule\n");
     }
 
     const RunResult result = RunPorts(sysfs, rules.path());
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QString& out = result.out;
-    EXPECT_TRUE(Lines(out).first().endsWith(QStringLiteral("  latency %1 ms").arg(c.latency)))
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    const QString& out = result.Out;
+    EXPECT_TRUE(Lines(out).first().endsWith(QStringLiteral("  latency %1 ms").arg(c.Latency)))
         << out.toStdString();
-    EXPECT_TRUE(out.contains(QString::fromUtf8(c.ruleLine))) << out.toStdString();
-    EXPECT_EQ(out.contains(QStringLiteral("COM1: reads will be slow")), c.slow)
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.RuleLine))) << out.toStdString();
+    EXPECT_EQ(out.contains(QStringLiteral("COM1: reads will be slow")), c.Slow)
         << out.toStdString();
-    if (c.slow) {
+    if (c.Slow) {
         EXPECT_TRUE(out.contains(QStringLiteral("about 5.0 minutes"))) << out.toStdString();
-        EXPECT_TRUE(out.contains(QString::fromUtf8(c.fix))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.Fix))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("echo 1 | sudo tee ") + sysfs.SysfsRoot() +
                                  QStringLiteral("/bus/usb-serial/devices/ttyUSB0/latency_timer")))
             << out.toStdString();
@@ -140,81 +140,83 @@ TEST_P(UsbPortsLatency, SaysWhenReadsWillBeSlowAndHowToFixIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timers, UsbPortsLatency,
-    ::testing::Values(
-        LatencyCase{"DefaultTimerWithoutRule", "16", Rule::Missing, true,
-                    "Adapter rule: not installed.", "install the adapter rule: Help"},
-        LatencyCase{"DefaultTimerWithOlderRule", "16", Rule::Older, true,
-                    "is not the rule of this version", "install the adapter rule: Help"},
-        LatencyCase{"DefaultTimerRuleNotAppliedYet", "16", Rule::Installed, true,
-                    "Adapter rule: installed (", "unplug it and plug it in again"},
-        LatencyCase{"OneMillisecond", "1", Rule::Installed, false, "Adapter rule: installed (", ""},
-        LatencyCase{"OneMillisecondWithTheSetupToolsCopy", "1", Rule::SetupToolsCopy, false,
-                    "Adapter rule: installed (", ""},
-        LatencyCase{"OneMillisecondWithoutRule", "1", Rule::Missing, false,
-                    "Adapter rule: not installed.", ""}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(LatencyCase{"DefaultTimerWithoutRule", "16", RuleState::Missing, true,
+                                  "Adapter rule: not installed.", "install the adapter rule: Help"},
+                      LatencyCase{"DefaultTimerWithOlderRule", "16", RuleState::Older, true,
+                                  "is not the rule of this version",
+                                  "install the adapter rule: Help"},
+                      LatencyCase{"DefaultTimerRuleNotAppliedYet", "16", RuleState::Installed, true,
+                                  "Adapter rule: installed (", "unplug it and plug it in again"},
+                      LatencyCase{"OneMillisecond", "1", RuleState::Installed, false,
+                                  "Adapter rule: installed (", ""},
+                      LatencyCase{"OneMillisecondWithTheSetupToolsCopy", "1",
+                                  RuleState::SetupToolsCopy, false, "Adapter rule: installed (",
+                                  ""},
+                      LatencyCase{"OneMillisecondWithoutRule", "1", RuleState::Missing, false,
+                                  "Adapter rule: not installed.", ""}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 struct NoticeCase {
-    const char* name;
-    FakeSysfsTree tree;
-    const char* notice;
+    const char* Name;
+    FakeSysfsTree Tree;
+    const char* Notice;
 };
 
 void PrintTo(const NoticeCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class UsbPortsNotice : public ::testing::TestWithParam<NoticeCase> {};
 
 TEST_P(UsbPortsNotice, SaysWhyNoInstrumentAdapterIsListed) {
-    FakeSysfs sysfs(GetParam().tree);
+    FakeSysfs sysfs(GetParam().Tree);
     ASSERT_TRUE(sysfs.IsValid());
     const RunResult result = RunPorts(sysfs);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.contains(QString::fromUtf8(GetParam().notice)))
-        << result.out.toStdString();
-    EXPECT_FALSE(result.out.contains(QStringLiteral("<- instrument adapter")));
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(result.Out.contains(QString::fromUtf8(GetParam().Notice)))
+        << result.Out.toStdString();
+    EXPECT_FALSE(result.Out.contains(QStringLiteral("<- instrument adapter")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, UsbPortsNotice,
     ::testing::Values(
         NoticeCase{"NothingAttached", {}, "No USB-serial adapter is attached."},
-        NoticeCase{"NoDriver", {.driverPresent = false, .devices = {}}, "driver is not loaded"},
+        NoticeCase{"NoDriver", {.DriverPresent = false, .Devices = {}}, "driver is not loaded"},
         NoticeCase{"OtherAdapter",
-                   {.devices = {{.product = "FT232R USB UART2"}}},
+                   {.Devices = {{.Product = "FT232R USB UART2"}}},
                    "None of them is the instrument's adapter."}),
-    [](const auto& test) { return std::string(test.param.name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(UsbPortsCommand, UnreadablePortListIsReported) {
-    FakeSysfs sysfs({.devices = {{.ttyNumber = 0}}});
+    FakeSysfs sysfs({.Devices = {{.TtyNumber = 0}}});
     ASSERT_TRUE(sysfs.MakeDeviceListUnreadable());
     const RunResult result = RunPorts(sysfs);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.contains(QStringLiteral("cannot be read"))) << result.out.toStdString();
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(result.Out.contains(QStringLiteral("cannot be read"))) << result.Out.toStdString();
 }
 
 TEST(UsbPortsCommand, NamesTheDialoutGroupWhenThePortIsNotAccessible) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root may open every device file";
     }
-    FakeSysfs sysfs({.devices = {{.ttyNumber = 0, .product = "FT232R USB UART"}}});
+    FakeSysfs sysfs({.Devices = {{.TtyNumber = 0, .Product = "FT232R USB UART"}}});
     ASSERT_TRUE(sysfs.IsValid());
     ASSERT_TRUE(QFile::setPermissions(sysfs.DeviceDir() + QStringLiteral("/ttyUSB0"),
                                       QFileDevice::ReadOwner));
     const RunResult result = RunPorts(sysfs);
-    EXPECT_TRUE(result.out.contains(QStringLiteral("'dialout' group"))) << result.out.toStdString();
+    EXPECT_TRUE(result.Out.contains(QStringLiteral("'dialout' group"))) << result.Out.toStdString();
 }
 
 // For scripts: every adapter as a JSON object, what sysfs lacks as null.
 TEST(UsbPortsCommand, JsonDescribesEveryAdapter) {
     FakeSysfs sysfs(
-        {.devices = {
-             {.ttyNumber = 0,
-              .product = "Hydrix Handmessgeraet",
-              .serial = "A50285BI",
-              .latencyTimer = "1"},
-             {.ttyNumber = 3, .product = std::nullopt, .driver = "", .deviceNode = false}}});
+        {.Devices = {
+             {.TtyNumber = 0,
+              .Product = "Hydrix Handmessgeraet",
+              .Serial = "A50285BI",
+              .LatencyTimer = "1"},
+             {.TtyNumber = 3, .Product = std::nullopt, .Driver = "", .DeviceNode = false}}});
     ASSERT_TRUE(sysfs.IsValid());
     QTemporaryDir rules;
     const QString rule = rules.filePath(QStringLiteral("70-quellon-adapter.rules"));
@@ -224,16 +226,16 @@ TEST(UsbPortsCommand, JsonDescribesEveryAdapter) {
         {QStringLiteral("ports"), QStringLiteral("--format"), QStringLiteral("json"),
          QStringLiteral("--sysfs"), sysfs.SysfsRoot(), QStringLiteral("--dev"), sysfs.DeviceDir(),
          QStringLiteral("--rules-dir"), rules.path()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(run.Out, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     const QJsonObject root = document.object();
     EXPECT_EQ(root.value("driver_loaded"), QJsonValue(true));
     EXPECT_EQ(root.value("adapter_rule").toObject(),
               (QJsonObject{{"state", "installed"}, {"path", rule}}));
     const QJsonArray adapters = root.value("adapters").toArray();
-    ASSERT_EQ(adapters.size(), 2) << run.out.toStdString();
+    ASSERT_EQ(adapters.size(), 2) << run.Out.toStdString();
     const QString dev = sysfs.DeviceDir();
     EXPECT_EQ(adapters[0].toObject(), (QJsonObject{{"device", dev + "/ttyUSB0"},
                                                    {"com_port", 1},
@@ -247,7 +249,7 @@ TEST(UsbPortsCommand, JsonDescribesEveryAdapter) {
                                                    {"accessible", true},
                                                    {"rule_installed", true},
                                                    {"instrument", true}}))
-        << run.out.toStdString();
+        << run.Out.toStdString();
     EXPECT_EQ(adapters[1].toObject(), (QJsonObject{{"device", dev + "/ttyUSB3"},
                                                    {"com_port", 4},
                                                    {"description", QJsonValue::Null},
@@ -260,26 +262,26 @@ TEST(UsbPortsCommand, JsonDescribesEveryAdapter) {
                                                    {"accessible", false},
                                                    {"rule_installed", true},
                                                    {"instrument", false}}))
-        << run.out.toStdString();
+        << run.Out.toStdString();
 
     const RunResult wrong = RunQuellon({QStringLiteral("ports"), QStringLiteral("--format=xml")});
-    EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(wrong.err.contains(QStringLiteral("--format takes text or json")))
-        << wrong.err.toStdString();
+    EXPECT_EQ(wrong.ExitCode, 2);
+    EXPECT_TRUE(wrong.Err.contains(QStringLiteral("--format takes text or json")))
+        << wrong.Err.toStdString();
 }
 
 TEST(UsbPortsCommand, HelpAndBadOptions) {
     const RunResult help = RunQuellon({QStringLiteral("ports"), QStringLiteral("--help")});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: quellon ports")));
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.startsWith(QStringLiteral("usage: quellon ports")));
 
     for (const QStringList& bad :
          {QStringList{QStringLiteral("ports"), QStringLiteral("--frob")},
           QStringList{QStringLiteral("ports"), QStringLiteral("--sysfs")}}) {
         const RunResult result = RunQuellon(bad);
-        EXPECT_EQ(result.exitCode, 2) << bad.join(u' ').toStdString();
-        EXPECT_TRUE(result.err.contains(QStringLiteral("quellon ports --help")));
-        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.ExitCode, 2) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(result.Err.contains(QStringLiteral("quellon ports --help")));
+        EXPECT_TRUE(result.Out.isEmpty());
     }
 }
 
