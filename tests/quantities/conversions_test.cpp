@@ -14,8 +14,8 @@ namespace quellon {
 namespace {
 
 struct DecodeCase {
-    std::array<std::uint8_t, 4> bytes;
-    double expected;
+    std::array<std::uint8_t, 4> Bytes;
+    double Expected;
 };
 
 class DecodeSingleTest : public ::testing::TestWithParam<DecodeCase> {};
@@ -42,13 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{{0x00, 0x00, 0x80, 0x7F}, std::ldexp(1.0, 128)},
         DecodeCase{{0xFF, 0xFF, 0xFF, 0xFF}, -std::ldexp(2.0 - std::ldexp(1.0, -23), 128)}));
 
-// Water at atmospheric pressure as the usual property tables give it: density
+// Water at atmospheric pressure as the usual property tables_ give it: density
 // in kg/m^3, dynamic viscosity in mPa*s. The model is a fit, so it is held to
 // half a percent.
 struct WaterCase {
-    double celsius;
-    double density;
-    double viscosity;
+    double Celsius;
+    double Density;
+    double Viscosity;
 };
 constexpr std::array kPublishedWater = {WaterCase{0, 999.8, 1.792},  WaterCase{20, 998.2, 1.002},
                                         WaterCase{40, 992.2, 0.653}, WaterCase{60, 983.2, 0.467},
@@ -57,19 +57,19 @@ constexpr double kFitTolerance = 0.005;
 
 TEST(MediumModelTest, WaterDensityFollowsPublishedValuesFromFreezingToBoiling) {
     for (const WaterCase& water : kPublishedWater) {
-        EXPECT_NEAR(GlycolDensity(water.celsius, 0, 0), water.density,
-                    water.density * kFitTolerance)
-            << water.celsius << " degrees";
+        EXPECT_NEAR(GlycolDensity(water.Celsius, 0, 0), water.Density,
+                    water.Density * kFitTolerance)
+            << water.Celsius << " degrees";
     }
 }
 
 TEST(MediumModelTest, WaterViscosityFollowsThePublishedValueAtRoomTemperature) {
     const WaterCase& water = kPublishedWater[1];  // 20 degrees
-    const double eta = GlycolViscosity(water.celsius, 0, 0);
-    EXPECT_NEAR(eta * 1000, water.viscosity, water.viscosity * kFitTolerance);
+    const double eta = GlycolViscosity(water.Celsius, 0, 0);
+    EXPECT_NEAR(eta * 1000, water.Viscosity, water.Viscosity * kFitTolerance);
     // mPa*s over kg/m^3 is mm^2/s once scaled by 1000.
-    const double nu = water.viscosity / water.density * 1000;
-    EXPECT_NEAR(KinematicViscosity(eta, GlycolDensity(water.celsius, 0, 0)), nu,
+    const double nu = water.Viscosity / water.Density * 1000;
+    EXPECT_NEAR(KinematicViscosity(eta, GlycolDensity(water.Celsius, 0, 0)), nu,
                 nu * kFitTolerance);
     EXPECT_DOUBLE_EQ(KinematicViscosity(0.002, 1000), 2.0);
 }
@@ -79,7 +79,7 @@ TEST(MediumModelTest, HotWaterIsMoreViscousInTheModelThanPublished) {
     // it the model's water is thicker than real water, by about 27.5 % at
     // 80 degrees. The flow readings depend on it, so the departure is pinned.
     const WaterCase& water = kPublishedWater[4];  // 80 degrees
-    EXPECT_NEAR(GlycolViscosity(water.celsius, 0, 0) * 1000 / water.viscosity, 1.275, 0.005);
+    EXPECT_NEAR(GlycolViscosity(water.Celsius, 0, 0) * 1000 / water.Viscosity, 1.275, 0.005);
 }
 
 TEST(MediumModelTest, GlycolTypeSelectsTheOtherCorrelations) {
@@ -97,11 +97,11 @@ TEST(MediumModelTest, GlycolTypeSelectsTheOtherCorrelations) {
 
 class FlowModelTest : public ::testing::Test {
 protected:
-    FlowSensorTables tables = StandardFlowSensorTables();
+    FlowSensorTables tables_ = StandardFlowSensorTables();
 };
 
 TEST_F(FlowModelTest, WaterAtTwentyDegreesRowTwoFiftyHertz) {
-    const FlowResult f = ComputeFlow(50, 20, 0, 2, tables);
+    const FlowResult f = ComputeFlow(50, 20, 0, 2, tables_);
     EXPECT_NEAR(f.VolumeFlow, 9.1499, 0.00005);
     EXPECT_NEAR(f.Limit, 3.5005, 0.00005);
     EXPECT_NEAR(f.MassFlow, GlycolDensity(20, 0, 0) * f.VolumeFlow, 1e-9);
@@ -110,40 +110,40 @@ TEST_F(FlowModelTest, WaterAtTwentyDegreesRowTwoFiftyHertz) {
 TEST_F(FlowModelTest, FlowAtTheLimitIsValidJustBelowIsNot) {
     // Frequency that gives exactly the limit for water at 20 degrees in row 2.
     const double nu = KinematicViscosity(GlycolViscosity(20, 0, 0), GlycolDensity(20, 0, 0));
-    const double limit = (0.6 * nu + 0.4) * tables.FlowMinimum[2];
-    tables.FlowPerHertz[2] = 1;
-    const double atLimit = limit - (tables.FlowViscosityFactor[2] * nu + tables.FlowOffset[2]);
-    EXPECT_EQ(ComputeFlow(atLimit, 20, 0, 2, tables).VolumeFlow, limit);
-    const FlowResult below = ComputeFlow(std::nextafter(atLimit, 0.0), 20, 0, 2, tables);
+    const double limit = (0.6 * nu + 0.4) * tables_.FlowMinimum[2];
+    tables_.FlowPerHertz[2] = 1;
+    const double atLimit = limit - (tables_.FlowViscosityFactor[2] * nu + tables_.FlowOffset[2]);
+    EXPECT_EQ(ComputeFlow(atLimit, 20, 0, 2, tables_).VolumeFlow, limit);
+    const FlowResult below = ComputeFlow(std::nextafter(atLimit, 0.0), 20, 0, 2, tables_);
     EXPECT_EQ(below.VolumeFlow, -1);
     EXPECT_NEAR(below.MassFlow, -GlycolDensity(20, 0, 0), 1e-9);
 }
 
 TEST_F(FlowModelTest, RowSevenGivesAValidZero) {
-    EXPECT_EQ(ComputeFlow(50, 20, 0, 7, tables).VolumeFlow, 0);
+    EXPECT_EQ(ComputeFlow(50, 20, 0, 7, tables_).VolumeFlow, 0);
 }
 
 TEST_F(FlowModelTest, GlycolByteSplitsIntoConcentrationAndType) {
-    const FlowResult f = ComputeFlow(80, 10, 0x9E, 4, tables);
+    const FlowResult f = ComputeFlow(80, 10, 0x9E, 4, tables_);
     const double nu = KinematicViscosity(GlycolViscosity(10, 30, 1), GlycolDensity(10, 30, 1));
     EXPECT_NEAR(f.VolumeFlow, 0.744 * 80 + (-0.36 * nu + 0.16), 1e-9);
     EXPECT_NEAR(f.MassFlow, GlycolDensity(10, 30, 1) * f.VolumeFlow, 1e-9);
 }
 
 TEST_F(FlowModelTest, UncomputableFlowsAreInvalid) {
-    // A row the tables do not have (sensor code 0 maps to -1).
-    EXPECT_EQ(ComputeFlow(50, 20, 0, -1, tables).VolumeFlow, -1);
-    EXPECT_EQ(ComputeFlow(50, 20, 0, 8, tables).VolumeFlow, -1);
+    // A row the tables_ do not have (sensor code 0 maps to -1).
+    EXPECT_EQ(ComputeFlow(50, 20, 0, -1, tables_).VolumeFlow, -1);
+    EXPECT_EQ(ComputeFlow(50, 20, 0, 8, tables_).VolumeFlow, -1);
     // A medium at or below absolute zero has no viscosity.
-    EXPECT_EQ(ComputeFlow(50, -273.15, 0, 2, tables).VolumeFlow, -1);
-    EXPECT_EQ(ComputeFlow(50, -300, 0, 2, tables).VolumeFlow, -1);
-    EXPECT_EQ(ComputeFlow(50, -273.15, 0, 7, tables).VolumeFlow, -1);
+    EXPECT_EQ(ComputeFlow(50, -273.15, 0, 2, tables_).VolumeFlow, -1);
+    EXPECT_EQ(ComputeFlow(50, -300, 0, 2, tables_).VolumeFlow, -1);
+    EXPECT_EQ(ComputeFlow(50, -273.15, 0, 7, tables_).VolumeFlow, -1);
 }
 
 struct UnitCase {
-    int index;
-    double input;
-    double expected;
+    int Index;
+    double Input;
+    double Expected;
 };
 
 class FlowUnitTest : public ::testing::TestWithParam<UnitCase> {};
