@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +247,45 @@ Timed WindowRead(const QString& bin, const QString& folder, const std::string& d
     return t;
 }
 
+// Writes the memory to a file and starts quellon-sim on it at the instrument's
+// line speed; its terminal, or nullopt after saying why it did not start.
+std::optional<std::string> StartSimulator(QProcess& sim, const QString& bin,
+                                          const QString& memoryPath, const QByteArray& memory) {
+    QFile memoryFile(memoryPath);
+    if (!memoryFile.open(QIODevice::WriteOnly) || memoryFile.write(memory) != memory.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(memoryPath));
+        return std::nullopt;
+    }
+    memoryFile.close();
+    sim.start(bin + QStringLiteral("/quellon-sim"),
+              {QStringLiteral("--line-baud"), QString::number(kBaud), memoryPath});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000) || !sim.canReadLine()) {
+        std::fprintf(stderr, "quellon-sim did not start: %s\n", qPrintable(sim.errorString()));
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(sim.readLine()).trimmed().toStdString();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median wall times of the rounds and how they compare with the targets.
+void PrintMedians(const std::vector<double>& minimal, const std::vector<double>& command,
+                  const std::vector<double>& windowed, double commandCpuShare) {
+    const double overMinimal = Median(command) / Median(minimal) - 1.0;
+    const double windowOverCommand = Median(windowed) / Median(command) - 1.0;
+    std::printf("\nmedians: minimal %.2f s, quellon read %.2f s, window %.2f s\n", Median(minimal),
+                Median(command), Median(windowed));
+    std::printf("quellon read vs minimal reader  %+6.2f %%  (target <= 1 %%: %s)\n",
+                overMinimal * 100.0, overMinimal <= 0.01 ? "met" : "MISSED");
+    std::printf("quellon read CPU share          %6.2f %%  (target < 15 %%: %s)\n",
+                commandCpuShare * 100.0, commandCpuShare < kCpuTarget ? "met" : "MISSED");
+    std::printf("window vs quellon read          %+6.2f %%  (target <= 2 %%: %s)\n",
+                windowOverCommand * 100.0, windowOverCommand <= 0.02 ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,22 +298,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QByteArray memory = MemoryWithoutEndMark();
-    const QString memoryPath = dir.filePath(QStringLiteral("memory.bin"));
-    QFile memoryFile(memoryPath);
-    if (!memoryFile.open(QIODevice::WriteOnly) || memoryFile.write(memory) != memory.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(memoryPath));
-        return 1;
-    }
-    memoryFile.close();
-
     QProcess sim;
-    sim.start(bin + QStringLiteral("/quellon-sim"),
-              {QStringLiteral("--line-baud"), QString::number(kBaud), memoryPath});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000) || !sim.canReadLine()) {
-        std::fprintf(stderr, "quellon-sim did not start: %s\n", qPrintable(sim.errorString()));
+    const std::optional<std::string> device =
+        StartSimulator(sim, bin, dir.filePath(QStringLiteral("memory.bin")), memory);
+    if (!device) {
         return 1;
     }
-    const std::string device = QString::fromLocal8Bit(sim.readLine()).trimmed().toStdString();
     const QString output = dir.filePath(QStringLiteral("read.bin"));
 
     const double floor =
@@ -296,34 +326,21 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     for (int r = 0; r < rounds; ++r) {
-        const Timed m = MinimalRead(device, memory);
+        const Timed m = MinimalRead(*device, memory);
         show("minimal", m);
         minimal.push_back(m.WallSeconds);
-        const Timed c = CommandRead(bin, device, output, memory);
+        const Timed c = CommandRead(bin, *device, output, memory);
         show("quellon read", c);
         command.push_back(c.WallSeconds);
         commandCpuShare = std::max(commandCpuShare, c.CpuSeconds / c.WallSeconds);
         const Timed w =
-            WindowRead(bin, dir.filePath(QStringLiteral("window%1").arg(r)), device, memory);
+            WindowRead(bin, dir.filePath(QStringLiteral("window%1").arg(r)), *device, memory);
         show("window", w);
         windowed.push_back(w.WallSeconds);
     }
     sim.terminate();
     sim.waitForFinished(5000);
 
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double overMinimal = median(command) / median(minimal) - 1.0;
-    const double windowOverCommand = median(windowed) / median(command) - 1.0;
-    std::printf("\nmedians: minimal %.2f s, quellon read %.2f s, window %.2f s\n", median(minimal),
-                median(command), median(windowed));
-    std::printf("quellon read vs minimal reader  %+6.2f %%  (target <= 1 %%: %s)\n",
-                overMinimal * 100.0, overMinimal <= 0.01 ? "met" : "MISSED");
-    std::printf("quellon read CPU share          %6.2f %%  (target < 15 %%: %s)\n",
-                commandCpuShare * 100.0, commandCpuShare < kCpuTarget ? "met" : "MISSED");
-    std::printf("window vs quellon read          %+6.2f %%  (target <= 2 %%: %s)\n",
-                windowOverCommand * 100.0, windowOverCommand <= 0.02 ? "met" : "MISSED");
+    PrintMedians(minimal, command, windowed, commandCpuShare);
     return allIdentical ? 0 : 1;
 }

@@ -13,15 +13,15 @@ namespace quellon {
 // into words of its own (the window from the language file, quellon in English).
 enum class FileReasonKind {
     None,
-    NotRegularFile,      // a device, FIFO or socket (FileType tells which)
+    NotRegularFile,  // a device, FIFO or socket (FileType tells which)
     IsFolder,
-    WrongSize,           // a regular file of Size bytes where a data file was expected
+    WrongSize,  // a regular file of Size bytes where a data file was expected
     PermissionDenied,
     ReadOnlyFileSystem,
-    NoSpace,             // the disk or the user's quota is full, or the file too large
-    NoSuchFile,          // no such file or folder, or a link to none
+    NoSpace,     // the disk or the user's quota is full, or the file too large
+    NoSuchFile,  // no such file or folder, or a link to none
     Busy,
-    Other,               // any other system error (Error)
+    Other,  // any other system error (Error)
 };
 
 struct FileReason {

@@ -31,7 +31,6 @@
 #include <QToolButton>
 #include <QValueAxis>
 
-#include "support/fake_instrument_port.h"
 #include "app/series_browser_window.h"
 #include "app/window_fixture.h"
 #include "export/csv_export.h"
@@ -43,6 +42,7 @@
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
+#include "support/fake_instrument_port.h"
 #include "support/scripted_dialogs.h"
 
 namespace quellon::test {

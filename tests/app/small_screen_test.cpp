@@ -9,9 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "support/fake_instrument_port.h"
 #include "app/screen_fit.h"
 #include "app/window_fixture.h"
+#include "support/fake_instrument_port.h"
 
 namespace quellon::test {
 namespace {
