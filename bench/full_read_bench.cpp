@@ -55,7 +55,6 @@
 #include "support/scripted_dialogs.h"
 #include "usb/adapter_layer.h"
 
-extern char** environ;
 
 namespace {
 
@@ -90,6 +89,7 @@ ChildRun Run(const std::string& program, const std::vector<std::string>& argumen
     std::vector<char*> argv;
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
+    argv.reserve(all.size() + 1);
     for (std::string& a : all) {
         argv.push_back(a.data());
     }

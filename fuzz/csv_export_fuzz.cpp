@@ -55,7 +55,7 @@ QString WriteLanguageFile() {
         text += NumberedKey("sensor", code) + "=s\r\n" + NumberedKey("bereich", code) + "=b\r\n";
     }
     static const QTemporaryDir kFolder;
-    const QString path = kFolder.filePath(QStringLiteral("texts.lng"));
+    QString path = kFolder.filePath(QStringLiteral("texts.lng"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) !=
