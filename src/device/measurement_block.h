@@ -18,14 +18,14 @@ inline constexpr std::size_t kValueBytes = 4;
 // The bits of a block's channel mask; a record's values belong to the set bits
 // in ascending order.
 enum ChannelBit : std::uint8_t {
-    kFrequencyChannel = 0x01,
-    kFlowChannel = 0x02,  // the flow sensor's frequency
-    kPt1000Channel = 0x04,
-    kPt100Channel = 0x08,
-    kCurrent020Channel = 0x10,
-    kCurrent420Channel = 0x20,
-    kVoltageChannel = 0x40,
-    kPressureChannel = 0x80,  // the pressure sensor's current
+    FrequencyChannel = 0x01,
+    FlowChannel = 0x02,  // the flow sensor's frequency
+    Pt1000Channel = 0x04,
+    Pt100Channel = 0x08,
+    Current020Channel = 0x10,
+    Current420Channel = 0x20,
+    VoltageChannel = 0x40,
+    PressureChannel = 0x80,  // the pressure sensor's current
 };
 
 // Date and time of a record, unpacked from its four bytes; nothing is validated,

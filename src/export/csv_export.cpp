@@ -109,7 +109,7 @@ void CsvWriter::WriteHeaderLines(const MeasurementBlock& block) {
     Cell("'" + block.MeasuringPoint, false);
     EndLine();
 
-    if ((block.ChannelMask & kFlowChannel) != 0) {
+    if ((block.ChannelMask & FlowChannel) != 0) {
         Cell(Csv("sensor"));
         out_ += ';';
         Cell(SensorText(block.SensorCode, texts_), false);
@@ -147,8 +147,8 @@ void CsvWriter::WriteTitleRow(const ColumnTypes& columns) {
     for (std::size_t position = 1; position < columns.size() && columns[position] != 0;
          ++position) {
         Cell(Csv(ColumnTitleKey({columns[position], false})));
-        if (columns[position] == kFlowChannel) {
-            Cell(Csv(ColumnTitleKey({kFlowChannel, true})));
+        if (columns[position] == FlowChannel) {
+            Cell(Csv(ColumnTitleKey({FlowChannel, true})));
         }
     }
     EndLine();
@@ -164,8 +164,8 @@ void CsvWriter::WriteUnitRow(const MeasurementBlock& block, const ColumnTypes& c
             continue;
         }
         WriteUnitCell({channel, false}, block);
-        if (channel == kFlowChannel) {
-            WriteUnitCell({kFlowChannel, true}, block);
+        if (channel == FlowChannel) {
+            WriteUnitCell({FlowChannel, true}, block);
         }
     }
     EndLine();

@@ -37,14 +37,14 @@ public:
         const double v = ValueAt(image_, p);
         const ValueColumn column{channel, false};
         switch (channel) {
-            case kFlowChannel:
+            case FlowChannel:
                 AddFlowCells(row, p, lastOfRecord);
                 return;
-            case kPressureChannel:
+            case PressureChannel:
                 Add(row, RangeCell(column, v, 4, 20, ConvertPressureUnit(v, units_.Pressure)));
                 return;
-            case kPt1000Channel:
-            case kPt100Channel:
+            case Pt1000Channel:
+            case Pt100Channel:
                 Add(row, RangeCell(column, v, 0, 100,
                                    RoundToTenths(ConvertTemperatureUnit(v, units_.Temperature))));
                 return;
@@ -58,8 +58,8 @@ private:
     static void Add(RecordCells& row, const ValueCell& cell) { row.Cells[row.Count++] = cell; }
 
     void AddFlowCells(RecordCells& row, std::size_t p, bool lastOfRecord) const {
-        const ValueColumn flowColumn{kFlowChannel, false};
-        const ValueColumn speedColumn{kFlowChannel, true};
+        const ValueColumn flowColumn{FlowChannel, false};
+        const ValueColumn speedColumn{FlowChannel, true};
         // The medium temperature is the value stored right after the flow value; it
         // is read again as the next column's own value.
         if (!lastOfRecord) {
@@ -106,19 +106,19 @@ ColumnTypes BlockColumns(std::uint8_t channelMask) {
 
 std::string_view ColumnTitleKey(ValueColumn column) {
     switch (column.Channel) {
-        case kFrequencyChannel:
+        case FrequencyChannel:
             return "frequenz";
-        case kFlowChannel:
+        case FlowChannel:
             return column.Speed ? "speed" : "fluss";
-        case kPt1000Channel:
+        case Pt1000Channel:
             return "pt1000";
-        case kPt100Channel:
+        case Pt100Channel:
             return "pt100";
-        case kCurrent020Channel:
+        case Current020Channel:
             return "mA020";
-        case kCurrent420Channel:
+        case Current420Channel:
             return "ma420";
-        case kVoltageChannel:
+        case VoltageChannel:
             return "V010";
         default:
             return "pressure";
@@ -128,18 +128,18 @@ std::string_view ColumnTitleKey(ValueColumn column) {
 ColumnUnit ColumnUnitOf(ValueColumn column, const MeasurementBlock& block,
                         const UnitChoice& units) {
     switch (column.Channel) {
-        case kFrequencyChannel:
+        case FrequencyChannel:
             return {"csv", "unit_f", {}};
-        case kFlowChannel:
+        case FlowChannel:
             return column.Speed ? ColumnUnit{"system", NumberedKey("speeds", units.Speed), {}}
                                 : ColumnUnit{"system", NumberedKey("flows", units.Flow), {}};
-        case kPt1000Channel:
-        case kPt100Channel:
+        case Pt1000Channel:
+        case Pt100Channel:
             return {"system", NumberedKey("temps", units.Temperature), {}};
-        case kCurrent020Channel:
-        case kCurrent420Channel:
+        case Current020Channel:
+        case Current420Channel:
             return {{}, {}, block.CurrentUnitText};
-        case kVoltageChannel:
+        case VoltageChannel:
             return {{}, {}, block.VoltageUnitText};
         default:
             return {"system", NumberedKey("pressures", units.Pressure), {}};

@@ -9,17 +9,17 @@ namespace quellon {
 
 Quantity QuantityOf(ValueColumn column) {
     switch (column.Channel) {
-        case kFlowChannel:
+        case FlowChannel:
             return column.Speed ? Quantity::Speed : Quantity::Flow;
-        case kPt1000Channel:
-        case kPt100Channel:
+        case Pt1000Channel:
+        case Pt100Channel:
             return Quantity::Temperature;
-        case kCurrent020Channel:
-        case kCurrent420Channel:
+        case Current020Channel:
+        case Current420Channel:
             return Quantity::Current;
-        case kVoltageChannel:
+        case VoltageChannel:
             return Quantity::Voltage;
-        case kPressureChannel:
+        case PressureChannel:
             return Quantity::Pressure;
         default:
             return Quantity::Frequency;

@@ -39,7 +39,7 @@ std::vector<SeriesRow> ListSeries(const DeviceImageArray& image) {
         SeriesRow row;
         row.Number = static_cast<long long>(rows.size()) + 1;
         row.MeasuringPoint = block->MeasuringPoint;
-        row.FlowSensor = (block->ChannelMask & kFlowChannel) != 0;
+        row.FlowSensor = (block->ChannelMask & FlowChannel) != 0;
         row.SensorCode = block->SensorCode;
         row.PipeDiameter = block->PipeDiameter;
         row.GlycolConcentration = block->GlycolByte % 128;
@@ -47,8 +47,8 @@ std::vector<SeriesRow> ListSeries(const DeviceImageArray& image) {
         const ColumnTypes columns = BlockColumns(block->ChannelMask);
         for (std::size_t k = 1; k < columns.size() && columns[k] != 0; ++k) {
             row.Columns.push_back({columns[k], false});
-            if (columns[k] == kFlowChannel) {
-                row.Columns.push_back({kFlowChannel, true});
+            if (columns[k] == FlowChannel) {
+                row.Columns.push_back({FlowChannel, true});
             }
         }
         row.RecordCount = block->RecordCount;

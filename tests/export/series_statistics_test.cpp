@@ -38,11 +38,11 @@ SeriesPlot HandPlot() {
     plot.Seconds = {0, 60, 120, 180, 240, 300, 360, 330, 390};
     plot.Placed = {false, false, false, false, false, true, false, false, false};
     PlotLine flow;
-    flow.Column = {kFlowChannel, false};
+    flow.Column = {FlowChannel, false};
     flow.Kind = Quantity::Flow;
     flow.Values = {10, 20, std::nullopt, 30, 30, 70, 50, 60, 60};
     PlotLine speed;
-    speed.Column = {kFlowChannel, true};
+    speed.Column = {FlowChannel, true};
     speed.Kind = Quantity::Speed;
     speed.Values = {1, 2, std::nullopt, 3, 3, 7, 5, 6, 6};
     plot.Lines = {flow, speed};
