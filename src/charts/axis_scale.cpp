@@ -31,6 +31,20 @@ long long FloorTo(long long value, long long step) {
     return (q * step > value ? q - 1 : q) * step;
 }
 
+// The axis of `intervals` steps whose end lies on a multiple of the step: the
+// upper band's top above high, any other's bottom below low.
+AxisScale ScaleWithStep(double low, double high, int intervals, AxisBand band, double step) {
+    AxisScale s{0, 0, step, intervals, 0};
+    if (band == AxisBand::Upper) {
+        s.Max = MultipleAbove(high, step);
+        s.Min = s.Max - intervals * step;
+    } else {
+        s.Min = MultipleBelow(low, step);
+        s.Max = s.Min + intervals * step;
+    }
+    return s;
+}
+
 }  // namespace
 
 AxisScale RoundScale(double low, double high, int intervals, AxisBand band, double smallestStep) {
@@ -51,19 +65,11 @@ AxisScale RoundScale(double low, double high, int intervals, AxisBand band, doub
             if (step < smallestStep) {
                 continue;
             }
-            AxisScale s{0, 0, step, intervals, DecimalsOf(mantissa, exponent)};
-            if (band == AxisBand::Upper) {
-                s.Max = MultipleAbove(high, step);
-                s.Min = s.Max - intervals * step;
-                if (low >= s.Max - inBand * step) {
-                    return s;
-                }
-            } else {
-                s.Min = MultipleBelow(low, step);
-                s.Max = s.Min + intervals * step;
-                if (high <= s.Min + inBand * step) {
-                    return s;
-                }
+            const AxisScale s = ScaleWithStep(low, high, intervals, band, step);
+            const bool fits = band == AxisBand::Upper ? low >= s.Max - inBand * step
+                                                      : high <= s.Min + inBand * step;
+            if (fits) {
+                return {s.Min, s.Max, step, intervals, DecimalsOf(mantissa, exponent)};
             }
         }
     }
