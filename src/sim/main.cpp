@@ -82,6 +82,20 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// Sends the reply's answer once the emulated line has carried it: the line
+// time after the request arrived or the line was free, whichever is later,
+// plus the reply's extra delay. Returns when the line is free again.
+Steady::time_point SendAfterLineTime(int fd, const quellon::SimReply& reply,
+                                     Steady::time_point arrival, Steady::time_point lineFreeAt,
+                                     std::chrono::nanoseconds lineTime) {
+    const Steady::time_point deadline = std::max(arrival, lineFreeAt) + lineTime + reply.ExtraDelay;
+    if (deadline > Steady::now()) {
+        SleepUntil(deadline);
+    }
+    SendAnswer(fd, *reply.Answer);
+    return Steady::now();
+}
+
 int Serve(quellon::PseudoTerminal& pty, quellon::SimulatedInstrument& instrument,
           std::chrono::nanoseconds lineTime, int signalFd) {
     quellon::RequestAssembler assembler;
@@ -121,13 +135,8 @@ int Serve(quellon::PseudoTerminal& pty, quellon::SimulatedInstrument& instrument
              assembler.Feed(buffer.data(), static_cast<std::size_t>(n), arrival)) {
             const quellon::SimReply reply = instrument.Handle(request, arrival);
             if (reply.Answer) {
-                const Steady::time_point deadline =
-                    std::max(arrival, lineFreeAt) + lineTime + reply.ExtraDelay;
-                if (deadline > Steady::now()) {
-                    SleepUntil(deadline);
-                }
-                SendAnswer(pty.MasterFd(), *reply.Answer);
-                lineFreeAt = Steady::now();
+                lineFreeAt =
+                    SendAfterLineTime(pty.MasterFd(), reply, arrival, lineFreeAt, lineTime);
             }
             if (reply.CloseLine) {
                 pty.Close();

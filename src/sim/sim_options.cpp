@@ -60,11 +60,11 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (option == numbers.end()) {
                 return {std::nullopt, "unknown option " + name};
             }
-            if (!value) {
-                if (i + 1 >= args.size()) {
-                    return {std::nullopt, name + " needs a number"};
-                }
+            if (!value && i + 1 < args.size()) {
                 value = args[++i];
+            }
+            if (!value) {
+                return {std::nullopt, name + " needs a number"};
             }
             const std::optional<unsigned> number = ParseCount(*value, option->second.Minimum);
             if (!number || (name == "--line-baud" && *number > 100'000'000u)) {
