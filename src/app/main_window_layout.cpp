@@ -130,9 +130,9 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
 void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
     c.LanguageFrame = p.Frame(c.Client, "FRM_SPRACHE1", 5400, 120, 4575, 2055, "frm_sprache1");
     struct LanguageButton {
-        int left, top;
-        const char* caption;
-        const char* picture;
+        int Left, Top;
+        const char* Caption;
+        const char* Picture;
     };
     constexpr std::array<LanguageButton, 6> kButtons = {{{120, 360, "german", "flag_de"},
                                                          {1560, 360, "english", "flag_uk"},
@@ -143,10 +143,10 @@ void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
     for (std::size_t k = 0; k < kButtons.size(); ++k) {
         const auto& b = kButtons[k];
         const QString picture =
-            *b.picture != '\0' ? QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(b.picture))
+            *b.Picture != '\0' ? QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(b.Picture))
                                : QString();
-        auto* button = p.PictureButton(c.LanguageFrame, "CMD_LANGUAGE", b.left, b.top, 1335, 735,
-                                       b.caption, picture);
+        auto* button = p.PictureButton(c.LanguageFrame, "CMD_LANGUAGE", b.Left, b.Top, 1335, 735,
+                                       b.Caption, picture);
         button->setObjectName(QStringLiteral("CMD_LANGUAGE_%1").arg(k));
         button->setProperty("index", static_cast<int>(k));
         // Only the three shipped languages can be chosen.

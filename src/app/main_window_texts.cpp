@@ -65,12 +65,12 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.ReadWaitingLabel->setText(text("system", "lab_waiting"));
 
     struct UnitGroup {
-        QLabel* label;
-        const char* labelKey;
-        QComboBox* list;
-        const char* itemPrefix;
-        int count;
-        const char* unitsKey;
+        QLabel* Label;
+        const char* LabelKey;
+        QComboBox* List;
+        const char* ItemPrefix;
+        int Count;
+        const char* UnitsKey;
     };
     const std::array<UnitGroup, 4> groups = {{
         {c.FlowUnitLabel, "lab_flow", c.FlowUnitList, "flow", 7, "flow"},
@@ -79,14 +79,14 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
         {c.PressureUnitLabel, "lab_pressure", c.PressureUnitList, "pressure", 6, "pressure"},
     }};
     for (const UnitGroup& g : groups) {
-        g.label->setText(text("system", g.labelKey));
-        g.list->clear();
-        for (int i = 0; i < g.count; ++i) {
-            g.list->addItem(text("system", NumberedKey(g.itemPrefix, i)));
+        g.Label->setText(text("system", g.LabelKey));
+        g.List->clear();
+        for (int i = 0; i < g.Count; ++i) {
+            g.List->addItem(text("system", NumberedKey(g.ItemPrefix, i)));
         }
-        const int stored = IniNumber(ini_.ReadIniString(SettingsFile(), "UNITS", g.unitsKey));
+        const int stored = IniNumber(ini_.ReadIniString(SettingsFile(), "UNITS", g.UnitsKey));
         // A stored index outside the list selects its first entry.
-        g.list->setCurrentIndex(stored >= 0 && stored < g.count ? stored : 0);
+        g.List->setCurrentIndex(stored >= 0 && stored < g.Count ? stored : 0);
     }
 
     // Menu texts mark their Alt letter with "&", as menus everywhere do.

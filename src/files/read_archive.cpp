@@ -73,17 +73,17 @@ QString ArchiveFileName(const QDateTime& moment, int n) {
 }
 
 std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
-    static const QRegularExpression name(
+    static const QRegularExpression kArchiveName(
         QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d)(?:-([1-9]\d{0,8}))?\.dat$)"));
     struct Entry {
-        ArchivedRead read;
-        QString stem;
-        int n;
+        ArchivedRead Read;
+        QString Stem;
+        int N;
     };
     std::vector<Entry> entries;
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files, QDir::NoSort)) {
-        const QRegularExpressionMatch match = name.match(file);
+        const QRegularExpressionMatch match = kArchiveName.match(file);
         if (!match.hasMatch()) {
             continue;
         }
@@ -96,12 +96,12 @@ std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
         entries.push_back({{dir.filePath(file), moment}, stem, n});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.stem, a.n) > std::tie(b.stem, b.n);
+        return std::tie(a.Stem, a.N) > std::tie(b.Stem, b.N);
     });
     std::vector<ArchivedRead> reads;
     reads.reserve(entries.size());
     for (Entry& entry : entries) {
-        reads.push_back(std::move(entry.read));
+        reads.push_back(std::move(entry.Read));
     }
     return reads;
 }

@@ -8,8 +8,8 @@ namespace quellon {
 namespace {
 
 struct Reduced {
-    double x;  // 273.15 / absolute temperature
-    double c;  // concentration as a fraction
+    double X;  // 273.15 / absolute temperature
+    double C;  // concentration as a fraction
 };
 
 Reduced Reduce(double celsius, int concentration) {
