@@ -34,6 +34,52 @@
 
 namespace quellon {
 
+namespace {
+
+// The statistics of the plotted lines: a table in its box, as high as its rows.
+QTableWidget* NewStatisticsTable(QGroupBox& box) {
+    auto* statistics = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns), &box);
+    statistics->setObjectName(QStringLiteral("SeriesStatistics"));
+    statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    statistics->setSelectionMode(QAbstractItemView::NoSelection);
+    statistics->setTabKeyNavigation(false);
+    statistics->verticalHeader()->setVisible(false);
+    statistics->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // As high as its rows: one per line of the plot.
+    statistics->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    statistics->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its width follows the window's, never the other way round.
+    statistics->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* statisticsLayout = new QVBoxLayout(&box);
+    statisticsLayout->addWidget(statistics);
+    return statistics;
+}
+
+// The buttons below the plot: reset the zoom on the left, save and export on
+// the right.
+struct PlotButtons {
+    QPushButton* Reset;
+    QPushButton* Save;
+    QPushButton* Export;
+};
+
+// The plot column: the plot, then the buttons below it.
+QWidget* PlotColumn(QWidget* chart, PlotButtons buttons) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(buttons.Reset);
+    row->addStretch();
+    row->addWidget(buttons.Save);
+    row->addWidget(buttons.Export);
+    auto* plotSide = new QWidget;
+    auto* plotColumn = new QVBoxLayout(plotSide);
+    plotColumn->setContentsMargins(0, 0, 0, 0);
+    plotColumn->addWidget(chart, 1);
+    plotColumn->addLayout(row);
+    return plotSide;
+}
+
+}  // namespace
+
 SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(std::move(services)) {
     setObjectName(QStringLiteral("SeriesBrowser"));
@@ -62,32 +108,8 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     exportButton_->setObjectName(QStringLiteral("ser_export"));
 
     statisticsBox_ = new QGroupBox;
-    statistics_ = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns), statisticsBox_);
-    statistics_->setObjectName(QStringLiteral("SeriesStatistics"));
-    statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    statistics_->setSelectionMode(QAbstractItemView::NoSelection);
-    statistics_->setTabKeyNavigation(false);
-    statistics_->verticalHeader()->setVisible(false);
-    statistics_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // As high as its rows: one per line of the plot.
-    statistics_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    statistics_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Its width follows the window's, never the other way round.
-    statistics_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto* statisticsLayout = new QVBoxLayout(statisticsBox_);
-    statisticsLayout->addWidget(statistics_);
-
-    // The plot column: the plot, then the buttons below it.
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(resetButton_);
-    buttons->addStretch();
-    buttons->addWidget(saveButton_);
-    buttons->addWidget(exportButton_);
-    auto* plotSide = new QWidget;
-    auto* plotColumn = new QVBoxLayout(plotSide);
-    plotColumn->setContentsMargins(0, 0, 0, 0);
-    plotColumn->addWidget(chartView_, 1);
-    plotColumn->addLayout(buttons);
+    statistics_ = NewStatisticsTable(*statisticsBox_);
+    QWidget* const plotSide = PlotColumn(chartView_, {resetButton_, saveButton_, exportButton_});
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
