@@ -36,8 +36,7 @@ using test::RunQuellon;
 
 QByteArray DemoMemory() {
     const std::vector<std::uint8_t> demo = BuildDemoMemory();
-    return QByteArray(reinterpret_cast<const char*>(demo.data()),
-                      static_cast<qsizetype>(demo.size()));
+    return {reinterpret_cast<const char*>(demo.data()), static_cast<qsizetype>(demo.size())};
 }
 
 // No register is all ones, so the read goes through all 16383 registers; the
@@ -90,7 +89,7 @@ protected:
 int RegistersRead(const QByteArray& memory) {
     int last = -1;
     for (int j = 0; j < 16383; ++j) {
-        if (memory.mid(4 * j, 4) != QByteArray(4, '\xFF')) {
+        if (memory.mid(qsizetype{4} * j, 4) != QByteArray(4, '\xFF')) {
             last = j;
         }
     }
@@ -276,7 +275,7 @@ TEST_F(ReadCommandTest, SignalStopsTheReadWritesNothingAndFreesThePort) {
 // the exact memory or is not written at all.
 TEST_F(ReadCommandTest, LateAnswersGiveTheExactMemoryOrNoFile) {
     QByteArray memory(65536, '\xFF');
-    for (qsizetype i = 0; i < 4 * 150; ++i) {
+    for (qsizetype i = 0; i < qsizetype{4} * 150; ++i) {
         memory[i] = static_cast<char>(i * 7 % 253);
     }
     StartSim(memory, {"--late", "7", "--late-ms", "250", "--bad-crc", "13"});

@@ -52,7 +52,7 @@ protected:
 
     // The image of the flow_pt1000 fixture, saved as a data file.
     QString SaveFlowImage(const QString& name) {
-        const QString path = dir_.filePath(name);
+        QString path = dir_.filePath(name);
         EXPECT_TRUE(SaveDataFile(path, ImageBuilder().Add(test::FlowPt1000Block()).Image()).Ok);
         return path;
     }
