@@ -7,7 +7,7 @@
 namespace quellon::test {
 
 QString IniTestFolder::Write(const QString& name, std::string_view bytes) const {
-    const QString path = Path(name);
+    QString path = Path(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));

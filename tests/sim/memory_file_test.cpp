@@ -13,7 +13,7 @@ namespace {
 class MemoryFileTest : public ::testing::Test {
 protected:
     QString WriteFile(qsizetype size) {
-        const QString path = dir_.filePath(QStringLiteral("image.bin"));
+        QString path = dir_.filePath(QStringLiteral("image.bin"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QByteArray data(size, '\0');

@@ -26,7 +26,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }
 
 Bytes AsBytes(const SimFrame& frame) {
-    return Bytes(frame.begin(), frame.end());
+    return {frame.begin(), frame.end()};
 }
 
 TEST(RequestAssembler, RequestsSplitAcrossReadsAndPackedTogether) {
