@@ -25,7 +25,7 @@ const std::string kInstrument = "Hydrix Handmessgeraet";
 // Opening, the port query and closing, as one discovery of the supervisor runs them.
 class UsbDiscoveryTest : public ::testing::Test {
 protected:
-    void Build(const FakeSysfsTree& tree, std::string kernelRelease = "6.1.0-18-amd64") {
+    void Build(const FakeSysfsTree& tree, const std::string& kernelRelease = "6.1.0-18-amd64") {
         sysfs_ = std::make_unique<FakeSysfs>(tree);
         ASSERT_TRUE(sysfs_->IsValid());
         layer_ = std::make_unique<UsbAdapterLayer>(sysfs_->SysfsRoot(), sysfs_->DeviceDir(),

@@ -35,6 +35,7 @@ protected:
     std::vector<std::string> AllDescriptions() {
         std::vector<std::string> descriptions;
         const std::int32_t count = layer_->GetFTDeviceCount();
+        descriptions.reserve(static_cast<std::size_t>(count));
         for (std::int32_t n = 0; n < count; ++n) {
             descriptions.push_back(layer_->GetFTDeviceDescription(n));
         }
