@@ -55,7 +55,6 @@
 #include "support/scripted_dialogs.h"
 #include "usb/adapter_layer.h"
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
