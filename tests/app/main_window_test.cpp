@@ -54,7 +54,7 @@ TEST(MainWindowStartup, AppliesTheStoredLanguageAndUnitsWithoutAnyMessage) {
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
 
-    EXPECT_TRUE(f.dialogs.Shown.empty());
+    EXPECT_TRUE(f.Dialogs.Shown.empty());
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)"));
     EXPECT_EQ(w.State().LanguageFilePath, f.ProgramFolder() + "/language/deutsch.lng");
@@ -101,7 +101,7 @@ TEST(MainWindowStartup, LanguageButtonChangesCaptionsKeepsSelectionsAndStoresThe
               LanguageValue(f, "english.lng", "system", "flow 1"));
     EXPECT_EQ(c.PressureUnitList->currentIndex(), 3);
     EXPECT_EQ(c.FlowUnitList->currentIndex(), 1);
-    EXPECT_TRUE(f.dialogs.Shown.empty());
+    EXPECT_TRUE(f.Dialogs.Shown.empty());
 }
 
 // A missing language file is reported once, not for each of its texts nor at
@@ -114,15 +114,15 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
     MainWindow& w = f.Create(port);
     const MainWindowControls& c = w.Controls();
 
-    ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >frm_sprache1<"});
-    EXPECT_EQ(f.dialogs.Shown[0].Title, "Informatin");
+    ASSERT_EQ(f.Dialogs.Texts(), std::vector<std::string>{"Error reading INI-File >frm_sprache1<"});
+    EXPECT_EQ(f.Dialogs.Shown[0].Title, "Informatin");
     EXPECT_TRUE(c.ReadButton->text().isEmpty());
     EXPECT_TRUE(c.EndEntry->text().isEmpty());
     EXPECT_EQ(c.FlowUnitList->count(), 7);
     for (int tick = 0; tick < 3; ++tick) {
         RunTick(w);
     }
-    EXPECT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown.size(), 1U);
 
     // The menus and End can still be seen and chosen.
     EXPECT_FALSE(c.FileMenu->menuAction()->icon().isNull());
@@ -131,7 +131,7 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
     EXPECT_FALSE(c.LanguageButtons[1]->icon().isNull());
 
     c.LanguageButtons[1]->click();
-    EXPECT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown.size(), 1U);
     EXPECT_EQ(Caption(c.ReadButton), LanguageValue(f, "english.lng", "system", "but_read"));
     EXPECT_EQ(UnicodeToAnsi(c.EndEntry->text()), LanguageValue(f, "english.lng", "menu", "end"));
     EXPECT_TRUE(c.EndEntry->icon().isNull());
@@ -139,7 +139,7 @@ TEST(MainWindowStartup, MissingLanguageFileIsReportedOnceAndTheWindowStaysUsable
 
     // Back to the missing file: nothing more to report, and End keeps its picture.
     c.LanguageButtons[0]->click();
-    EXPECT_EQ(f.dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown.size(), 1U);
     EXPECT_FALSE(c.EndEntry->icon().isNull());
     c.EndEntry->trigger();
     RunTick(w);
@@ -166,18 +166,18 @@ TEST(MainWindowLanguage, QtsOwnTextsFollowALanguageSwitch) {
         return label != nullptr ? label->text() : QStringLiteral("?");
     };
     struct Case {
-        int button;
-        QStringList boxButtons;
-        const char* fileName;
+        int Button;
+        QStringList BoxButtons;
+        const char* FileName;
     };
     for (const Case& k : {Case{2, {"&Ja", "&Nee", "Annuleren"}, "Bestands&naam:"},
                           Case{1, {"&Yes", "&No", "Cancel"}, "File &name:"},
                           Case{0, {"&Ja", "&Nein", "Abbrechen"}, "Datei&name:"}}) {
-        w.Controls().LanguageButtons[static_cast<std::size_t>(k.button)]->click();
-        EXPECT_EQ(buttons(), k.boxButtons) << k.button;
-        EXPECT_EQ(fileNameLabel(), QString::fromUtf8(k.fileName)) << k.button;
+        w.Controls().LanguageButtons[static_cast<std::size_t>(k.Button)]->click();
+        EXPECT_EQ(buttons(), k.BoxButtons) << k.Button;
+        EXPECT_EQ(fileNameLabel(), QString::fromUtf8(k.FileName)) << k.Button;
     }
-    EXPECT_TRUE(f.dialogs.Shown.empty());
+    EXPECT_TRUE(f.Dialogs.Shown.empty());
 }
 
 TEST(MainWindowStartup, OutOfRangeOrBrokenNumbersFallBackToTheFirstEntry) {
@@ -195,17 +195,17 @@ TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
     WindowFixture f;
     MainWindow& w = f.Create(port);
     struct Case {
-        QComboBox* list;
-        int index;
-        const char* key;
+        QComboBox* List;
+        int Index;
+        const char* Key;
     };
     const MainWindowControls& c = w.Controls();
     for (const Case& k :
          {Case{c.TemperatureUnitList, 2, "temp"}, Case{c.FlowUnitList, 6, "flow"},
           Case{c.SpeedUnitList, 0, "speed"}, Case{c.PressureUnitList, 5, "pressure"}}) {
-        k.list->setCurrentIndex(k.index);
-        emit k.list->activated(k.index);
-        EXPECT_EQ(f.Setting("UNITS", k.key), std::to_string(k.index)) << k.key;
+        k.List->setCurrentIndex(k.Index);
+        emit k.List->activated(k.Index);
+        EXPECT_EQ(f.Setting("UNITS", k.Key), std::to_string(k.Index)) << k.Key;
     }
 }
 
@@ -276,9 +276,9 @@ TEST(MainWindowClose, WithoutUnsavedDataTheNextTickEndsTheProgramAfterTheClock) 
     EXPECT_TRUE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.ProgramEnded());
-    EXPECT_TRUE(f.dialogs.Shown.empty());
+    EXPECT_TRUE(f.Dialogs.Shown.empty());
 
-    f.now = QDateTime(QDate(2012, 3, 3), QTime(23, 59, 58));
+    f.Now = QDateTime(QDate(2012, 3, 3), QTime(23, 59, 58));
     RunTick(w);
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_EQ(TextOf(w, "TXT_TIME"), "23:59:58");
@@ -293,19 +293,19 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
     w.show();
     w.State().UnsavedData = true;
 
-    f.dialogs.Answers = {UserDialogs::Answer::Cancel};
+    f.Dialogs.Answers = {UserDialogs::Answer::Cancel};
     w.close();
     EXPECT_FALSE(w.ProgramEnded());
     EXPECT_FALSE(w.Session().State().ExitRequested);
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.Shown[0].Text,
+    ASSERT_EQ(f.Dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown[0].Text,
               LanguageValue(f, "deutsch.lng", "dialog", "not_saved 1") + "\r\n" +
                   LanguageValue(f, "deutsch.lng", "dialog", "not_saved 2"));
-    EXPECT_EQ(f.dialogs.Shown[0].Buttons, UserDialogs::Buttons::OkCancel);
-    EXPECT_EQ(f.dialogs.Shown[0].Icon, UserDialogs::Icon::Question);
+    EXPECT_EQ(f.Dialogs.Shown[0].Buttons, UserDialogs::Buttons::OkCancel);
+    EXPECT_EQ(f.Dialogs.Shown[0].Icon, UserDialogs::Icon::Question);
 
-    f.dialogs.Answers = {UserDialogs::Answer::Ok};
+    f.Dialogs.Answers = {UserDialogs::Answer::Ok};
     w.Controls().EndEntry->trigger();
     EXPECT_TRUE(w.ProgramEnded());
     EXPECT_FALSE(w.isVisible());
@@ -315,31 +315,31 @@ TEST(MainWindowClose, WithUnsavedDataAsksAndEndsOnlyOnOk) {
 // is about, whether or not data are held unsaved; Cancel keeps it pending.
 TEST(MainWindowClose, DuringAReadAsksWhetherToStopIt) {
     struct Case {
-        bool unsaved;
-        std::vector<const char*> keys;  // the lines of the question
+        bool Unsaved;
+        std::vector<const char*> Keys;  // the lines of the question
     };
     for (const Case& c : {Case{false, {"read_exit"}}, Case{true, {"not_saved 1", "read_exit"}}}) {
-        SCOPED_TRACE(c.unsaved ? "unsaved data" : "no unsaved data");
+        SCOPED_TRACE(c.Unsaved ? "unsaved data" : "no unsaved data");
         FakeInstrumentPort port;
         WindowFixture f;
         MainWindow& w = f.Create(port);
         w.show();
-        w.State().UnsavedData = c.unsaved;
+        w.State().UnsavedData = c.Unsaved;
         w.Session().RequestRead();  // no instrument: it waits
 
-        f.dialogs.Answers = {UserDialogs::Answer::Cancel};
+        f.Dialogs.Answers = {UserDialogs::Answer::Cancel};
         w.close();
         std::string expected;
-        for (const char* key : c.keys) {
+        for (const char* key : c.Keys) {
             expected +=
                 (expected.empty() ? "" : "\r\n") + LanguageValue(f, "deutsch.lng", "dialog", key);
         }
-        ASSERT_EQ(f.dialogs.Shown.size(), 1U);
-        EXPECT_EQ(f.dialogs.Shown[0].Text, expected);
+        ASSERT_EQ(f.Dialogs.Shown.size(), 1U);
+        EXPECT_EQ(f.Dialogs.Shown[0].Text, expected);
         EXPECT_TRUE(w.Session().ReadPending());
         EXPECT_FALSE(w.ProgramEnded());
 
-        f.dialogs.Answers = {UserDialogs::Answer::Ok};
+        f.Dialogs.Answers = {UserDialogs::Answer::Ok};
         w.close();
         EXPECT_TRUE(w.ProgramEnded());
     }
@@ -357,11 +357,11 @@ TEST(MainWindowRequests, ButtonsOnlyRaiseFlags) {
 
     w.Session().StopRead();
     w.State().UnsavedData = true;
-    f.dialogs.Answers = {UserDialogs::Answer::No};
+    f.Dialogs.Answers = {UserDialogs::Answer::No};
     w.Controls().ReadEntry->trigger();
     EXPECT_FALSE(w.Session().State().ReadRequested);
-    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.Shown[0].Buttons, UserDialogs::Buttons::YesNo);
+    ASSERT_EQ(f.Dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown[0].Buttons, UserDialogs::Buttons::YesNo);
 }
 
 // The keyboard reaches the menus (Alt and the letter marked in the language
@@ -378,17 +378,17 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
         return QKeySequence::mnemonic(AnsiToUnicode(LanguageValue(f, "deutsch.lng", "menu", key)));
     };
     struct Case {
-        QKeySequence keys;
-        QMenu* menu;
+        QKeySequence Keys;
+        QMenu* Menu;
     };
     for (const Case& k : {Case{mnemonic("file"), c.FileMenu}, Case{mnemonic("help"), c.HelpMenu},
                           Case{QKeySequence(Qt::Key_F10), c.FileMenu}}) {
-        ASSERT_FALSE(k.keys.isEmpty());
-        QTest::keySequence(&w, k.keys);
-        EXPECT_TRUE(WaitUntil([&k] { return k.menu->isVisible(); }, 2000))
-            << k.keys.toString().toStdString();
-        k.menu->close();
-        ASSERT_TRUE(WaitUntil([&k] { return !k.menu->isVisible(); }, 2000));
+        ASSERT_FALSE(k.Keys.isEmpty());
+        QTest::keySequence(&w, k.Keys);
+        EXPECT_TRUE(WaitUntil([&k] { return k.Menu->isVisible(); }, 2000))
+            << k.Keys.toString().toStdString();
+        k.Menu->close();
+        ASSERT_TRUE(WaitUntil([&k] { return !k.Menu->isVisible(); }, 2000));
     }
 
     // An entry of the open menu by its letter: "Beenden" asks the program to end.
@@ -412,9 +412,9 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     QTemporaryDir dir;
     const QString memory = dir.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(SaveDataFile(memory, ImageBuilder().Add(block).Image()).Ok);
-    f.dialogs.Paths = {memory};
+    f.Dialogs.Paths = {memory};
     w.LoadDataFile();
-    f.dialogs.DialogFilters.clear();
+    f.Dialogs.DialogFilters.clear();
     w.findChild<QAction*>(QStringLiteral("mnu_series"))->trigger();
     auto* browser = w.findChild<SeriesBrowserWindow*>();
     ASSERT_NE(browser, nullptr);
@@ -427,7 +427,7 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     ASSERT_NE(exportButton, nullptr);
     ASSERT_TRUE(exportButton->isEnabled());
     QTest::keyClick(exportButton, Qt::Key_Return);
-    EXPECT_EQ(f.dialogs.DialogFilters.size(), 1U);
+    EXPECT_EQ(f.Dialogs.DialogFilters.size(), 1U);
     browser->close();
 
     // A check box keeps Enter from ticking it.
@@ -440,9 +440,9 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
 // without one, so the Load dialog's filter lists the file again.
 TEST(SaveDialogNames, ChosenFiltersExtensionIsAddedToANameWithoutOne) {
     struct Case {
-        const char* path;
-        const char* filter;
-        const char* expected;
+        const char* Path;
+        const char* Filter;
+        const char* Expected;
     };
     const QString data = QtFileFilter(QStringLiteral("Data files (*.dat)|*.dat|All files|*"));
     for (const Case& k : {
@@ -456,9 +456,9 @@ TEST(SaveDialogNames, ChosenFiltersExtensionIsAddedToANameWithoutOne) {
              Case{"/tmp/name", "All files (*)", "/tmp/name"},
              Case{"/tmp/name", "", "/tmp/name"},
          }) {
-        EXPECT_EQ(WithFilterExtension(QString::fromUtf8(k.path), QString::fromUtf8(k.filter)),
-                  QString::fromUtf8(k.expected))
-            << k.path << " " << k.filter;
+        EXPECT_EQ(WithFilterExtension(QString::fromUtf8(k.Path), QString::fromUtf8(k.Filter)),
+                  QString::fromUtf8(k.Expected))
+            << k.Path << " " << k.Filter;
     }
     // A filter in the profile-file style, as Qt shows it.
     EXPECT_EQ(
@@ -488,10 +488,10 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     WindowFixture f;
     MainWindow& w = f.Create(port);
     const QString csv = dir.filePath(QStringLiteral("export.csv"));
-    f.dialogs.Paths = {memory, csv};
+    f.Dialogs.Paths = {memory, csv};
     w.LoadDataFile();
     w.ExportCsv();
-    EXPECT_EQ(f.dialogs.Texts(),
+    EXPECT_EQ(f.Dialogs.Texts(),
               (std::vector<std::string>{LanguageValue(f, "deutsch.lng", "dialog", "load_ok"),
                                         LanguageValue(f, "deutsch.lng", "dialog", "csv_ok")}));
 
@@ -518,7 +518,7 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     EXPECT_EQ(cell(0), named("0"));
     EXPECT_EQ(cell(1), LanguageValue(f, "deutsch.lng", "csv", "sensor 4"));
     EXPECT_EQ(cell(2), named("12"));
-    EXPECT_EQ(f.dialogs.Shown.size(), 2U);
+    EXPECT_EQ(f.Dialogs.Shown.size(), 2U);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@ namespace quellon {
 namespace {
 
 struct Picture {
-    const char* name;
-    int width;
-    int height;
+    const char* Name;
+    int Width;
+    int Height;
 };
 
 void PrintTo(const Picture& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const Picture kPictures[] = {
@@ -30,14 +30,14 @@ class PictureTest : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(PictureTest, IsAValidResourceOfItsSize) {
     const Picture& p = GetParam();
-    const QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(p.name)));
+    const QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(p.Name)));
     ASSERT_TRUE(renderer.isValid());
-    EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, p.width, p.height));
-    EXPECT_EQ(renderer.defaultSize(), QSize(p.width, p.height));
+    EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, p.Width, p.Height));
+    EXPECT_EQ(renderer.defaultSize(), QSize(p.Width, p.Height));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PictureTest, ::testing::ValuesIn(kPictures),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.Name); });
 
 }  // namespace
 }  // namespace quellon

@@ -72,8 +72,8 @@ std::optional<qreal> AxisMoment(const std::string& date, const std::string& time
 // The points of each plotted line, its segments joined in order, and how many
 // segments it was drawn in.
 struct DrawnLine {
-    QList<QPointF> points;
-    int segments = 0;
+    QList<QPointF> Points;
+    int Segments = 0;
 };
 
 std::map<int, DrawnLine> DrawnLines(const QChart& chart) {
@@ -81,8 +81,8 @@ std::map<int, DrawnLine> DrawnLines(const QChart& chart) {
     for (QAbstractSeries* s : chart.series()) {
         auto* segment = qobject_cast<QLineSeries*>(s);
         DrawnLine& line = lines[segment->property("plotLine").toInt()];
-        line.points += segment->points();
-        ++line.segments;
+        line.Points += segment->points();
+        ++line.Segments;
     }
     return lines;
 }
@@ -138,9 +138,9 @@ void ExpectPlotShowsSection(const QChart& chart, const std::string& section, cha
     const std::vector<std::string>& titles = lines[title];
     const std::size_t columns = titles.size() - 4;
     struct Expected {
-        std::vector<std::pair<qreal, std::string>> points;  // moment and cell
-        int segments = 0;
-        bool inGap = true;
+        std::vector<std::pair<qreal, std::string>> Points;  // moment and cell
+        int Segments = 0;
+        bool InGap = true;
     };
     std::vector<Expected> expected(columns);
     qreal x = 0;
@@ -153,12 +153,12 @@ void ExpectPlotShowsSection(const QChart& chart, const std::string& section, cha
             const std::string& cell = cells[4 + c];
             const bool invalidFlow = titles[4 + c] == speedTitle && cells[3 + c] == kBelow;
             if (cell == kBelow || cell == kAbove || invalidFlow) {
-                e.inGap = true;
+                e.InGap = true;
                 continue;
             }
-            e.points.emplace_back(x, cell);
-            e.segments += e.inGap ? 1 : 0;
-            e.inGap = false;
+            e.Points.emplace_back(x, cell);
+            e.Segments += e.InGap ? 1 : 0;
+            e.InGap = false;
         }
     }
     const std::map<int, DrawnLine> drawn = DrawnLines(chart);
@@ -167,24 +167,24 @@ void ExpectPlotShowsSection(const QChart& chart, const std::string& section, cha
         SCOPED_TRACE("column " + titles[4 + c]);
         const DrawnLine& line = drawn.at(static_cast<int>(c));
         const Expected& e = expected[c];
-        ASSERT_EQ(static_cast<std::size_t>(line.points.size()), e.points.size());
-        EXPECT_EQ(line.segments, std::max(e.segments, 1));
-        for (std::size_t i = 0; i < e.points.size(); ++i) {
-            const QPointF& p = line.points[static_cast<qsizetype>(i)];
-            EXPECT_EQ(p.x(), e.points[i].first) << "point " << i;
-            EXPECT_EQ(FixedThreeDecimals(p.y(), separator), e.points[i].second) << "point " << i;
+        ASSERT_EQ(static_cast<std::size_t>(line.Points.size()), e.Points.size());
+        EXPECT_EQ(line.Segments, std::max(e.Segments, 1));
+        for (std::size_t i = 0; i < e.Points.size(); ++i) {
+            const QPointF& p = line.Points[static_cast<qsizetype>(i)];
+            EXPECT_EQ(p.x(), e.Points[i].first) << "point " << i;
+            EXPECT_EQ(FixedThreeDecimals(p.y(), separator), e.Points[i].second) << "point " << i;
         }
     }
 }
 
 struct UnitCase {
-    const char* name;
-    UnitChoice units;
-    char separator;
+    const char* Name;
+    UnitChoice Units;
+    char Separator;
 };
 
 void PrintTo(const UnitCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class SeriesBrowserNumbers : public ::testing::TestWithParam<UnitCase> {};
@@ -194,15 +194,15 @@ TEST_P(SeriesBrowserNumbers, TableAndPlotShowWhatTheCsvExportWritesForEachSeries
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     const QString language = ShippedLanguage("english.lng");
-    SeriesBrowserWindow browser({&ini, &dialogs, [&u] { return u.separator; }}, nullptr);
-    browser.SetUnits(u.units);
+    SeriesBrowserWindow browser({&ini, &dialogs, [&u] { return u.Separator; }}, nullptr);
+    browser.SetUnits(u.Units);
     browser.SetLanguage(language);
     const DeviceImageArray image = SeriesImage();
     browser.SetImage(image, StandardFlowSensorTables());
 
     CsvExportOptions options;
-    options.Units = u.units;
-    options.DecimalSeparator = u.separator;
+    options.Units = u.Units;
+    options.DecimalSeparator = u.Separator;
     const LanguageTexts texts(ini, language);
     const std::vector<std::string> sections = CsvSections(BuildCsv(image, options, texts));
     ASSERT_EQ(static_cast<int>(sections.size()), kSeriesImageSeries);
@@ -215,7 +215,7 @@ TEST_P(SeriesBrowserNumbers, TableAndPlotShowWhatTheCsvExportWritesForEachSeries
         ExpectRowShowsSection(*browser.Table(), n - 1, section);
         browser.SelectSeries(n);
         EXPECT_EQ(browser.SelectedSeries(), n);
-        ExpectPlotShowsSection(*browser.ChartView()->chart(), section, u.separator, speedTitle);
+        ExpectPlotShowsSection(*browser.ChartView()->chart(), section, u.Separator, speedTitle);
     }
     EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
 }
@@ -420,40 +420,40 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
 class SeriesBrowserInWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = &f.Create(port);
-        entry = window->findChild<QAction*>(QStringLiteral("mnu_series"));
-        ASSERT_NE(entry, nullptr);
+        window_ = &f_.Create(port_);
+        entry_ = window_->findChild<QAction*>(QStringLiteral("mnu_series"));
+        ASSERT_NE(entry_, nullptr);
     }
 
     void Load(const DeviceImageArray& image) {
-        const QString path = dir.filePath(QStringLiteral("memory.dat"));
+        const QString path = dir_.filePath(QStringLiteral("memory.dat"));
         ASSERT_TRUE(SaveDataFile(path, image).Ok);
-        f.dialogs.Paths.emplace_back(path);
-        window->LoadDataFile();
+        f_.Dialogs.Paths.emplace_back(path);
+        window_->LoadDataFile();
     }
 
     SeriesBrowserWindow* Open() {
-        entry->trigger();
-        return window->findChild<SeriesBrowserWindow*>();
+        entry_->trigger();
+        return window_->findChild<SeriesBrowserWindow*>();
     }
 
-    FakeInstrumentPort port;  // outlives the window, whose session closes it
-    WindowFixture f;
-    QTemporaryDir dir;
-    MainWindow* window = nullptr;
-    QAction* entry = nullptr;
+    FakeInstrumentPort port_;  // outlives the window, whose session closes it
+    WindowFixture f_;
+    QTemporaryDir dir_;
+    MainWindow* window_ = nullptr;
+    QAction* entry_ = nullptr;
 };
 
 TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewData) {
-    const MainWindowControls& c = window->Controls();
+    const MainWindowControls& c = window_->Controls();
     const QList<QAction*> fileMenu = c.FileMenu->actions();
-    EXPECT_EQ(fileMenu.indexOf(entry), fileMenu.indexOf(c.CsvExportEntry) + 1);
-    EXPECT_FALSE(entry->isEnabled());
-    EXPECT_EQ(UnicodeToAnsi(entry->text()),
-              ReadIniStringQuietly(f.ProgramFolder() + "/language/deutsch.lng", "menu", "series"));
+    EXPECT_EQ(fileMenu.indexOf(entry_), fileMenu.indexOf(c.CsvExportEntry) + 1);
+    EXPECT_FALSE(entry_->isEnabled());
+    EXPECT_EQ(UnicodeToAnsi(entry_->text()),
+              ReadIniStringQuietly(f_.ProgramFolder() + "/language/deutsch.lng", "menu", "series"));
 
     Load(SeriesImage());
-    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry_->isEnabled());
     SeriesBrowserWindow* browser = Open();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
@@ -463,14 +463,14 @@ TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewDat
 
     // A supervisor tick while the file dialog is open enables the commands
     // again before the file is read: the browser must not wait for that.
-    f.dialogs.WhileFileDialogOpen = [this] { RunTick(*window); };
+    f_.Dialogs.WhileFileDialogOpen = [this] { RunTick(*window_); };
     browser->SelectSeries(3);
     Load(ImageBuilder().Add(FlowPt1000Block()).Image());
-    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry_->isEnabled());
     ASSERT_EQ(browser->Table()->rowCount(), 1);
     EXPECT_EQ(Cell(*browser->Table(), 0, 1), "Heizraum K\xE4lte");
     EXPECT_EQ(browser->SelectedSeries(), 1);
-    EXPECT_EQ(DrawnLines(*browser->ChartView()->chart()).at(2).points.size(), 3);  // Pt1000
+    EXPECT_EQ(DrawnLines(*browser->ChartView()->chart()).at(2).Points.size(), 3);  // Pt1000
 
     // Closed, it still follows; reopened, it shows the image held now.
     browser->close();
@@ -480,12 +480,12 @@ TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewDat
     ASSERT_EQ(browser->Table()->rowCount(), static_cast<int>(WholeSeriesCases().size()));
     EXPECT_EQ(Cell(*browser->Table(), 0, 1), "Gap in flow");
     const std::string loaded =
-        ReadIniStringQuietly(window->State().LanguageFilePath, "dialog", "load_ok").value_or("?");
-    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>(3, loaded));
+        ReadIniStringQuietly(window_->State().LanguageFilePath, "dialog", "load_ok").value_or("?");
+    EXPECT_EQ(f_.Dialogs.Texts(), std::vector<std::string>(3, loaded));
 }
 
 TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
-    const MainWindowControls& c = window->Controls();
+    const MainWindowControls& c = window_->Controls();
     Load(SeriesImage());
     SeriesBrowserWindow* browser = Open();
     ASSERT_NE(browser, nullptr);
@@ -498,7 +498,7 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
     c.LanguageButtons[1]->click();
     EXPECT_EQ(browser->windowTitle(), english("system", "series_title"));
     EXPECT_EQ(browser->Table()->horizontalHeaderItem(1)->text(), english("system", "ser_point"));
-    EXPECT_EQ(entry->text(), english("menu", "series"));
+    EXPECT_EQ(entry_->text(), english("menu", "series"));
     EXPECT_TRUE(browser->Table()->item(0, 5)->text().startsWith(english("csv", "fluss")));
     const auto timeAxisTitle = [browser] {
         return browser->ChartView()->chart()->axes(Qt::Horizontal).front()->titleText();
@@ -534,10 +534,10 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
 
 TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) {
     Load(SeriesImage());
-    window->show();
+    window_->show();
     SeriesBrowserWindow* browser = Open();
     ASSERT_NE(browser, nullptr);
-    const QRect available = window->screen()->availableGeometry();
+    const QRect available = window_->screen()->availableGeometry();
     EXPECT_TRUE(available.contains(browser->frameGeometry())) << available.width();
     std::vector<std::string> controls = {"SeriesTable", "ser_reset", "ser_save_plot", "ser_export",
                                          "SeriesStatistics"};
@@ -558,7 +558,7 @@ TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) 
         QCoreApplication::sendEvent(browser->focusWidget(), &tab);
         visited.push_back(browser->focusWidget()->objectName().toStdString());
     }
-    controls.push_back("SeriesTable");
+    controls.emplace_back("SeriesTable");
     EXPECT_EQ(visited, controls);
 }
 
@@ -568,51 +568,51 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     ASSERT_NE(browser, nullptr);
     browser->resize(1000, 600);
     browser->SelectSeries(4);
-    const std::size_t before = f.dialogs.Shown.size();
+    const std::size_t before = f_.Dialogs.Shown.size();
 
-    const QString csv = dir.filePath(QStringLiteral("series4.csv"));
-    f.dialogs.Paths.emplace_back(csv);
+    const QString csv = dir_.filePath(QStringLiteral("series4.csv"));
+    f_.Dialogs.Paths.emplace_back(csv);
     browser->ExportSelectedSeries();
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     CsvExportOptions options;
-    options.Units = {window->Controls().FlowUnitList->currentIndex(),
-                     window->Controls().TemperatureUnitList->currentIndex(),
-                     window->Controls().SpeedUnitList->currentIndex(),
-                     window->Controls().PressureUnitList->currentIndex()};
+    options.Units = {window_->Controls().FlowUnitList->currentIndex(),
+                     window_->Controls().TemperatureUnitList->currentIndex(),
+                     window_->Controls().SpeedUnitList->currentIndex(),
+                     window_->Controls().PressureUnitList->currentIndex()};
     options.DecimalSeparator = AnsiDecimalSeparator(QLocale::system().decimalPoint());
     ScriptedDialogs quiet;
     const IniAccess ini(quiet);
-    const LanguageTexts texts(ini, window->State().LanguageFilePath);
+    const LanguageTexts texts(ini, window_->State().LanguageFilePath);
     EXPECT_EQ(written.readAll().toStdString(),
               CsvSections(BuildCsv(SeriesImage(), options, texts))[3]);
 
     for (const char* name : {"plot.png", "plot.svg"}) {
-        f.dialogs.Paths.emplace_back(dir.filePath(QLatin1String(name)));
+        f_.Dialogs.Paths.emplace_back(dir_.filePath(QLatin1String(name)));
         browser->SavePlot();
     }
-    const QImage png(dir.filePath(QStringLiteral("plot.png")));
+    const QImage png(dir_.filePath(QStringLiteral("plot.png")));
     EXPECT_EQ(png.size(), browser->ChartView()->size());
-    QFile svg(dir.filePath(QStringLiteral("plot.svg")));
+    QFile svg(dir_.filePath(QStringLiteral("plot.svg")));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));
 
     // An existing file is replaced only when the user says yes.
-    f.dialogs.Paths.emplace_back(csv);
-    f.dialogs.Answers.push_back(UserDialogs::Answer::No);
+    f_.Dialogs.Paths.emplace_back(csv);
+    f_.Dialogs.Answers.push_back(UserDialogs::Answer::No);
     written.close();
     ASSERT_TRUE(QFile::resize(csv, 0));
     browser->ExportSelectedSeries();
     EXPECT_EQ(QFileInfo(csv).size(), 0);
 
-    const std::vector<std::string> texts_shown = f.dialogs.Texts();
-    ASSERT_EQ(texts_shown.size(), before + 4);
+    const std::vector<std::string> textsShown = f_.Dialogs.Texts();
+    ASSERT_EQ(textsShown.size(), before + 4);
     const auto dialogText = [this](const char* key) {
-        return ReadIniStringQuietly(window->State().LanguageFilePath, "dialog", key).value_or("?");
+        return ReadIniStringQuietly(window_->State().LanguageFilePath, "dialog", key).value_or("?");
     };
-    EXPECT_EQ(texts_shown[before], dialogText("csv_ok"));
-    EXPECT_EQ(texts_shown[before + 1], dialogText("plot_ok"));
-    EXPECT_EQ(texts_shown[before + 3], dialogText("file_exist"));
+    EXPECT_EQ(textsShown[before], dialogText("csv_ok"));
+    EXPECT_EQ(textsShown[before + 1], dialogText("plot_ok"));
+    EXPECT_EQ(textsShown[before + 3], dialogText("file_exist"));
 }
 
 }  // namespace

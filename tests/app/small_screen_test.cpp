@@ -48,10 +48,10 @@ TEST(SmallScreen, TheWindowLiesOnTheScreenAndScrollsWhatDoesNotFit) {
 // room left by the frame; centred, and never off the screen's edges.
 TEST(SmallScreen, FittedGeometryKeepsTheWholeWindowOnTheAvailableArea) {
     struct Case {
-        QSize designed;
-        QMargins frame;
-        QRect available;
-        QRect expected;
+        QSize Designed;
+        QMargins Frame;
+        QRect Available;
+        QRect Expected;
     };
     for (const Case& k : {
              Case{{600, 400}, {}, {0, 0, 1000, 800}, {200, 200, 600, 400}},
@@ -60,8 +60,8 @@ TEST(SmallScreen, FittedGeometryKeepsTheWholeWindowOnTheAvailableArea) {
              Case{{933, 300}, {}, {100, 50, 800, 500}, {100, 150, 800, 300}},
              Case{{400, 300}, {}, {-1600, 0, 800, 500}, {-1400, 100, 400, 300}},
          }) {
-        EXPECT_EQ(FittedGeometry(k.designed, k.frame, k.available), k.expected)
-            << k.designed.width() << "x" << k.designed.height();
+        EXPECT_EQ(FittedGeometry(k.Designed, k.Frame, k.Available), k.Expected)
+            << k.Designed.width() << "x" << k.Designed.height();
     }
 }
 

@@ -49,10 +49,10 @@ FakeUsbSerialDevice Adapter(int tty, std::optional<std::string> product = "Hydri
 }
 
 struct DiscoveryCase {
-    const char* name;
-    FakeSysfsTree tree;
-    bool portOpens;
-    int expectedPort;
+    const char* Name;
+    FakeSysfsTree Tree;
+    bool PortOpens;
+    int ExpectedPort;
 };
 
 TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
@@ -73,34 +73,34 @@ TEST(Supervisor, EachDiscoveryCaseSetsPortStatusColourAndInstrumentClock) {
         {"port that cannot be opened", {true, {Adapter(0)}}, false, 0},
     };
     for (const DiscoveryCase& k : cases) {
-        SCOPED_TRACE(k.name);
+        SCOPED_TRACE(k.Name);
         FakeInstrumentPort port = AnsweringInstrument();
-        WindowFixture f(k.tree);
-        if (!k.portOpens) {
+        WindowFixture f(k.Tree);
+        if (!k.PortOpens) {
             port.Unopenable.insert(QStringLiteral("COM1"));
         }
         MainWindow& w = f.Create(port);
         RunTick(w);
-        EXPECT_EQ(w.Session().State().ComPortNumber, k.expectedPort);
+        EXPECT_EQ(w.Session().State().ComPortNumber, k.ExpectedPort);
         const std::string status = Status(w);
-        if (k.expectedPort > 0) {
+        if (k.ExpectedPort > 0) {
             EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
             EXPECT_NE(
-                status.find(Lang(f, "usb", "virtual_port") + "  " + std::to_string(k.expectedPort)),
+                status.find(Lang(f, "usb", "virtual_port") + "  " + std::to_string(k.ExpectedPort)),
                 std::string::npos);
             EXPECT_EQ(TextOf(w, "TXT_TIME1"), "12:30:45");
             EXPECT_EQ(TextOf(w, "TXT_DATE1"), "07.09.2012");
             EXPECT_FALSE(port.IsOpen());
-            EXPECT_EQ(port.Opened.back(), QStringLiteral("COM%1").arg(k.expectedPort));
+            EXPECT_EQ(port.Opened.back(), QStringLiteral("COM%1").arg(k.ExpectedPort));
         } else {
             EXPECT_EQ(StatusColour(w), QColor(255, 0, 0));
             EXPECT_NE(status.find(Lang(f, "usb", "no_connect")), std::string::npos);
             EXPECT_TRUE(TextOf(w, "TXT_TIME1").empty());
         }
-        if (!k.portOpens) {
+        if (!k.PortOpens) {
             EXPECT_NE(status.find("Permission denied"), std::string::npos);
         }
-        EXPECT_TRUE(f.dialogs.Shown.empty());
+        EXPECT_TRUE(f.Dialogs.Shown.empty());
     }
 }
 
@@ -144,8 +144,8 @@ TEST(Supervisor, PortOfAnEarlierTickIsTriedWhenOnlyAnotherDeviceIsListed) {
     RunTick(w);
     ASSERT_EQ(w.Session().State().ComPortNumber, 1);
 
-    ASSERT_TRUE(f.sysfs.RemoveDevice(0));
-    ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0, "USB-Serial Controller")));
+    ASSERT_TRUE(f.Sysfs.RemoveDevice(0));
+    ASSERT_TRUE(f.Sysfs.AddDevice(Adapter(0, "USB-Serial Controller")));
     RunTick(w);
     EXPECT_EQ(w.Session().State().ComPortNumber, 1);
     EXPECT_EQ(StatusColour(w), QColor(0, 255, 0));
@@ -190,7 +190,7 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     EXPECT_EQ(UnicodeToAnsi(w.Controls().ReadWaitingLabel->text()),
               Lang(f, "system", "lab_waiting"));
 
-    ASSERT_TRUE(f.sysfs.AddDevice(Adapter(0)));
+    ASSERT_TRUE(f.Sysfs.AddDevice(Adapter(0)));
     RunTick(w);
     EXPECT_FALSE(w.Controls().ReadWaitingLabel->isVisibleTo(&w));
     EXPECT_FALSE(w.Controls().StopReadButton->isVisibleTo(&w));
@@ -206,8 +206,8 @@ TEST(Supervisor, RequestsWaitForTheInstrumentAndRunClockFirst) {
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_TRUE(w.State().UnsavedData);
-    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.Shown[0].Text, Lang(f, "dialog", "read_ok"));
+    ASSERT_EQ(f.Dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown[0].Text, Lang(f, "dialog", "read_ok"));
     EXPECT_TRUE(w.Controls().CsvExportButton->isEnabled());
 }
 
@@ -231,7 +231,7 @@ TEST(Supervisor, SetDeviceClockWritesThePcClockAsShown) {
     EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
     EXPECT_FALSE(w.Controls().FineProgressBar->isVisibleTo(&w));
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_TRUE(f.dialogs.Shown.empty());
+    EXPECT_TRUE(f.Dialogs.Shown.empty());
 }
 
 TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
@@ -248,11 +248,11 @@ TEST(Supervisor, RefusedTimeWriteShowsTheErrorAndWritesNoDate) {
         timeWrites += (r.Command == 'p' && r.Reg == 5) ? 1 : 0;
     }
     EXPECT_EQ(timeWrites, 5);
-    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.Shown[0].Text,
+    ASSERT_EQ(f.Dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown[0].Text,
               Lang(f, "dialog", "con_error") + "\r\n\r\n" + Lang(f, "dialog", "con_refused"));
-    EXPECT_EQ(f.dialogs.Shown[0].Title, Lang(f, "dialog", "con_error_header"));
-    EXPECT_EQ(f.dialogs.Shown[0].Icon, UserDialogs::Icon::Critical);
+    EXPECT_EQ(f.Dialogs.Shown[0].Title, Lang(f, "dialog", "con_error_header"));
+    EXPECT_EQ(f.Dialogs.Shown[0].Icon, UserDialogs::Icon::Critical);
     EXPECT_FALSE(w.Session().State().SetTimeRequested);
     EXPECT_TRUE(port.IsOpen());  // left for the next tick to close
 }
@@ -270,8 +270,8 @@ TEST(Supervisor, ReadThatBreaksOffKeepsTheImageAndTheFlags) {
     w.Session().RequestRead();
     RunTick(w);
 
-    ASSERT_EQ(f.dialogs.Shown.size(), 1U);
-    EXPECT_EQ(f.dialogs.Shown[0].Text,
+    ASSERT_EQ(f.Dialogs.Shown.size(), 1U);
+    EXPECT_EQ(f.Dialogs.Shown[0].Text,
               Lang(f, "dialog", "con_error") + "\r\n\r\n" + Lang(f, "dialog", "con_no_answer"));
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_FALSE(w.State().UnsavedData);
@@ -291,7 +291,7 @@ TEST(Supervisor, ClosingConfirmedDuringAReadStopsTheSupervisor) {
     w.show();
     w.State().UnsavedData = true;
     w.Session().RequestRead();
-    f.dialogs.Answers = {UserDialogs::Answer::Ok};  // leave despite the unsaved data
+    f.Dialogs.Answers = {UserDialogs::Answer::Ok};  // leave despite the unsaved data
     // Delivered while the read waits for its first answer.
     QTimer::singleShot(0, &w, [&w] { w.close(); });
     RunTick(w);
@@ -314,15 +314,15 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
 
     w.Session().Tick();
     ASSERT_TRUE(w.Session().TickRunning());
-    f.dialogs.Paths = {file};
+    f.Dialogs.Paths = {file};
     w.Controls().SaveButton->click();
-    f.dialogs.Paths = {file};
+    f.Dialogs.Paths = {file};
     w.Controls().LoadButton->click();
     EXPECT_TRUE(w.Session().TickRunning());
     EXPECT_FALSE(w.SupervisorTimer().isActive()) << "a running tick's timer was started";
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 10000));
 
-    EXPECT_EQ(f.dialogs.Texts(), (std::vector<std::string>{Lang(f, "dialog", "save_ok"),
+    EXPECT_EQ(f.Dialogs.Texts(), (std::vector<std::string>{Lang(f, "dialog", "save_ok"),
                                                            Lang(f, "dialog", "load_ok")}));
     ASSERT_EQ(port.Requests.size(), 2U) << "one tick: the two clock polls, nothing more";
     EXPECT_EQ(port.Requests[0].Reg, 5);
@@ -331,7 +331,7 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
 
     // With the supervisor stopped, a save leaves it stopped.
     w.SupervisorTimer().stop();
-    f.dialogs.Paths = {files.filePath(QStringLiteral("stopped.dat"))};
+    f.Dialogs.Paths = {files.filePath(QStringLiteral("stopped.dat"))};
     w.Controls().SaveButton->click();
     EXPECT_FALSE(w.SupervisorTimer().isActive());
 }

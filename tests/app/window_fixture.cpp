@@ -31,12 +31,12 @@ void CopyInstallation(const QString& to) {
 }  // namespace
 
 WindowFixture::WindowFixture(const FakeSysfsTree& tree)
-    : sysfs(tree), adapters(sysfs.SysfsRoot(), sysfs.DeviceDir()) {
+    : Sysfs(tree), Adapters(Sysfs.SysfsRoot(), Sysfs.DeviceDir()) {
     CopyInstallation(folder_.path());
 }
 
 void WindowFixture::SetSetting(const char* section, const char* key, const std::string& value) {
-    IniAccess(dialogs).WriteIniString(SettingsFile(), section, key, value);
+    IniAccess(Dialogs).WriteIniString(SettingsFile(), section, key, value);
 }
 
 std::string WindowFixture::Setting(const char* section, const char* key) const {
@@ -46,10 +46,10 @@ std::string WindowFixture::Setting(const char* section, const char* key) const {
 MainWindow& WindowFixture::Create(SerialPortControl& port) {
     MainWindowServices services;
     services.ProgramFolder = folder_.path();
-    services.Dialogs = &dialogs;
-    services.Adapters = &adapters;
+    services.Dialogs = &Dialogs;
+    services.Adapters = &Adapters;
     services.SerialPort = std::make_unique<LentPort>(port);
-    services.Clock = [this] { return now; };
+    services.Clock = [this] { return Now; };
     window_.reset();  // a window before gives its session's port back first
     window_ = std::make_unique<MainWindow>(std::move(services));
     window_->SetProgramEnd([] {});

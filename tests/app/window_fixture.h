@@ -33,10 +33,10 @@ public:
     MainWindow& Create(SerialPortControl& port);
     MainWindow& Window() { return *window_; }
 
-    ScriptedDialogs dialogs;
-    FakeSysfs sysfs;
-    UsbAdapterLayer adapters;
-    QDateTime now{QDate(2012, 3, 3), QTime(7, 5, 9)};
+    ScriptedDialogs Dialogs;
+    FakeSysfs Sysfs;
+    UsbAdapterLayer Adapters;
+    QDateTime Now{QDate(2012, 3, 3), QTime(7, 5, 9)};
 
 private:
     QTemporaryDir folder_;

@@ -9,10 +9,10 @@ namespace {
 TEST(WindowPlacement, ASecondWindowGoesBesideItsOwnerFullyOnTheScreenAndSmallerWhereNeeded) {
     const QMargins frame(2, 24, 2, 2);
     struct Case {
-        const char* name;
-        QRect available, owner;
-        QSize wanted;
-        QRect placed;
+        const char* Name;
+        QRect Available, Owner;
+        QSize Wanted;
+        QRect Placed;
     };
     const Case cases[] = {
         {"room on the right", QRect(0, 0, 3000, 1200), QRect(100, 100, 1000, 700), QSize(1280, 640),
@@ -27,9 +27,9 @@ TEST(WindowPlacement, ASecondWindowGoesBesideItsOwnerFullyOnTheScreenAndSmallerW
          QSize(1280, 640), QRect(0, 30, 800, 570)},
     };
     for (const Case& c : cases) {
-        const QRect placed = PlaceBeside(c.owner, c.wanted, frame, c.available);
-        EXPECT_EQ(placed, c.placed) << c.name;
-        EXPECT_TRUE(c.available.contains(placed)) << c.name;
+        const QRect placed = PlaceBeside(c.Owner, c.Wanted, frame, c.Available);
+        EXPECT_EQ(placed, c.Placed) << c.Name;
+        EXPECT_TRUE(c.Available.contains(placed)) << c.Name;
     }
 }
 

@@ -67,26 +67,26 @@ std::string Lang(const WindowFixture& f, const char* key) {
 class WindowWithSimulator : public ::testing::Test {
 protected:
     void StartWith(const QStringList& simArguments) {
-        ASSERT_TRUE(sim.Start(simArguments)) << sim.Error().toStdString();
-        f.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim.DevicePath()));
-        f.Create(port);
+        ASSERT_TRUE(sim_.Start(simArguments)) << sim_.Error().toStdString();
+        f_.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim_.DevicePath()));
+        f_.Create(port_);
     }
 
     // The port outlives the window, whose session closes it at the end.
-    QtSerialPortControl port;
-    SimProcess sim;
-    WindowFixture f;
+    QtSerialPortControl port_;
+    SimProcess sim_;
+    WindowFixture f_;
 };
 
 TEST_F(WindowWithSimulator, ConnectsShowsTheClockAndSetsIt) {
     StartWith({});
-    MainWindow& w = f.Window();
+    MainWindow& w = f_.Window();
     RunTick(w);
     EXPECT_EQ(w.Session().State().ComPortNumber, 1);
     EXPECT_EQ(TextOf(w, "TXT_TIME1").size(), 8U);
     EXPECT_EQ(TextOf(w, "TXT_DATE1").size(), 10U);
-    EXPECT_NE(TextOf(w, "LAB_USB_INFO").find(UnicodeToAnsi(sim.DevicePath())), std::string::npos);
-    EXPECT_FALSE(port.IsOpen());
+    EXPECT_NE(TextOf(w, "LAB_USB_INFO").find(UnicodeToAnsi(sim_.DevicePath())), std::string::npos);
+    EXPECT_FALSE(port_.IsOpen());
 
     w.Controls().SetClockButton->click();
     RunTick(w);
@@ -95,7 +95,7 @@ TEST_F(WindowWithSimulator, ConnectsShowsTheClockAndSetsIt) {
     const std::string time = TextOf(w, "TXT_TIME1");
     EXPECT_TRUE(time == "07:05:09" || time == "07:05:10" || time == "07:05:11") << time;
     EXPECT_EQ(TextOf(w, "TXT_DATE1"), "03.03.2012");
-    EXPECT_TRUE(f.dialogs.Shown.empty());
+    EXPECT_TRUE(f_.Dialogs.Shown.empty());
 }
 
 TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
@@ -103,34 +103,34 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
     StartWith({QStringLiteral("--bad-crc"), QStringLiteral("7"), memoryFile});
-    MainWindow& w = f.Window();
+    MainWindow& w = f_.Window();
 
     w.Controls().ReadButton->click();
     RunTick(w);
-    ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
+    ASSERT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_ok")});
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().UnsavedData);
 
     const QString saved = files.filePath(QStringLiteral("saved.dat"));
-    f.dialogs.Paths = {saved};
+    f_.Dialogs.Paths = {saved};
     w.Controls().SaveButton->click();
     EXPECT_EQ(ReadAll(saved), DemoMemory());
     EXPECT_FALSE(w.State().UnsavedData);
-    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "save_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "save_ok"));
 
     QtSerialPortControl otherPort;
     WindowFixture other;
     MainWindow& second = other.Create(otherPort);
-    other.dialogs.Paths = {saved};
+    other.Dialogs.Paths = {saved};
     second.Controls().LoadButton->click();
     EXPECT_EQ(ImageBytes(second), DemoMemory());
     EXPECT_TRUE(second.State().DataPresent);
     EXPECT_FALSE(second.State().UnsavedData);
 
     const QString csv = files.filePath(QStringLiteral("export.csv"));
-    other.dialogs.Paths = {csv};
+    other.Dialogs.Paths = {csv};
     second.Controls().CsvExportEntry->trigger();
-    EXPECT_EQ(other.dialogs.Texts().back(), Lang(other, "csv_ok"));
+    EXPECT_EQ(other.Dialogs.Texts().back(), Lang(other, "csv_ok"));
     const QByteArray exported = ReadAll(csv);
     EXPECT_TRUE(exported.startsWith("\" \";\" \";\" \";\"")) << exported.left(40).toStdString();
     EXPECT_GT(exported.count("\r\n"), 20);
@@ -143,7 +143,7 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
     const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
     StartWith({QStringLiteral("--line-baud"), QStringLiteral("115200"), memoryFile});
-    MainWindow& w = f.Window();
+    MainWindow& w = f_.Window();
     const MainWindowControls& c = w.Controls();
     w.show();
 
@@ -152,20 +152,20 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
     ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 5000));
     c.StopReadButton->click();
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
-    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
+    EXPECT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_stopped")});
 
     RunTick(w);
     EXPECT_EQ(w.Session().State().ComPortNumber, 1);
     EXPECT_EQ(TextOf(w, "TXT_TIME1").size(), 8U);
 
     std::vector<std::pair<int, int>> barsAtMessage;
-    f.dialogs.WhileShown = [&c, &barsAtMessage](const ScriptedDialogs::Box&) {
+    f_.Dialogs.WhileShown = [&c, &barsAtMessage](const ScriptedDialogs::Box&) {
         barsAtMessage.emplace_back(c.FineProgressBar->value() - c.FineProgressBar->maximum(),
                                    c.CoarseProgressBar->value() - c.CoarseProgressBar->maximum());
     };
     c.ReadButton->click();
     RunTick(w);
-    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "read_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
     EXPECT_EQ(barsAtMessage, (std::vector<std::pair<int, int>>{{0, 0}})) << "full bars";
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().UnsavedData);
@@ -179,23 +179,24 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
     StartWith({memoryFile});
-    MainWindow& w = f.Window();
+    MainWindow& w = f_.Window();
 
     w.Controls().ReadButton->click();
     RunTick(w);
-    ASSERT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_ok")});
+    ASSERT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_ok")});
     const QStringList archived = DataHome::Archived(home.path());
     ASSERT_EQ(archived, QStringList{QStringLiteral("2012-03-03T07-05-09.dat")});
 
     // Giving up the read: the question says that it is kept.
-    f.dialogs.Answers = {UserDialogs::Answer::No};
+    f_.Dialogs.Answers = {UserDialogs::Answer::No};
     w.Controls().ReadButton->click();
-    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "not_saved 1") + "\r\n" + Lang(f, "not_saved 4") +
-                                            "\r\n" + Lang(f, "not_saved 3"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "not_saved 1") + "\r\n" +
+                                             Lang(f_, "not_saved 4") + "\r\n" +
+                                             Lang(f_, "not_saved 3"));
 
     // Other data, then the archived read chosen from the list.
     w.State().DeviceImage.fill(0x5A);
-    QAction* entry = w.Controls().FileMenu->findChild<QAction*>(QStringLiteral("mnu_reads"));
+    auto* entry = w.Controls().FileMenu->findChild<QAction*>(QStringLiteral("mnu_reads"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
@@ -207,26 +208,26 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     std::copy_n(DemoMemory().constData(), 65536, demo.begin());
     EXPECT_EQ(list->Table()->item(0, 1)->text().toInt(), static_cast<int>(ListSeries(demo).size()));
     EXPECT_FALSE(list->Table()->item(0, 3)->text().isEmpty());
-    f.dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
+    f_.Dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
     list->findChild<QPushButton*>(QStringLiteral("reads_load"))->click();
-    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "load_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "load_ok"));
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().DataPresent);
     EXPECT_FALSE(w.State().UnsavedData);
 
     const QString csv = files.filePath(QStringLiteral("export.csv"));
-    f.dialogs.Paths = {csv};
+    f_.Dialogs.Paths = {csv};
     w.Controls().CsvExportEntry->trigger();
-    EXPECT_EQ(f.dialogs.Texts().back(), Lang(f, "csv_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "csv_ok"));
     EXPECT_GT(ReadAll(csv).count("\r\n"), 20);
     EXPECT_EQ(DataHome::Archived(home.path()), archived);
 }
 
 struct ArchiveCase {
-    const char* name;
-    const char* setting;    // of "archive"
-    bool blockedFolder;     // a file stands where the data folder should be
-    const char* extraText;  // key of the text after "read_ok", or none
+    const char* Name;
+    const char* Setting;    // of "archive"
+    bool BlockedFolder;     // a file stands where the data folder should be
+    const char* ExtraText;  // key of the text after "read_ok", or none
 };
 
 // Without a copy in the archive the read is as good, and the messages say so.
@@ -238,40 +239,40 @@ TEST_F(WindowWithSimulator, AReadWithoutACopyInTheArchive) {
     QTemporaryDir files;
     const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
     ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
-    ASSERT_TRUE(sim.Start({memoryFile})) << sim.Error().toStdString();
+    ASSERT_TRUE(sim_.Start({memoryFile})) << sim_.Error().toStdString();
     for (const ArchiveCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         QTemporaryDir home;
         const QString dataHome = home.filePath(QStringLiteral("share"));
-        if (c.blockedFolder) {
+        if (c.BlockedFolder) {
             ASSERT_TRUE(WriteAll(dataHome, "a file"));
         }
         const DataHome pointed(dataHome);
         QtSerialPortControl ownPort;
         WindowFixture own;
-        own.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim.DevicePath()));
-        own.SetSetting("SYSTEM", "archive", c.setting);
+        own.SetSetting("SYSTEM", "port", UnicodeToAnsi(sim_.DevicePath()));
+        own.SetSetting("SYSTEM", "archive", c.Setting);
         MainWindow& w = own.Create(ownPort);
         w.Controls().ReadButton->click();
         RunTick(w);
-        ASSERT_EQ(own.dialogs.Shown.size(), 1U);
-        const std::string& text = own.dialogs.Shown.front().Text;
-        if (c.extraText == nullptr) {
+        ASSERT_EQ(own.Dialogs.Shown.size(), 1U);
+        const std::string& text = own.Dialogs.Shown.front().Text;
+        if (c.ExtraText == nullptr) {
             EXPECT_EQ(text, Lang(own, "read_ok"));
         } else {
-            EXPECT_EQ(text.rfind(Lang(own, "read_ok") + "\r\n\r\n" + Lang(own, c.extraText), 0), 0U)
+            EXPECT_EQ(text.rfind(Lang(own, "read_ok") + "\r\n\r\n" + Lang(own, c.ExtraText), 0), 0U)
                 << text;
             EXPECT_NE(text.find(UnicodeToAnsi(dataHome)), std::string::npos) << text;
-            EXPECT_EQ(own.dialogs.Shown.front().Icon, UserDialogs::Icon::Exclamation);
+            EXPECT_EQ(own.Dialogs.Shown.front().Icon, UserDialogs::Icon::Exclamation);
         }
         EXPECT_EQ(ImageBytes(w), DemoMemory());
         EXPECT_TRUE(w.State().UnsavedData);
         EXPECT_TRUE(DataHome::Archived(dataHome).isEmpty());
 
         // Nothing is said to be kept when nothing is.
-        own.dialogs.Answers = {UserDialogs::Answer::No};
+        own.Dialogs.Answers = {UserDialogs::Answer::No};
         w.Controls().LoadButton->click();
-        EXPECT_EQ(own.dialogs.Texts().back(),
+        EXPECT_EQ(own.Dialogs.Texts().back(),
                   Lang(own, "not_saved 1") + "\r\n" + Lang(own, "not_saved 3"));
     }
 }
@@ -299,11 +300,11 @@ QByteArray LongMemory() {
 class WindowDuringARead : public WindowWithSimulator {
 protected:
     void StartLongRead() {
-        ASSERT_TRUE(files.isValid());
-        const QString memoryFile = files.filePath(QStringLiteral("long.dat"));
+        ASSERT_TRUE(files_.isValid());
+        const QString memoryFile = files_.filePath(QStringLiteral("long.dat"));
         ASSERT_TRUE(WriteAll(memoryFile, LongMemory()));
         StartWith({QStringLiteral("--line-baud"), QStringLiteral("115200"), memoryFile});
-        MainWindow& w = f.Window();
+        MainWindow& w = f_.Window();
         w.show();
         w.State().DeviceImage.fill(0x33);
         w.State().DataPresent = true;
@@ -314,10 +315,10 @@ protected:
     }
     bool PortIsFree() {
         QtSerialPortControl second;
-        return second.Open(sim.DevicePath());
+        return second.Open(sim_.DevicePath());
     }
 
-    QTemporaryDir files;
+    QTemporaryDir files_;
 };
 
 TEST_F(WindowDuringARead, EventsAreHandledPromptlyWhileAReadRuns) {
@@ -338,13 +339,13 @@ TEST_F(WindowDuringARead, EventsAreHandledPromptlyWhileAReadRuns) {
     QEventLoop loop;
     QTimer::singleShot(1500, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_TRUE(f.Window().Session().ReadRunning());
+    EXPECT_TRUE(f_.Window().Session().ReadRunning());
     EXPECT_LT(worst, 50) << "the event loop was held for " << worst << " ms";
 }
 
 TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
     StartLongRead();
-    MainWindow& w = f.Window();
+    MainWindow& w = f_.Window();
     ASSERT_TRUE(w.Controls().StopReadButton->isVisible());
     QElapsedTimer clock;
     clock.start();
@@ -352,7 +353,7 @@ TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
     EXPECT_LT(clock.elapsed(), 300);
 
-    EXPECT_EQ(f.dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
+    EXPECT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_stopped")});
     EXPECT_TRUE(std::all_of(w.State().DeviceImage.begin(), w.State().DeviceImage.end() - 1,
                             [](std::uint8_t b) { return b == 0x33; }));
     EXPECT_TRUE(w.State().DataPresent);
@@ -364,17 +365,17 @@ TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
 
 TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
     StartLongRead();
-    MainWindow& w = f.Window();
+    MainWindow& w = f_.Window();
     bool ended = false;
     w.SetProgramEnd([&ended] { ended = true; });
 
-    f.dialogs.Answers = {UserDialogs::Answer::Cancel};
+    f_.Dialogs.Answers = {UserDialogs::Answer::Cancel};
     w.close();
     EXPECT_TRUE(w.Session().ReadRunning()) << "No goes on reading";
-    ASSERT_EQ(f.dialogs.Shown.size(), 1U) << "a running read is asked about";
-    EXPECT_EQ(f.dialogs.Shown[0].Text, Lang(f, "read_exit"));
+    ASSERT_EQ(f_.Dialogs.Shown.size(), 1U) << "a running read is asked about";
+    EXPECT_EQ(f_.Dialogs.Shown[0].Text, Lang(f_, "read_exit"));
 
-    f.dialogs.Answers = {UserDialogs::Answer::Ok};
+    f_.Dialogs.Answers = {UserDialogs::Answer::Ok};
     QElapsedTimer clock;
     clock.start();
     w.close();
@@ -391,44 +392,44 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
 
     const QString existing = files.filePath(QStringLiteral("old.dat"));
     ASSERT_TRUE(WriteAll(existing, "old contents"));
-    f.dialogs.Paths = {existing};
-    f.dialogs.Answers = {UserDialogs::Answer::No};
+    f.Dialogs.Paths = {existing};
+    f.Dialogs.Answers = {UserDialogs::Answer::No};
     w.Controls().SaveButton->click();
-    ASSERT_FALSE(f.dialogs.Shown.empty());
+    ASSERT_FALSE(f.Dialogs.Shown.empty());
     EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
-    EXPECT_EQ(f.dialogs.Shown.back().Text, Lang(f, "file_exist"));
+    EXPECT_EQ(f.Dialogs.Shown.back().Text, Lang(f, "file_exist"));
     EXPECT_TRUE(w.State().UnsavedData);
 
-    f.dialogs.Paths = {files.filePath(QStringLiteral("no/such/folder/new.dat"))};
+    f.Dialogs.Paths = {files.filePath(QStringLiteral("no/such/folder/new.dat"))};
     w.Controls().SaveButton->click();
-    EXPECT_EQ(f.dialogs.Shown.back().Text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_EQ(f.Dialogs.Shown.back().Text.rfind(Lang(f, "write_error"), 0), 0U);
     EXPECT_TRUE(w.State().UnsavedData);
     EXPECT_TRUE(w.Controls().SaveButton->isEnabled());
 
     // A disk that fills up while saving keeps the old file as it was.
     {
         const FileSizeLimit fullDisk(1000);
-        f.dialogs.Paths = {existing};
-        f.dialogs.Answers = {UserDialogs::Answer::Yes};
+        f.Dialogs.Paths = {existing};
+        f.Dialogs.Answers = {UserDialogs::Answer::Yes};
         w.Controls().SaveButton->click();
     }
-    EXPECT_EQ(f.dialogs.Shown.back().Text.rfind(Lang(f, "write_error"), 0), 0U);
-    EXPECT_TRUE(f.dialogs.Shown.back().Text.ends_with("\r\n" + Lang(f, "reason_no_space")));
+    EXPECT_EQ(f.Dialogs.Shown.back().Text.rfind(Lang(f, "write_error"), 0), 0U);
+    EXPECT_TRUE(f.Dialogs.Shown.back().Text.ends_with("\r\n" + Lang(f, "reason_no_space")));
     EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.dat")});
     EXPECT_TRUE(w.State().UnsavedData);
 
     const QString shortFile = files.filePath(QStringLiteral("short.dat"));
     ASSERT_TRUE(WriteAll(shortFile, QByteArray(65535, '\0')));
-    f.dialogs.Paths = {shortFile};
-    f.dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
+    f.Dialogs.Paths = {shortFile};
+    f.Dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
     w.Controls().LoadButton->click();
-    EXPECT_EQ(f.dialogs.Shown.back().Text.rfind(Lang(f, "short_file"), 0), 0U);
+    EXPECT_EQ(f.Dialogs.Shown.back().Text.rfind(Lang(f, "short_file"), 0), 0U);
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
     EXPECT_TRUE(w.State().UnsavedData);
 
     // A cancelled dialog leaves everything as it was and the commands enabled.
-    f.dialogs.Paths = {std::nullopt};
+    f.Dialogs.Paths = {std::nullopt};
     w.Controls().LoadButton->click();
     EXPECT_TRUE(w.Controls().LoadButton->isEnabled());
     EXPECT_EQ(w.State().DeviceImage[100], 0x5A);
@@ -437,17 +438,17 @@ TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {
 enum class FileCommand { Load, Save, CsvExport };
 
 struct WindowFileCase {
-    const char* name;
-    FileCommand command;
+    const char* Name;
+    FileCommand Command;
     // Makes the file in the folder; nullopt when this system cannot (root needed).
-    std::function<MadePath(const QString& folder)> make;
-    const char* key;        // of the message shown
-    const char* reasonKey;  // of the line after the file's name
-    const char* size = "";  // put into that line for a file of the wrong size
+    std::function<MadePath(const QString& folder)> Make;
+    const char* Key;        // of the message shown
+    const char* ReasonKey;  // of the line after the file's name
+    const char* Size = "";  // put into that line for a file of the wrong size
 };
 
 void PrintTo(const WindowFileCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 MadePath Fifo(const QString& folder) {
@@ -461,7 +462,7 @@ class WindowRefusedFiles : public ::testing::TestWithParam<WindowFileCase> {};
 TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     const WindowFileCase& c = GetParam();
     QTemporaryDir files;
-    const std::optional<QString> path = c.make(files.path());
+    const std::optional<QString> path = c.Make(files.path());
     if (!path) {
         GTEST_SKIP() << "this system does not let the test make the file (root needed)";
     }
@@ -470,9 +471,9 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     MainWindow& w = CreateWithUnsavedData(f, port);
     const auto before = FolderSnapshot(files.path());
 
-    f.dialogs.Paths = {*path};
-    f.dialogs.Answers = {UserDialogs::Answer::Yes};  // discard, or overwrite
-    switch (c.command) {
+    f.Dialogs.Paths = {*path};
+    f.Dialogs.Answers = {UserDialogs::Answer::Yes};  // discard, or overwrite
+    switch (c.Command) {
         case FileCommand::Load:
             w.Controls().LoadButton->click();
             break;
@@ -485,14 +486,14 @@ TEST_P(WindowRefusedFiles, MessageAndNothingChanged) {
     }
 
     // The reason is in the window's language (German here), as the rest of the message.
-    std::string reason = Lang(f, c.reasonKey);
+    std::string reason = Lang(f, c.ReasonKey);
     if (const auto at = reason.find("%1"); at != std::string::npos) {
-        reason.replace(at, 2, c.size);
+        reason.replace(at, 2, c.Size);
     }
-    ASSERT_FALSE(f.dialogs.Shown.empty());
-    EXPECT_EQ(f.dialogs.Shown.back().Text,
-              Lang(f, c.key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + reason);
-    const std::vector<std::string> texts = f.dialogs.Texts();
+    ASSERT_FALSE(f.Dialogs.Shown.empty());
+    EXPECT_EQ(f.Dialogs.Shown.back().Text,
+              Lang(f, c.Key) + "\r\n" + UnicodeToAnsi(*path) + "\r\n" + reason);
+    const std::vector<std::string> texts = f.Dialogs.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), Lang(f, "file_exist")), 0)
         << "nobody is asked to replace what is refused anyway";
     EXPECT_EQ(ImageBytes(w), QByteArray(65536, '\x5A'));
@@ -539,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "write_error", "reason_missing"},
         WindowFileCase{"CsvExportIntoFifo", FileCommand::CsvExport, Fifo, "write_error",
                        "reason_not_regular"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
 }  // namespace quellon::test

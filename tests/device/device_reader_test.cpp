@@ -33,19 +33,19 @@ constexpr std::uint8_t kLastElement = 0x5A;
 class RecordingProgress : public ReadProgress {
 public:
     struct Step {
-        bool coarse;
-        int value;
+        bool Coarse;
+        int Value;
     };
-    void FineProgress(int value) override { steps.push_back({false, value}); }
-    void CoarseProgress(int value) override { steps.push_back({true, value}); }
+    void FineProgress(int value) override { Steps.push_back({false, value}); }
+    void CoarseProgress(int value) override { Steps.push_back({true, value}); }
     void ServiceText(std::string_view text) override {
-        ++pieces;
-        dump += text;
+        ++Pieces;
+        Dump += text;
     }
 
-    std::vector<Step> steps;
-    std::string dump;
-    int pieces = 0;
+    std::vector<Step> Steps;
+    std::string Dump;
+    int Pieces = 0;
 };
 
 // Memory whose first registers hold the given values (least significant byte
@@ -77,14 +77,14 @@ long FirstMismatch(const DeviceImageArray& image, std::size_t from, std::size_t 
 class DeviceReaderTest : public ::testing::Test {
 protected:
     DeviceReaderTest() {
-        image.fill(kBefore);
-        image[kDeviceDataBytes] = kLastElement;
+        image_.fill(kBefore);
+        image_[kDeviceDataBytes] = kLastElement;
     }
 
     // Starts the simulator with the memory (written to a data file) and opens its port.
     void Connect(const Memory& memory, QStringList simArguments = {}) {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("memory.bin"));
+        ASSERT_TRUE(dir_.isValid());
+        const QString path = dir_.filePath(QStringLiteral("memory.bin"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(reinterpret_cast<const char*>(memory.data()),
@@ -95,31 +95,31 @@ protected:
     }
 
     void ConnectToSimulator(const QStringList& simArguments) {
-        ASSERT_TRUE(sim.Start(simArguments)) << sim.Error().toStdString();
-        ASSERT_TRUE(port.SetSettings(QStringLiteral("115200,n,8,1")));
-        ASSERT_TRUE(port.Open(sim.DevicePath())) << port.LastError().toStdString();
+        ASSERT_TRUE(sim_.Start(simArguments)) << sim_.Error().toStdString();
+        ASSERT_TRUE(port_.SetSettings(QStringLiteral("115200,n,8,1")));
+        ASSERT_TRUE(port_.Open(sim_.DevicePath())) << port_.LastError().toStdString();
     }
 
     DeviceReadResult Read(bool serviceDump = false) {
-        return ReadDeviceMemory(channel, image, serviceDump, progress);
+        return ReadDeviceMemory(channel_, image_, serviceDump, progress_);
     }
 
-    QTemporaryDir dir;
-    test::SimProcess sim;
-    QtSerialPortControl port;
-    InstrumentChannel channel{port, {}};
-    DeviceImageArray image{};
-    RecordingProgress progress;
+    QTemporaryDir dir_;
+    test::SimProcess sim_;
+    QtSerialPortControl port_;
+    InstrumentChannel channel_{port_, {}};
+    DeviceImageArray image_{};
+    RecordingProgress progress_;
 };
 
 struct EndMarkCase {
-    const char* name;
-    std::vector<std::uint32_t> registers;  // from register 16 on; all ones after them
-    int stored;                            // registers the read keeps
+    const char* Name;
+    std::vector<std::uint32_t> Registers;  // from register 16 on; all ones after them
+    int Stored;                            // registers the read keeps
 };
 
 void PrintTo(const EndMarkCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class EndMarkTest : public DeviceReaderTest, public ::testing::WithParamInterface<EndMarkCase> {};
@@ -128,15 +128,15 @@ class EndMarkTest : public DeviceReaderTest, public ::testing::WithParamInterfac
 // line at the next one, so a read that goes on past its end mark fails.
 TEST_P(EndMarkTest, FifthAllOnesRegisterInARowEndsTheRead) {
     const EndMarkCase& c = GetParam();
-    const Memory memory = MemoryWithRegisters(c.registers);
-    Connect(memory, {QStringLiteral("--close-after"), QString::number(c.stored + 1)});
+    const Memory memory = MemoryWithRegisters(c.Registers);
+    Connect(memory, {QStringLiteral("--close-after"), QString::number(c.Stored + 1)});
 
     const DeviceReadResult result = Read();
     EXPECT_TRUE(result.Complete());
-    EXPECT_EQ(result.RegistersStored, c.stored);
-    EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [&](std::size_t i) { return memory[i]; }),
+    EXPECT_EQ(result.RegistersStored, c.Stored);
+    EXPECT_EQ(FirstMismatch(image_, 0, kDeviceDataBytes, [&](std::size_t i) { return memory[i]; }),
               -1);
-    EXPECT_EQ(image[kDeviceDataBytes], kLastElement) << "the last element is never written";
+    EXPECT_EQ(image_[kDeviceDataBytes], kLastElement) << "the last element is never written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {kAllOnes, kAllOnes, kAllOnes, kAllOnes, 0, kAllOnes, kAllOnes,
                                    kAllOnes, kAllOnes, 0x80000000, kAllOnes, 0xFFFFFF7F},
                                   16}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(DeviceReaderTest, DemoMemoryIsReadBackByteForByte) {
     const Memory demo = BuildDemoMemory();
@@ -157,12 +157,12 @@ TEST_F(DeviceReaderTest, DemoMemoryIsReadBackByteForByte) {
 
     const DeviceReadResult result = Read();
     ASSERT_TRUE(result.Complete());
-    EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [&](std::size_t i) { return demo[i]; }),
+    EXPECT_EQ(FirstMismatch(image_, 0, kDeviceDataBytes, [&](std::size_t i) { return demo[i]; }),
               -1);
     // The series end somewhere inside; the read stops four registers after them.
     int lastData = 0;
     for (int j = 0; j < kDataRegisterCount; ++j) {
-        const auto at = demo.begin() + 4 * j;
+        const auto at = demo.begin() + 4L * j;
         if (std::any_of(at, at + 4, [](std::uint8_t b) { return b != 0xFF; })) {
             lastData = j;
         }
@@ -183,21 +183,21 @@ TEST_F(DeviceReaderTest, MemoryWithoutEndMarkIsReadToItsLastRegister) {
     const DeviceReadResult result = Read();
     ASSERT_TRUE(result.Complete());
     EXPECT_EQ(result.RegistersStored, kDataRegisterCount);
-    EXPECT_EQ(FirstMismatch(image, 0, 65532, [&](std::size_t i) { return memory[i]; }), -1);
-    EXPECT_EQ(FirstMismatch(image, 65532, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
-    EXPECT_EQ(image[kDeviceDataBytes], kLastElement);
+    EXPECT_EQ(FirstMismatch(image_, 0, 65532, [&](std::size_t i) { return memory[i]; }), -1);
+    EXPECT_EQ(FirstMismatch(image_, 65532, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
+    EXPECT_EQ(image_[kDeviceDataBytes], kLastElement);
 
     // The fine bar steps 1..10, 0 every 11 registers; the coarse bar moves to the
     // register index every 121 registers, first at 120, then the fine bar is 0.
     std::vector<int> fine;
     std::vector<int> coarse;
-    for (std::size_t n = 0; n < progress.steps.size(); ++n) {
-        const RecordingProgress::Step& s = progress.steps[n];
-        (s.coarse ? coarse : fine).push_back(s.value);
-        if (s.coarse) {
-            ASSERT_LT(n + 1, progress.steps.size());
-            EXPECT_FALSE(progress.steps[n + 1].coarse);
-            EXPECT_EQ(progress.steps[n + 1].value, 0);
+    for (std::size_t n = 0; n < progress_.Steps.size(); ++n) {
+        const RecordingProgress::Step& s = progress_.Steps[n];
+        (s.Coarse ? coarse : fine).push_back(s.Value);
+        if (s.Coarse) {
+            ASSERT_LT(n + 1, progress_.Steps.size());
+            EXPECT_FALSE(progress_.Steps[n + 1].Coarse);
+            EXPECT_EQ(progress_.Steps[n + 1].Value, 0);
         }
     }
     ASSERT_EQ(fine.size(), 1489u);  // at j = 10, 21, ..., 16378
@@ -208,9 +208,9 @@ TEST_F(DeviceReaderTest, MemoryWithoutEndMarkIsReadToItsLastRegister) {
     for (std::size_t m = 0; m < coarse.size(); ++m) {
         ASSERT_EQ(coarse[m], static_cast<int>(120 + 121 * m)) << "coarse step " << m;
     }
-    EXPECT_FALSE(progress.steps.front().coarse);
-    EXPECT_EQ(progress.dump, "") << "no service dump unless asked for";
-    EXPECT_EQ(progress.pieces, 0);
+    EXPECT_FALSE(progress_.Steps.front().Coarse);
+    EXPECT_EQ(progress_.Dump, "") << "no service dump unless asked for";
+    EXPECT_EQ(progress_.Pieces, 0);
 }
 
 TEST_F(DeviceReaderTest, LineClosedAtTheTenthRegisterKeepsTheNineBeforeIt) {
@@ -221,19 +221,19 @@ TEST_F(DeviceReaderTest, LineClosedAtTheTenthRegisterKeepsTheNineBeforeIt) {
     EXPECT_FALSE(result.Complete());
     EXPECT_EQ(result.RegistersStored, 9);
     EXPECT_EQ(result.Failure, TransactionFailure::PortFailed);
-    EXPECT_EQ(FirstMismatch(image, 0, 36, [&](std::size_t i) { return demo[i]; }), -1);
-    EXPECT_EQ(FirstMismatch(image, 36, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
-    EXPECT_EQ(image[kDeviceDataBytes], kLastElement);
+    EXPECT_EQ(FirstMismatch(image_, 0, 36, [&](std::size_t i) { return demo[i]; }), -1);
+    EXPECT_EQ(FirstMismatch(image_, 36, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
+    EXPECT_EQ(image_[kDeviceDataBytes], kLastElement);
 
     // Two whole dump lines, then the third without its characters and line end.
-    const std::size_t second = progress.dump.find("\r\n");
+    const std::size_t second = progress_.Dump.find("\r\n");
     ASSERT_NE(second, std::string::npos);
-    const std::size_t third = progress.dump.find("\r\n", second + 2);
+    const std::size_t third = progress_.Dump.find("\r\n", second + 2);
     ASSERT_NE(third, std::string::npos);
     char expected[32];
     std::snprintf(expected, sizeof expected, "0020: %02X %02X %02X %02X ", demo[32], demo[33],
                   demo[34], demo[35]);
-    EXPECT_EQ(progress.dump.substr(third + 2), expected);
+    EXPECT_EQ(progress_.Dump.substr(third + 2), expected);
 }
 
 TEST_F(DeviceReaderTest, ServiceDumpLinesShowPositionBytesAndCharacters) {
@@ -244,15 +244,15 @@ TEST_F(DeviceReaderTest, ServiceDumpLinesShowPositionBytesAndCharacters) {
     ASSERT_TRUE(Read(true).Complete());
     const std::string ffs = "FF FF FF FF FF FF FF FF FF FF FF FF ";
     const std::string yyy(12, '\xFF');
-    EXPECT_EQ(progress.dump, "0000: 41 42 43 00 " + ffs + " ABC " + yyy + "\r\n" +
-                                 "0010: 41 42 43 00 " + ffs + " ABC " + yyy + "\r\n" +
-                                 "0020: FF FF FF FF ");
+    EXPECT_EQ(progress_.Dump, "0000: 41 42 43 00 " + ffs + " ABC " + yyy + "\r\n" +
+                                  "0010: 41 42 43 00 " + ffs + " ABC " + yyy + "\r\n" +
+                                  "0020: FF FF FF FF ");
 }
 
 TEST_F(DeviceReaderTest, ServiceDumpStaysEmptyWhenOff) {
     Connect(MemoryWithRegisters({0x00434241, 7, 8, 9, 10}));
     ASSERT_TRUE(Read(false).Complete());
-    EXPECT_EQ(progress.pieces, 0);
+    EXPECT_EQ(progress_.Pieces, 0);
 }
 
 TEST_F(DeviceReaderTest, PortThatDidNotOpenFailsTheFirstRegister) {
@@ -260,49 +260,49 @@ TEST_F(DeviceReaderTest, PortThatDidNotOpenFailsTheFirstRegister) {
     EXPECT_FALSE(result.Complete());
     EXPECT_EQ(result.RegistersStored, 0);
     EXPECT_EQ(result.Failure, TransactionFailure::PortFailed);
-    EXPECT_EQ(FirstMismatch(image, 0, kDeviceDataBytes, [](std::size_t) { return 255; }), -1)
+    EXPECT_EQ(FirstMismatch(image_, 0, kDeviceDataBytes, [](std::size_t) { return 255; }), -1)
         << "the image is filled with 255 before the first register";
 }
 
 // A read of an instrument that answers from a register map.
 struct MapRead {
     MapRead() {
-        image.fill(kBefore);
-        port.Open(QStringLiteral("fake"));
+        Image.fill(kBefore);
+        Port.Open(QStringLiteral("fake"));
     }
-    DeviceReadResult Run() { return ReadDeviceMemory(channel, image, false, progress); }
+    DeviceReadResult Run() { return ReadDeviceMemory(Channel, Image, false, Progress); }
 
-    test::FakeInstrumentPort port;
-    InstrumentChannel channel{port, {}};
-    DeviceImageArray image{};
-    RecordingProgress progress;
+    test::FakeInstrumentPort Port;
+    InstrumentChannel Channel{Port, {}};
+    DeviceImageArray Image{};
+    RecordingProgress Progress;
 };
 
 TEST(DeviceReaderOnARegisterMap, RegisterValueIsStoredLeastSignificantByteFirst) {
     MapRead read;
-    read.port.Registers[16] = 0x12345678;
+    read.Port.Registers[16] = 0x12345678;
     for (std::uint16_t n = 0; n < 5; ++n) {
-        read.port.Registers[static_cast<std::uint16_t>(17 + n)] = kAllOnes;
+        read.Port.Registers[static_cast<std::uint16_t>(17 + n)] = kAllOnes;
     }
     ASSERT_TRUE(read.Run().Complete());
-    EXPECT_EQ(read.image[0], 0x78);
-    EXPECT_EQ(read.image[1], 0x56);
-    EXPECT_EQ(read.image[2], 0x34);
-    EXPECT_EQ(read.image[3], 0x12);
-    EXPECT_EQ(read.port.Requests.size(), 6u);
+    EXPECT_EQ(read.Image[0], 0x78);
+    EXPECT_EQ(read.Image[1], 0x56);
+    EXPECT_EQ(read.Image[2], 0x34);
+    EXPECT_EQ(read.Image[3], 0x12);
+    EXPECT_EQ(read.Port.Requests.size(), 6u);
 }
 
-enum class Fault { Silent, Refused, Damaged, Unplugged };
+enum class PortFault { Silent, Refused, Damaged, Unplugged };
 
 struct FailureCase {
-    const char* name;
-    Fault fault;  // of the tenth register, at every attempt
-    std::size_t attempts;
-    TransactionFailure failure;  // the reason the read gives
+    const char* Name;
+    PortFault Fault;  // of the tenth register, at every attempt
+    std::size_t Attempts;
+    TransactionFailure Failure;  // the reason the read gives
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class TenthRegisterFails : public ::testing::TestWithParam<FailureCase> {};
@@ -311,44 +311,44 @@ TEST_P(TenthRegisterFails, AfterItsRetriesTheReadBreaksOff) {
     const FailureCase& c = GetParam();
     MapRead read;
     for (std::uint32_t j = 0; j < 9; ++j) {
-        read.port.Registers[static_cast<std::uint16_t>(16 + j)] = 0x01010101u * (j + 1);
+        read.Port.Registers[static_cast<std::uint16_t>(16 + j)] = 0x01010101u * (j + 1);
     }
     constexpr std::uint16_t kTenth = 25;
-    read.port.Registers[kTenth] = 7;
-    read.port.Registers[kTenth + 1] = 0x55555555;  // must never be asked for
-    switch (c.fault) {
-        case Fault::Silent:
-            read.port.Silent.insert(kTenth);
+    read.Port.Registers[kTenth] = 7;
+    read.Port.Registers[kTenth + 1] = 0x55555555;  // must never be asked for
+    switch (c.Fault) {
+        case PortFault::Silent:
+            read.Port.Silent.insert(kTenth);
             break;
-        case Fault::Refused:
-            read.port.Refused.insert(kTenth);
+        case PortFault::Refused:
+            read.Port.Refused.insert(kTenth);
             break;
-        case Fault::Damaged:
-            read.port.Damaged.insert(kTenth);
+        case PortFault::Damaged:
+            read.Port.Damaged.insert(kTenth);
             break;
-        case Fault::Unplugged:
-            read.port.UnplugAt = kTenth;
+        case PortFault::Unplugged:
+            read.Port.UnplugAt = kTenth;
             break;
     }
 
     const DeviceReadResult result = read.Run();
-    EXPECT_EQ(result.Failure, c.failure);
+    EXPECT_EQ(result.Failure, c.Failure);
     EXPECT_EQ(result.RegistersStored, 9);
-    EXPECT_EQ(read.port.Requests.size(), 9 + c.attempts);
-    EXPECT_EQ(FirstMismatch(read.image, 0, 36,
+    EXPECT_EQ(read.Port.Requests.size(), 9 + c.Attempts);
+    EXPECT_EQ(FirstMismatch(read.Image, 0, 36,
                             [](std::size_t i) { return static_cast<std::uint8_t>(i / 4 + 1); }),
               -1);
-    EXPECT_EQ(FirstMismatch(read.image, 36, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
+    EXPECT_EQ(FirstMismatch(read.Image, 36, kDeviceDataBytes, [](std::size_t) { return 255; }), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TenthRegisterFails,
     ::testing::Values(
-        FailureCase{"NoAnswer", Fault::Silent, kNoAnswerLimit, TransactionFailure::NoAnswer},
-        FailureCase{"AckError", Fault::Refused, kAckErrorLimit, TransactionFailure::AckError},
-        FailureCase{"DamagedCrc", Fault::Damaged, kCrcErrorLimit, TransactionFailure::CrcError},
-        FailureCase{"Unplugged", Fault::Unplugged, 1, TransactionFailure::PortFailed}),
-    [](const auto& param) { return std::string(param.param.name); });
+        FailureCase{"NoAnswer", PortFault::Silent, kNoAnswerLimit, TransactionFailure::NoAnswer},
+        FailureCase{"AckError", PortFault::Refused, kAckErrorLimit, TransactionFailure::AckError},
+        FailureCase{"DamagedCrc", PortFault::Damaged, kCrcErrorLimit, TransactionFailure::CrcError},
+        FailureCase{"Unplugged", PortFault::Unplugged, 1, TransactionFailure::PortFailed}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace quellon

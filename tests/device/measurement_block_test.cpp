@@ -15,8 +15,8 @@ using test::PackTimeStamp;
 using test::RecordSpec;
 
 struct StampCase {
-    std::array<std::uint8_t, 4> bytes;
-    RecordTimeStamp expected;
+    std::array<std::uint8_t, 4> Bytes;
+    RecordTimeStamp Expected;
 };
 
 class TimeStampTest : public ::testing::TestWithParam<StampCase> {};
@@ -79,7 +79,7 @@ BlockSpec TwoValueBlock(std::size_t records) {
 
 TEST(BlockWalkerTest, ReadsEveryHeaderFieldByteForByte) {
     BlockSpec blockLayout;
-    blockLayout.MeasuringPoint = std::string("Pump\0 A  \xE4\xF6 end", 16);
+    blockLayout.MeasuringPoint = std::string("Pump\0 A  \xE4\xF6 end\0", 16);
     blockLayout.CurrentUnitText = std::string("l/s\0 \xB0", 6);
     blockLayout.VoltageUnitText = "m3/h  ";
     blockLayout.PipeDiameter = 0x0105;  // 261 tenths

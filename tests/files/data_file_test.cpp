@@ -22,7 +22,7 @@ namespace {
 
 class DataFileTest : public ::testing::Test {
 protected:
-    QString PathOf(const QString& name) const { return dir.filePath(name); }
+    QString PathOf(const QString& name) const { return dir_.filePath(name); }
 
     static void WriteRaw(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -46,7 +46,7 @@ protected:
         return image;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(DataFileTest, SaveThenLoadGivesTheImageBack) {
@@ -81,14 +81,14 @@ TEST_F(DataFileTest, SavedFileIsAlways65536BytesAndReplacesAnOlderOne) {
 }
 
 struct LoadCase {
-    const char* name;
-    std::function<test::MadePath(const QString& folder)> make;
-    DataFileError error;
-    const char* problem;  // part of what LoadProblem says
+    const char* Name;
+    std::function<test::MadePath(const QString& folder)> Make;
+    DataFileError Error;
+    const char* Problem;  // part of what LoadProblem says
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class DataFileLoadRefused : public DataFileTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -97,12 +97,12 @@ class DataFileLoadRefused : public DataFileTest, public ::testing::WithParamInte
 // so a FIFO without a writer or an endless device cannot hold the load up.
 TEST_P(DataFileLoadRefused, NothingIsReturnedAndTheReasonIsNamed) {
     const LoadCase& c = GetParam();
-    const test::MadePath path = c.make(dir.path());
+    const test::MadePath path = c.Make(dir_.path());
     ASSERT_TRUE(path.has_value());
     const DataFileLoad loaded = LoadDataFile(*path);
-    EXPECT_EQ(loaded.Error, c.error);
+    EXPECT_EQ(loaded.Error, c.Error);
     EXPECT_FALSE(loaded.Bytes.has_value());
-    EXPECT_TRUE(LoadProblem(loaded).contains(QLatin1String(c.problem)))
+    EXPECT_TRUE(LoadProblem(loaded).contains(QLatin1String(c.Problem)))
         << LoadProblem(loaded).toStdString();
 }
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  DataFileError::NotAFile, "it is a FIFO, not a regular file"},
         LoadCase{"EndlessDevice", [](const QString&) { return test::PathIf(true, "/dev/zero"); },
                  DataFileError::NotAFile, "it is a device, not a regular file"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(DataFileTest, LinkToADataFileLoadsTheFile) {
     const QString path = PathOf("memory.dat");
@@ -149,17 +149,17 @@ TEST_F(DataFileTest, FailedSaveIntoReadOnlyFolderKeepsTheOldFile) {
     ASSERT_TRUE(QFile::setPermissions(
         path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(
-        dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        dir_.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     // Root may write anywhere, so the save runs as an unprivileged user then.
     const std::optional<FileWriteResult> saved =
         test::RunUnprivileged([&] { return SaveDataFile(path, MixedImage()); });
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(saved.has_value());
     EXPECT_FALSE(saved->Ok);
     EXPECT_EQ(saved->Reason.Kind, FileReasonKind::PermissionDenied);
     EXPECT_EQ(EnglishReason(saved->Reason), SystemReason(EACCES));
     EXPECT_EQ(ReadRaw(path), QByteArray("old contents"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
 
 TEST_F(DataFileTest, WriteFailingHalfwayKeepsTheOldFile) {
@@ -175,7 +175,7 @@ TEST_F(DataFileTest, WriteFailingHalfwayKeepsTheOldFile) {
     EXPECT_EQ(saved.Reason.Kind, FileReasonKind::NoSpace);
     EXPECT_EQ(EnglishReason(saved.Reason), SystemReason(EFBIG));
     EXPECT_EQ(ReadRaw(path), QByteArray("old contents"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
 
 TEST_F(DataFileTest, FailedSaveIntoAMissingFolderCreatesNothing) {

@@ -43,41 +43,41 @@ DeviceImageArray Image() {
 }
 
 struct TargetCase {
-    const char* name;
+    const char* Name;
     // Makes the target in the folder; nullopt when this system cannot (not root).
-    std::function<std::optional<QString>(const QString& folder)> make;
-    const char* reason;
+    std::function<std::optional<QString>(const QString& folder)> Make;
+    const char* Reason;
 };
 
 void PrintTo(const TargetCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class OutputTargetRefused : public ::testing::TestWithParam<TargetCase> {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 // Renaming a finished file over a device or FIFO would replace it with an
 // ordinary file (as root even /dev/null); the write is refused instead.
 TEST_P(OutputTargetRefused, NothingIsWrittenAndTheTargetStaysAsItWas) {
     const TargetCase& c = GetParam();
-    const std::optional<QString> target = c.make(dir.path());
+    const std::optional<QString> target = c.Make(dir_.path());
     if (!target) {
         GTEST_SKIP() << "this system does not let the test make the target (root needed)";
     }
-    const auto before = test::FolderSnapshot(dir.path());
+    const auto before = test::FolderSnapshot(dir_.path());
 
     const FileWriteResult saved = SaveDataFile(*target, Image());
     EXPECT_FALSE(saved.Ok);
-    EXPECT_TRUE(EnglishReason(saved.Reason).contains(QLatin1String(c.reason)))
+    EXPECT_TRUE(EnglishReason(saved.Reason).contains(QLatin1String(c.Reason)))
         << EnglishReason(saved.Reason).toStdString();
     const std::optional<QString> problem = OutputCreationProblem(*target);
     ASSERT_TRUE(problem.has_value());
-    EXPECT_TRUE(problem->contains(QLatin1String(c.reason))) << problem->toStdString();
+    EXPECT_TRUE(problem->contains(QLatin1String(c.Reason))) << problem->toStdString();
     EXPECT_EQ(OutputProblem(*target), problem);
 
-    EXPECT_EQ(test::FolderSnapshot(dir.path()), before);
+    EXPECT_EQ(test::FolderSnapshot(dir_.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                        return test::PathIf(QFile::link(d + "/nowhere", d + "/l"), d + "/l");
                    },
                    "it is a symbolic link to a missing file"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.Name); });
 
 class OutputTargetTest : public ::testing::Test {
 protected:
-    QString PathOf(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
+    QString PathOf(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
 };
 
 TEST_F(OutputTargetTest, LinkToARegularFileIsWrittenThroughAndStays) {
@@ -136,20 +136,20 @@ TEST_F(OutputTargetTest, LinkToARegularFileIsWrittenThroughAndStays) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640U) << "the replaced file keeps its permissions";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"link.dat", "real.dat"}));
 }
 
 TEST_F(OutputTargetTest, AnInputIsRecognisedUnderAnyName) {
     const QString input = PathOf("self.dat");
     ASSERT_TRUE(WriteRaw(input, "data"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
     ASSERT_TRUE(QFile::link(input, PathOf("link.csv")));
     ASSERT_TRUE(QFile::link(PathOf("link.csv"), PathOf("link-to-link.csv")));
     ASSERT_EQ(::link(QFile::encodeName(input).constData(),
                      QFile::encodeName(PathOf("hard.csv")).constData()),
               0);
-    ASSERT_TRUE(QFile::link(dir.path(), PathOf("sub/up")));
+    ASSERT_TRUE(QFile::link(dir_.path(), PathOf("sub/up")));
 
     for (const QString& target :
          {input, PathOf("link.csv"), PathOf("link-to-link.csv"), PathOf("hard.csv"),
@@ -169,7 +169,7 @@ TEST_F(OutputTargetTest, CreationIsTriedBeforeALongJobAndLeavesNothingBehind) {
     EXPECT_EQ(OutputCreationProblem(PathOf("new.dat")), std::nullopt);
     EXPECT_EQ(OutputCreationProblem(PathOf("no/such/new.dat")),
               "the folder " + PathOf("no/such") + " does not exist");
-    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
     ASSERT_TRUE(QFile::setPermissions(
         PathOf("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     // Root may create files anywhere, so the try runs as an unprivileged user then.
@@ -185,13 +185,13 @@ TEST_F(OutputTargetTest, CreationIsTriedBeforeALongJobAndLeavesNothingBehind) {
     EXPECT_EQ(locked->Reason.Kind, FileReasonKind::PermissionDenied);
     EXPECT_EQ(EnglishReason(locked->Reason), SystemReason(EACCES));
     EXPECT_TRUE(test::FolderSnapshot(PathOf("locked")).empty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"locked"});
 }
 
 // A full disk is named as the system names it, and the old file stays.
 TEST_F(OutputTargetTest, FullFileSystemKeepsTheOldFileAndNamesTheReason) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("small"));
     const test::SmallTmpfs disk(PathOf("small"), "16k");
     if (!disk.IsMounted()) {
         GTEST_SKIP() << "mounting a tmpfs needs root";

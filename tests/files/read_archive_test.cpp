@@ -112,18 +112,18 @@ TEST(ReadArchive, TheSettingTurnsTheArchiveOffAndTheFolderFollowsTheDataHome) {
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     const QString expected = home.path() + QStringLiteral("/quellon-view/reads");
     struct Case {
-        const char* content;
-        bool on;
+        const char* Content;
+        bool On;
     };
     for (const Case& c :
          {Case{"", true}, Case{"[SYSTEM]\narchive=1\n", true},
           Case{"[SYSTEM]\narchive = 0\n", false}, Case{"[SYSTEM]\nArchive=\"0\"\n", false}}) {
-        SCOPED_TRACE(c.content);
+        SCOPED_TRACE(c.Content);
         QFile f(settings);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.content);
+        f.write(c.Content);
         f.close();
-        EXPECT_EQ(ReadArchiveFolder(settings), c.on ? std::optional(expected) : std::nullopt);
+        EXPECT_EQ(ReadArchiveFolder(settings), c.On ? std::optional(expected) : std::nullopt);
     }
     qputenv("XDG_DATA_HOME", oldDataHome);
 }

@@ -39,9 +39,9 @@ TEST(Crc16, MessageLengthThatWouldOverrunTheBufferIsRefused) {
 }
 
 struct WorkedExample {
-    const char* name;
-    std::vector<std::uint8_t> body;  // request bytes 0..9
-    std::uint16_t crc;
+    const char* Name;
+    std::vector<std::uint8_t> Body;  // request bytes 0..9
+    std::uint16_t Crc;
 };
 
 class Crc16WorkedExample : public ::testing::TestWithParam<WorkedExample> {};
@@ -49,13 +49,13 @@ class Crc16WorkedExample : public ::testing::TestWithParam<WorkedExample> {};
 TEST_P(Crc16WorkedExample, AppendCrcBuildsTheFrameOnTheWire) {
     const WorkedExample& example = GetParam();
     FrameBuffer request{};
-    std::copy(example.body.begin(), example.body.end(), request.begin() + 1);
+    std::copy(example.Body.begin(), example.Body.end(), request.begin() + 1);
 
-    EXPECT_EQ(AppendCrc(request), example.crc);
+    EXPECT_EQ(AppendCrc(request), example.Crc);
     std::vector<std::uint8_t> wire(request.begin() + 1, request.begin() + 14);
-    std::vector<std::uint8_t> expected = example.body;
-    expected.push_back(HighByte(example.crc));
-    expected.push_back(LowByte(example.crc));
+    std::vector<std::uint8_t> expected = example.Body;
+    expected.push_back(HighByte(example.Crc));
+    expected.push_back(LowByte(example.Crc));
     expected.push_back(0x0D);
     EXPECT_EQ(wire, expected);
 }
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         WorkedExample{"WriteTime123045",
                       {0x30, 0x31, 0x70, 0x4C, 0x00, 0x05, 0x00, 0x0C, 0x1E, 0x2D},
                       0x23EB}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 FrameBuffer Received(const std::vector<std::uint8_t>& frame) {
     FrameBuffer answer{};

@@ -21,14 +21,14 @@ using Bytes = std::vector<std::uint8_t>;
 // A channel on a scripted port, timed by the port's own clock.
 struct ChannelOnScript {
     explicit ChannelOnScript(std::vector<ScriptedReply> script, bool open = true)
-        : port(std::move(script), open),
-          channel(
-              port, [this] { return ++stopChecks > stopAfterChecks; },
-              [this] { return port.Now(); }) {}
-    ScriptedSerialPort port;
-    int stopChecks = 0;
-    int stopAfterChecks = 1 << 30;  // the stop check answers true after this many calls
-    InstrumentChannel channel;
+        : Port(std::move(script), open),
+          Channel(
+              Port, [this] { return ++StopChecks > StopAfterChecks; },
+              [this] { return Port.Now(); }) {}
+    ScriptedSerialPort Port;
+    int StopChecks = 0;
+    int StopAfterChecks = 1 << 30;  // the stop check answers true after this many calls
+    InstrumentChannel Channel;
 };
 
 ScriptedReply Reply(Bytes bytes, int afterMs = 0) {
@@ -42,7 +42,8 @@ ScriptedReply Unplug() {
 }
 
 std::vector<ScriptedReply> Repeat(const ScriptedReply& reply, int times) {
-    return std::vector<ScriptedReply>(static_cast<std::size_t>(times), reply);
+    std::vector<ScriptedReply> replies(static_cast<std::size_t>(times), reply);
+    return replies;
 }
 
 std::vector<ScriptedReply> Concat(std::initializer_list<std::vector<ScriptedReply>> parts) {
@@ -58,28 +59,28 @@ std::vector<ScriptedReply> Concat(std::initializer_list<std::vector<ScriptedRepl
 TEST(WaitForAnswer, ExactlyThirteenBytesAreTakenAndTheirCrcFieldNoted) {
     const Bytes answer = AnswerFrame(0x01020304);
     ChannelOnScript s({Reply(answer, 3)});
-    s.channel.SendFrame({});
+    s.Channel.SendFrame({});
 
-    const AnswerWait wait = s.channel.WaitForAnswer(200);
+    const AnswerWait wait = s.Channel.WaitForAnswer(200);
     EXPECT_EQ(wait.End, WaitEnd::AnswerIn);
     EXPECT_EQ(Bytes(wait.Answer.begin(), wait.Answer.begin() + 13), answer);
-    EXPECT_EQ(s.port.Waiting(), 0u);
+    EXPECT_EQ(s.Port.Waiting(), 0u);
     // Returned when the answer was in, not at the timeout.
-    EXPECT_LT(s.port.Elapsed().count(), 10);
+    EXPECT_LT(s.Port.Elapsed().count(), 10);
 }
 
 TEST(WaitForAnswer, TwelveBytesAreNoAnswerAndStayQueued) {
     Bytes partial = AnswerFrame(7);
     partial.pop_back();
     ChannelOnScript s({Reply(partial)});
-    s.channel.SendFrame({});
+    s.Channel.SendFrame({});
 
-    EXPECT_EQ(s.channel.WaitForAnswer(50).End, WaitEnd::TooFew);
-    EXPECT_EQ(s.port.Waiting(), 12u);
+    EXPECT_EQ(s.Channel.WaitForAnswer(50).End, WaitEnd::TooFew);
+    EXPECT_EQ(s.Port.Waiting(), 12u);
     // Waited the whole time, pumping events between short slices.
-    EXPECT_GE(s.port.Elapsed().count(), 50);
-    EXPECT_LE(s.port.Elapsed().count(), 50 + InstrumentChannel::kWaitSliceMs);
-    EXPECT_GE(s.stopChecks, 50 / InstrumentChannel::kWaitSliceMs);
+    EXPECT_GE(s.Port.Elapsed().count(), 50);
+    EXPECT_LE(s.Port.Elapsed().count(), 50 + InstrumentChannel::kWaitSliceMs);
+    EXPECT_GE(s.StopChecks, 50 / InstrumentChannel::kWaitSliceMs);
 }
 
 TEST(WaitForAnswer, MoreThanThirteenBytesLeaveTheRestQueued) {
@@ -87,49 +88,49 @@ TEST(WaitForAnswer, MoreThanThirteenBytesLeaveTheRestQueued) {
     const Bytes second = AnswerFrame(2);
     twoAnswers.insert(twoAnswers.end(), second.begin(), second.begin() + 7);
     ChannelOnScript s({Reply(twoAnswers)});
-    s.channel.SendFrame({});
+    s.Channel.SendFrame({});
 
-    const AnswerWait wait = s.channel.WaitForAnswer(200);
+    const AnswerWait wait = s.Channel.WaitForAnswer(200);
     EXPECT_EQ(wait.End, WaitEnd::AnswerIn);
     EXPECT_EQ(wait.Answer[9], 1);
-    EXPECT_EQ(s.port.Waiting(), 7u);
+    EXPECT_EQ(s.Port.Waiting(), 7u);
 }
 
 TEST(WaitForAnswer, AnswerCompletingJustAsTheTimeRunsOutIsAccepted) {
     ChannelOnScript s({Reply(AnswerFrame(9), 100)});
-    s.channel.SendFrame({});
-    EXPECT_EQ(s.channel.WaitForAnswer(100).End, WaitEnd::AnswerIn);
+    s.Channel.SendFrame({});
+    EXPECT_EQ(s.Channel.WaitForAnswer(100).End, WaitEnd::AnswerIn);
 }
 
 TEST(WaitForAnswer, PortErrorEndsTheWaitAsAPortFailure) {
     ChannelOnScript s({Unplug()});
-    s.channel.SendFrame({});
-    EXPECT_EQ(s.channel.WaitForAnswer(100).End, WaitEnd::PortFailed);
+    s.Channel.SendFrame({});
+    EXPECT_EQ(s.Channel.WaitForAnswer(100).End, WaitEnd::PortFailed);
 }
 
 TEST(SendFrame, StaleInputIsDroppedBeforeTheRequest) {
     ChannelOnScript s({Reply(AnswerFrame(5))});
-    s.port.QueueNow(AnswerFrame(4));
-    s.channel.SendFrame({});
-    const AnswerWait wait = s.channel.WaitForAnswer(200);
+    s.Port.QueueNow(AnswerFrame(4));
+    s.Channel.SendFrame({});
+    const AnswerWait wait = s.Channel.WaitForAnswer(200);
     ASSERT_EQ(wait.End, WaitEnd::AnswerIn);
     EXPECT_EQ(wait.Answer[9], 5);
 }
 
 TEST(SendFrame, WriteFailureOnAClosedPortIsReportedAndReturns) {
     ChannelOnScript s({}, false);
-    EXPECT_FALSE(s.channel.SendFrame({}));
-    EXPECT_EQ(s.port.Written.size(), 1u);
+    EXPECT_FALSE(s.Channel.SendFrame({}));
+    EXPECT_EQ(s.Port.Written.size(), 1u);
 }
 
 // --- Request frames ------------------------------------------------------------
 
 struct RequestCase {
-    const char* name;
-    char kind;  // 'R'ead, 'P'oll, 'W'rite
-    std::uint16_t reg;
-    std::uint32_t value;
-    Bytes wire;
+    const char* Name;
+    char Kind;  // 'R'ead, 'P'oll, 'W'rite
+    std::uint16_t Reg;
+    std::uint32_t Value;
+    Bytes Wire;
 };
 
 class RequestFrame : public ::testing::TestWithParam<RequestCase> {};
@@ -137,16 +138,16 @@ class RequestFrame : public ::testing::TestWithParam<RequestCase> {};
 TEST_P(RequestFrame, EachAttemptSendsTheCompleteRequest) {
     const RequestCase& c = GetParam();
     ChannelOnScript s({Silence(), Reply(AnswerFrame(0))});
-    if (c.kind == 'W') {
-        s.channel.WriteRegister(kInstrumentPrefix, c.reg, c.value);
-    } else if (c.kind == 'P') {
-        s.channel.PollRegister(kInstrumentPrefix, c.reg);
+    if (c.Kind == 'W') {
+        s.Channel.WriteRegister(kInstrumentPrefix, c.Reg, c.Value);
+    } else if (c.Kind == 'P') {
+        s.Channel.PollRegister(kInstrumentPrefix, c.Reg);
     } else {
-        s.channel.ReadRegister(kInstrumentPrefix, c.reg);
+        s.Channel.ReadRegister(kInstrumentPrefix, c.Reg);
     }
-    ASSERT_EQ(s.port.Written.size(), 2u);
-    EXPECT_EQ(s.port.Written[0], c.wire);
-    EXPECT_EQ(s.port.Written[1], c.wire);
+    ASSERT_EQ(s.Port.Written.size(), 2u);
+    EXPECT_EQ(s.Port.Written[0], c.Wire);
+    EXPECT_EQ(s.Port.Written[1], c.Wire);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RequestFrame,
@@ -168,12 +169,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RequestFrame,
                                                        12 * 65536 + 30 * 256 + 45,
                                                        {0x30, 0x31, 0x70, 0x4C, 0x00, 0x05, 0x00,
                                                         0x0C, 0x1E, 0x2D, 0x23, 0xEB, 0x0D}}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(RequestFrame, WriteSendsAllFourValueBytesMostSignificantFirst) {
     ChannelOnScript s({Reply(AnswerFrame(0xFEDCBA98, 'p'))});
-    EXPECT_EQ(s.channel.WriteRegister(kInstrumentPrefix, 0x1234, 0xFEDCBA98).Value(), 0xFEDCBA98u);
-    const Bytes& sent = s.port.Written.at(0);
+    EXPECT_EQ(s.Channel.WriteRegister(kInstrumentPrefix, 0x1234, 0xFEDCBA98).Value(), 0xFEDCBA98u);
+    const Bytes& sent = s.Port.Written.at(0);
     EXPECT_EQ(Bytes(sent.begin() + 4, sent.begin() + 10),
               (Bytes{0x12, 0x34, 0xFE, 0xDC, 0xBA, 0x98}));
 }
@@ -181,42 +182,42 @@ TEST(RequestFrame, WriteSendsAllFourValueBytesMostSignificantFirst) {
 // --- Transactions --------------------------------------------------------------
 
 struct TransactionCase {
-    const char* name;
-    char kind;  // 'R'ead, 'P'oll, 'W'rite
-    std::vector<ScriptedReply> script;
-    std::uint32_t value;
-    bool ok;
-    std::size_t sends;
-    int noAnswer, crcErrors, ackErrors;
-    bool portOpen = true;
-    Bytes staleBefore = {};
+    const char* Name;
+    char Kind;  // 'R'ead, 'P'oll, 'W'rite
+    std::vector<ScriptedReply> Script;
+    std::uint32_t Value;
+    bool Ok;
+    std::size_t Sends;
+    int NoAnswer, CrcErrors, AckErrors;
+    bool PortOpen = true;
+    Bytes StaleBefore = {};
 };
 
 class Transaction : public ::testing::TestWithParam<TransactionCase> {};
 
 TEST_P(Transaction, ValueResultAndAttemptsFollowTheScript) {
     const TransactionCase& c = GetParam();
-    ChannelOnScript s(c.script, c.portOpen);
-    s.port.QueueNow(c.staleBefore);
+    ChannelOnScript s(c.Script, c.PortOpen);
+    s.Port.QueueNow(c.StaleBefore);
 
     const auto transact = [&] {
-        switch (c.kind) {
+        switch (c.Kind) {
             case 'P':
-                return s.channel.PollRegister(kInstrumentPrefix, 5);
+                return s.Channel.PollRegister(kInstrumentPrefix, 5);
             case 'W':
-                return s.channel.WriteRegister(kInstrumentPrefix, 5, 0x000C1E2D);
+                return s.Channel.WriteRegister(kInstrumentPrefix, 5, 0x000C1E2D);
             default:
-                return s.channel.ReadRegister(kInstrumentPrefix, 16);
+                return s.Channel.ReadRegister(kInstrumentPrefix, 16);
         }
     };
     const TransactionResult result = transact();
 
-    EXPECT_EQ(result.Ok() ? result.Value() : 0, c.value);
-    EXPECT_EQ(result.Ok(), c.ok);
-    EXPECT_EQ(s.port.Written.size(), c.sends);
-    EXPECT_EQ(result.Attempts().NoAnswer, c.noAnswer);
-    EXPECT_EQ(result.Attempts().CrcError, c.crcErrors);
-    EXPECT_EQ(result.Attempts().AckError, c.ackErrors);
+    EXPECT_EQ(result.Ok() ? result.Value() : 0, c.Value);
+    EXPECT_EQ(result.Ok(), c.Ok);
+    EXPECT_EQ(s.Port.Written.size(), c.Sends);
+    EXPECT_EQ(result.Attempts().NoAnswer, c.NoAnswer);
+    EXPECT_EQ(result.Attempts().CrcError, c.CrcErrors);
+    EXPECT_EQ(result.Attempts().AckError, c.AckErrors);
     if (!result.Ok()) {
         // The kind whose limit was reached names the failure; none did when the port failed.
         const AttemptCounts& attempts = result.Attempts();
@@ -227,8 +228,8 @@ TEST_P(Transaction, ValueResultAndAttemptsFollowTheScript) {
                                                   : TransactionFailure::PortFailed;
         EXPECT_EQ(result.Failure(), expected);
     }
-    if (!c.portOpen) {
-        EXPECT_EQ(s.port.WaitCalls, 0) << "a failed send must not be followed by a wait";
+    if (!c.PortOpen) {
+        EXPECT_EQ(s.Port.WaitCalls, 0) << "a failed send must not be followed by a wait";
     }
 }
 
@@ -325,18 +326,18 @@ INSTANTIATE_TEST_SUITE_P(
                         0,
                         0,
                         0}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(Transaction, SilentInstrumentCostsThreeFullWaits) {
     ChannelOnScript read(Repeat(Silence(), 3));
-    read.channel.ReadRegister(kInstrumentPrefix, 16);
-    EXPECT_GE(read.port.Elapsed().count(), 3 * 200);
-    EXPECT_LE(read.port.Elapsed().count(), 3 * (200 + InstrumentChannel::kWaitSliceMs));
+    read.Channel.ReadRegister(kInstrumentPrefix, 16);
+    EXPECT_GE(read.Port.Elapsed().count(), 3 * 200);
+    EXPECT_LE(read.Port.Elapsed().count(), 3 * (200 + InstrumentChannel::kWaitSliceMs));
 
     ChannelOnScript poll(Repeat(Silence(), 3));
-    poll.channel.PollRegister(kInstrumentPrefix, 5);
-    EXPECT_GE(poll.port.Elapsed().count(), 3 * 100);
-    EXPECT_LE(poll.port.Elapsed().count(), 3 * (100 + InstrumentChannel::kWaitSliceMs));
+    poll.Channel.PollRegister(kInstrumentPrefix, 5);
+    EXPECT_GE(poll.Port.Elapsed().count(), 3 * 100);
+    EXPECT_LE(poll.Port.Elapsed().count(), 3 * (100 + InstrumentChannel::kWaitSliceMs));
 }
 
 }  // namespace
@@ -357,8 +358,8 @@ Bytes Joined(Bytes first, const Bytes& second) {
 }
 
 struct SequenceCase {
-    const char* name;
-    std::vector<ScriptedReply> script;  // for the requests of registers 16, 17, 18
+    const char* Name;
+    std::vector<ScriptedReply> Script;  // for the requests of registers 16, 17, 18
 };
 
 // Each case reads registers 16..18 (values 0x1600.., 0x1700.., 0x1800..) and
@@ -383,10 +384,10 @@ TEST(AnswerMatching, NoRegisterIsGivenAnotherRequestsAnswer) {
           Reply(Answer(18, 0x18000001), 1)}},
     };
     for (const SequenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ChannelOnScript s(c.script);
+        SCOPED_TRACE(c.Name);
+        ChannelOnScript s(c.Script);
         for (std::uint16_t reg = 16; reg <= 18; ++reg) {
-            const TransactionResult result = s.channel.ReadRegister(kInstrumentPrefix, reg);
+            const TransactionResult result = s.Channel.ReadRegister(kInstrumentPrefix, reg);
             ASSERT_TRUE(result.Ok()) << "register " << reg;
             EXPECT_EQ(result.Value() >> 24, static_cast<std::uint32_t>(reg - 16 + 0x16))
                 << "register " << reg;
@@ -395,9 +396,9 @@ TEST(AnswerMatching, NoRegisterIsGivenAnotherRequestsAnswer) {
 }
 
 struct ReconnectCase {
-    const char* name;
-    int stopAfterChecks;                // while register 16 is read
-    std::vector<ScriptedReply> script;  // for the requests of registers 16, 17, 18
+    const char* Name;
+    int StopAfterChecks;                // while register 16 is read
+    std::vector<ScriptedReply> Script;  // for the requests of registers 16, 17, 18
 };
 
 // Register 16 is read, its request's answer is still on the way when the port
@@ -419,17 +420,17 @@ TEST(AnswerMatching, AnAnswerOwedFromBeforeAReconnectIsNotTheFirstAnswerOfTheNew
           Reply(Answer(17, 0x17000001), 30), Reply(Answer(18, 0x18000001), 1)}},
     };
     for (const ReconnectCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ChannelOnScript s(c.script);
-        s.stopAfterChecks = c.stopAfterChecks;
-        s.channel.ReadRegister(kInstrumentPrefix, 16);
-        s.stopAfterChecks = 1 << 30;
-        s.port.Close();
-        ASSERT_TRUE(s.port.Open(QStringLiteral("again")));
-        s.channel.NewConnection();
+        SCOPED_TRACE(c.Name);
+        ChannelOnScript s(c.Script);
+        s.StopAfterChecks = c.StopAfterChecks;
+        s.Channel.ReadRegister(kInstrumentPrefix, 16);
+        s.StopAfterChecks = 1 << 30;
+        s.Port.Close();
+        ASSERT_TRUE(s.Port.Open(QStringLiteral("again")));
+        s.Channel.NewConnection();
 
         for (std::uint16_t reg = 17; reg <= 18; ++reg) {
-            const TransactionResult result = s.channel.ReadRegister(kInstrumentPrefix, reg);
+            const TransactionResult result = s.Channel.ReadRegister(kInstrumentPrefix, reg);
             ASSERT_TRUE(result.Ok()) << "register " << reg;
             EXPECT_EQ(result.Value() >> 24, static_cast<std::uint32_t>(reg - 16 + 0x16))
                 << "register " << reg;
@@ -440,7 +441,7 @@ TEST(AnswerMatching, AnAnswerOwedFromBeforeAReconnectIsNotTheFirstAnswerOfTheNew
 TEST(AnswerMatching, StaleAnswersAreDroppedOnlyOnceTheInstrumentHasEchoed) {
     // An instrument whose answers carry another register is read as before.
     ChannelOnScript silent({Reply(Answer(99, 7), 1)});
-    const TransactionResult fromSilent = silent.channel.ReadRegister(kInstrumentPrefix, 16);
+    const TransactionResult fromSilent = silent.Channel.ReadRegister(kInstrumentPrefix, 16);
     ASSERT_TRUE(fromSilent.Ok());
     EXPECT_EQ(fromSilent.Value(), 7u);
 
@@ -448,8 +449,8 @@ TEST(AnswerMatching, StaleAnswersAreDroppedOnlyOnceTheInstrumentHasEchoed) {
     // the attempt: with nothing else coming, the attempt times out.
     ChannelOnScript echoing(
         {Reply(Answer(16, 1), 1), Reply(Answer(99, 7), 1), Silence(), Silence()});
-    echoing.channel.ReadRegister(kInstrumentPrefix, 16);
-    const TransactionResult foreign = echoing.channel.ReadRegister(kInstrumentPrefix, 17);
+    echoing.Channel.ReadRegister(kInstrumentPrefix, 16);
+    const TransactionResult foreign = echoing.Channel.ReadRegister(kInstrumentPrefix, 17);
     ASSERT_FALSE(foreign.Ok());
     EXPECT_EQ(foreign.Failure(), TransactionFailure::NoAnswer);
     EXPECT_EQ(foreign.Attempts().NoAnswer, kNoAnswerLimit);
@@ -457,26 +458,26 @@ TEST(AnswerMatching, StaleAnswersAreDroppedOnlyOnceTheInstrumentHasEchoed) {
 
     // A new connection may be another instrument: it is judged afresh.
     ChannelOnScript reconnected({Reply(Answer(16, 1), 1), Reply(Answer(99, 7), 1)});
-    reconnected.channel.ReadRegister(kInstrumentPrefix, 16);
-    reconnected.channel.NewConnection();
+    reconnected.Channel.ReadRegister(kInstrumentPrefix, 16);
+    reconnected.Channel.NewConnection();
     const TransactionResult afterReconnect =
-        reconnected.channel.ReadRegister(kInstrumentPrefix, 17);
+        reconnected.Channel.ReadRegister(kInstrumentPrefix, 17);
     ASSERT_TRUE(afterReconnect.Ok());
     EXPECT_EQ(afterReconnect.Value(), 7u);
 }
 
 TEST(Stop, AWaitingTransactionEndsAtTheNextSliceWithoutRetrying) {
     ChannelOnScript s(Repeat(Silence(), 3));
-    s.stopAfterChecks = 4;
-    const TransactionResult stopped = s.channel.ReadRegister(kInstrumentPrefix, 16);
+    s.StopAfterChecks = 4;
+    const TransactionResult stopped = s.Channel.ReadRegister(kInstrumentPrefix, 16);
     ASSERT_FALSE(stopped.Ok());
     EXPECT_EQ(stopped.Failure(), TransactionFailure::Stopped);
-    EXPECT_EQ(s.port.Written.size(), 1u);
-    EXPECT_LE(s.port.Elapsed().count(), 5 * InstrumentChannel::kWaitSliceMs);
+    EXPECT_EQ(s.Port.Written.size(), 1u);
+    EXPECT_LE(s.Port.Elapsed().count(), 5 * InstrumentChannel::kWaitSliceMs);
 
     // The next transaction is not stopped by the last one's stop alone.
-    s.stopAfterChecks = 1 << 30;
-    const TransactionResult next = s.channel.ReadRegister(kInstrumentPrefix, 16);
+    s.StopAfterChecks = 1 << 30;
+    const TransactionResult next = s.Channel.ReadRegister(kInstrumentPrefix, 16);
     EXPECT_TRUE(next.Ok() || next.Failure() != TransactionFailure::Stopped);
 }
 

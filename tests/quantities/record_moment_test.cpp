@@ -43,9 +43,9 @@ TEST(PlaceMomentsTest, RecordsWithoutAMomentArePlacedByTheirPosition) {
     using M = std::vector<std::optional<long long>>;
     const std::nullopt_t x = std::nullopt;
     struct Case {
-        const char* name;
-        M moments;
-        std::vector<long long> seconds;
+        const char* Name;
+        M Moments;
+        std::vector<long long> Seconds;
     };
     const Case cases[] = {
         {"all valid, kept as they are", {100, 160, 160, 40}, {100, 160, 160, 40}},
@@ -60,10 +60,10 @@ TEST(PlaceMomentsTest, RecordsWithoutAMomentArePlacedByTheirPosition) {
         {"none valid: one second apart", {x, x, x}, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        const PlacedMoments placed = PlaceMoments(c.moments);
-        EXPECT_EQ(placed.Seconds, c.seconds) << c.name;
-        for (std::size_t i = 0; i < c.moments.size(); ++i) {
-            EXPECT_EQ(placed.Placed[i], !c.moments[i].has_value()) << c.name << " " << i;
+        const PlacedMoments placed = PlaceMoments(c.Moments);
+        EXPECT_EQ(placed.Seconds, c.Seconds) << c.Name;
+        for (std::size_t i = 0; i < c.Moments.size(); ++i) {
+            EXPECT_EQ(placed.Placed[i], !c.Moments[i].has_value()) << c.Name << " " << i;
         }
     }
 }

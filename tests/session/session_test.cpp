@@ -33,54 +33,54 @@ namespace {
 // Records every call in order, by name.
 class RecordingFrontEnd final : public SessionFrontEnd, public ReadProgress {
 public:
-    std::vector<std::string> calls;
-    ConnectionReport connection;
-    std::optional<ConversationOutcome> clock;
-    std::optional<MemoryRead> read;
-    int coarseProgress = 0;
-    std::function<void()> onReadStarting;
-    std::function<void()> onReadEnded;
+    std::vector<std::string> Calls;
+    ConnectionReport Connection;
+    std::optional<ConversationOutcome> Clock;
+    std::optional<MemoryRead> Read;
+    int LastCoarseProgress = 0;
+    std::function<void()> OnReadStarting;
+    std::function<void()> OnReadEnded;
 
     PcClockCaptions ShowPcClock(const QDateTime&) override {
-        calls.emplace_back("pc clock");
+        Calls.emplace_back("pc clock");
         return {"12:30:45", "07.09.2012"};
     }
     void ShowConnection(const SessionState&, const ConnectionReport& report) override {
-        calls.emplace_back("connection");
-        connection = report;
+        Calls.emplace_back("connection");
+        Connection = report;
     }
-    void EnableDataCommands() override { calls.emplace_back("enable"); }
-    void DisableDataCommands() override { calls.emplace_back("disable"); }
-    void ClockSettingStarted() override { calls.emplace_back("clock start"); }
-    void ClockTimeWritten() override { calls.emplace_back("clock time"); }
+    void EnableDataCommands() override { Calls.emplace_back("enable"); }
+    void DisableDataCommands() override { Calls.emplace_back("disable"); }
+    void ClockSettingStarted() override { Calls.emplace_back("clock start"); }
+    void ClockTimeWritten() override { Calls.emplace_back("clock time"); }
     void ClockSettingEnded(const ConversationOutcome& outcome) override {
-        calls.emplace_back("clock end");
-        clock = outcome;
+        Calls.emplace_back("clock end");
+        Clock = outcome;
     }
     void WaitingForInstrument(bool waiting) override {
         if (waiting) {
-            calls.emplace_back("waiting");
+            Calls.emplace_back("waiting");
         }
     }
     bool ReadStarting() override {
-        calls.emplace_back("read start");
-        if (onReadStarting) {
-            onReadStarting();
+        Calls.emplace_back("read start");
+        if (OnReadStarting) {
+            OnReadStarting();
         }
         return false;
     }
     ReadProgress& ReadProgressView() override { return *this; }
     void ReadEnded(const MemoryRead& r) override {
-        calls.emplace_back("read end");
-        read = r;
-        if (onReadEnded) {
-            onReadEnded();
+        Calls.emplace_back("read end");
+        Read = r;
+        if (OnReadEnded) {
+            OnReadEnded();
         }
     }
-    void EndProgram() override { calls.emplace_back("end"); }
+    void EndProgram() override { Calls.emplace_back("end"); }
 
     void FineProgress(int) override {}
-    void CoarseProgress(int value) override { coarseProgress = value; }
+    void CoarseProgress(int value) override { LastCoarseProgress = value; }
     void ServiceText(std::string_view) override {}
 };
 
@@ -98,8 +98,8 @@ protected:
     // Whatever a test does, Qt has nothing to warn about (a port used from a
     // thread that does not own it, above all).
     void TearDown() override {
-        session.reset();
-        EXPECT_EQ(qtWarnings.Warnings(), QStringList());
+        session_.reset();
+        EXPECT_EQ(qtWarnings_.Warnings(), QStringList());
     }
 
     // (Re)starts the simulator with memory and a new session on it, on the
@@ -107,113 +107,114 @@ protected:
     void Start(const std::vector<std::uint8_t>& memory, const QStringList& simArguments = {}) {
         StartSimulator(memory, simArguments);
         std::unique_ptr<SerialPortControl> port =
-            session ? session->HandBackPort() : std::make_unique<QtSerialPortControl>();
-        session.reset();
-        frontEnd = RecordingFrontEnd();
-        session = NewSession(std::move(port));
+            session_ ? session_->HandBackPort() : std::make_unique<QtSerialPortControl>();
+        session_.reset();
+        frontEnd_ = RecordingFrontEnd();
+        session_ = NewSession(std::move(port));
     }
 
     std::unique_ptr<InstrumentSession> NewSession(std::unique_ptr<SerialPortControl> port) {
         auto made = std::make_unique<InstrumentSession>(
-            SessionServices{&adapters, std::move(port), [] { return QDateTime::currentDateTime(); },
-                            [this] { return sim.DevicePath(); }, [this] { return archiveFolder; }},
-            frontEnd);
+            SessionServices{
+                &adapters_, std::move(port), [] { return QDateTime::currentDateTime(); },
+                [this] { return sim_.DevicePath(); }, [this] { return archiveFolder_; }},
+            frontEnd_);
         made->SupervisorTimer().stop();
         return made;
     }
 
     // (Re)starts the simulator alone, on a new pseudo-terminal.
     void StartSimulator(const std::vector<std::uint8_t>& memory, QStringList simArguments = {}) {
-        ASSERT_TRUE(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("memory.dat"));
+        ASSERT_TRUE(dir_.isValid());
+        const QString file = dir_.filePath(QStringLiteral("memory.dat"));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(memory.data()),
                 static_cast<qsizetype>(memory.size()));
         f.close();
         simArguments << file;
-        ASSERT_TRUE(sim.Start(simArguments)) << sim.Error().toStdString();
+        ASSERT_TRUE(sim_.Start(simArguments)) << sim_.Error().toStdString();
     }
 
     // Runs one tick to its end; false when it did not end in time.
     bool RunTick(int timeoutMs = 60000) {
         QEventLoop loop;
-        QObject::connect(session.get(), &InstrumentSession::TickEnded, &loop, &QEventLoop::quit);
+        QObject::connect(session_.get(), &InstrumentSession::TickEnded, &loop, &QEventLoop::quit);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        session->Tick();
-        if (session->TickRunning()) {
+        session_->Tick();
+        if (session_->TickRunning()) {
             loop.exec();
         }
-        session->SupervisorTimer().stop();
-        return !session->TickRunning();
+        session_->SupervisorTimer().stop();
+        return !session_->TickRunning();
     }
 
     // A read of a long memory over a line as slow as the instrument's, left
     // running for a while.
     void StartLongRead() {
         Start(MemoryOf(16000), {"--line-baud", "115200"});
-        session->RequestRead();
-        session->Tick();
+        session_->RequestRead();
+        session_->Tick();
         QEventLoop loop;
         QTimer::singleShot(300, &loop, &QEventLoop::quit);
         loop.exec();
-        ASSERT_TRUE(session->ReadRunning());
+        ASSERT_TRUE(session_->ReadRunning());
     }
 
     // A requested read, served by the next tick, gives the memory of registers
     // registers (and the four all-ones before the fifth that ends it).
     void ReadsExactly(const std::vector<std::uint8_t>& memory, int registers) {
-        session->RequestRead();
+        session_->RequestRead();
         ASSERT_TRUE(RunTick());
-        ASSERT_TRUE(frontEnd.read.has_value());
-        ASSERT_TRUE(frontEnd.read->Outcome.Ok())
-            << static_cast<int>(frontEnd.read->Outcome.Failure);
-        EXPECT_EQ(frontEnd.read->RegistersStored, registers + 4);
-        EXPECT_TRUE(SameMemory(*frontEnd.read, memory, registers));
+        ASSERT_TRUE(frontEnd_.Read.has_value());
+        ASSERT_TRUE(frontEnd_.Read->Outcome.Ok())
+            << static_cast<int>(frontEnd_.Read->Outcome.Failure);
+        EXPECT_EQ(frontEnd_.Read->RegistersStored, registers + 4);
+        EXPECT_TRUE(SameMemory(*frontEnd_.Read, memory, registers));
     }
 
     static bool SameMemory(const MemoryRead& read, const std::vector<std::uint8_t>& memory,
                            int registers) {
-        return std::equal(memory.begin(), memory.begin() + 4 * registers, read.Image.begin());
+        return std::equal(memory.begin(), memory.begin() + 4L * registers, read.Image.begin());
     }
 
     QStringList Archived() const {
-        return archiveFolder ? QDir(*archiveFolder).entryList(QDir::Files) : QStringList();
+        return archiveFolder_ ? QDir(*archiveFolder_).entryList(QDir::Files) : QStringList();
     }
 
-    test::QtWarningLog qtWarnings;
-    QTemporaryDir dir;
-    std::optional<QString> archiveFolder;  // none: no archive
-    test::SimProcess sim;
-    UsbAdapterLayer adapters{QStringLiteral("/nonexistent")};
-    RecordingFrontEnd frontEnd;
-    std::unique_ptr<InstrumentSession> session;  // last: it goes first, with its port
+    test::QtWarningLog qtWarnings_;
+    QTemporaryDir dir_;
+    std::optional<QString> archiveFolder_;  // none: no archive
+    test::SimProcess sim_;
+    UsbAdapterLayer adapters_{QStringLiteral("/nonexistent")};
+    RecordingFrontEnd frontEnd_;
+    std::unique_ptr<InstrumentSession> session_;  // last: it goes first, with its port
 };
 
 TEST_F(SessionAgainstSimulator, TickWithBothRequestsSetsTheClockBeforeTheReadAndClearsThem) {
     const std::vector<std::uint8_t> memory = MemoryOf(40);
     Start(memory);
-    session->RequestRead();
-    session->RequestSetClock();
+    session_->RequestRead();
+    session_->RequestSetClock();
     ASSERT_TRUE(RunTick());
 
-    EXPECT_EQ(frontEnd.calls,
+    EXPECT_EQ(frontEnd_.Calls,
               (std::vector<std::string>{"pc clock", "connection", "clock start", "clock time",
                                         "clock end", "read start", "read end", "enable"}));
-    EXPECT_EQ(frontEnd.connection.ComPort, 1);
-    EXPECT_EQ(frontEnd.connection.DeviceTime.has_value(), true);
-    ASSERT_TRUE(frontEnd.clock && frontEnd.clock->Ok());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->Outcome.Ok());
-    EXPECT_EQ(frontEnd.read->RegistersStored, 40 + 4);  // four all-ones before the fifth ends it
-    EXPECT_TRUE(SameMemory(*frontEnd.read, memory, 40));
-    EXPECT_FALSE(session->State().ReadRequested);
-    EXPECT_FALSE(session->State().SetTimeRequested);
+    EXPECT_EQ(frontEnd_.Connection.ComPort, 1);
+    EXPECT_EQ(frontEnd_.Connection.DeviceTime.has_value(), true);
+    ASSERT_TRUE(frontEnd_.Clock && frontEnd_.Clock->Ok());
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+    EXPECT_EQ(frontEnd_.Read->RegistersStored, 40 + 4);  // four all-ones before the fifth ends it
+    EXPECT_TRUE(SameMemory(*frontEnd_.Read, memory, 40));
+    EXPECT_FALSE(session_->State().ReadRequested);
+    EXPECT_FALSE(session_->State().SetTimeRequested);
 }
 
 struct LateCase {
-    const char* name;
-    QStringList simArguments;
-    int registers;
+    const char* Name;
+    QStringList SimArguments;
+    int Registers;
 };
 
 // Late answers make transactions retry; whatever the line brings, a read gives
@@ -227,47 +228,47 @@ TEST_F(SessionAgainstSimulator, LateAnswersNeverShiftARegister) {
          120},
     };
     for (const LateCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> memory = MemoryOf(c.registers);
-        Start(memory, c.simArguments);
-        ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.registers));
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> memory = MemoryOf(c.Registers);
+        Start(memory, c.SimArguments);
+        ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.Registers));
     }
 }
 
 TEST_F(SessionAgainstSimulator, StoppedReadEndsAtOnceAndReleasesThePort) {
     Start(MemoryOf(16000), {"--line-baud", "115200"});
-    session->RequestRead();
+    session_->RequestRead();
     QElapsedTimer sinceStop;
-    frontEnd.onReadStarting = [&] {
+    frontEnd_.OnReadStarting = [&] {
         QTimer::singleShot(300, [&] {
-            session->StopRead();
+            session_->StopRead();
             sinceStop.start();
         });
     };
     ASSERT_TRUE(RunTick());
     const qint64 stoppedAfter = sinceStop.elapsed();
     EXPECT_LT(stoppedAfter, 300);
-    ASSERT_TRUE(frontEnd.read.has_value());
-    EXPECT_EQ(frontEnd.read->Outcome.Failure, ConversationFailure::Stopped);
-    EXPECT_GT(frontEnd.read->RegistersStored, 0);
-    EXPECT_FALSE(session->State().ReadRequested);
+    ASSERT_TRUE(frontEnd_.Read.has_value());
+    EXPECT_EQ(frontEnd_.Read->Outcome.Failure, ConversationFailure::Stopped);
+    EXPECT_GT(frontEnd_.Read->RegistersStored, 0);
+    EXPECT_FALSE(session_->State().ReadRequested);
 
     // Free for another program at once.
     QtSerialPortControl second;
-    EXPECT_TRUE(second.Open(sim.DevicePath())) << second.LastError().toStdString();
+    EXPECT_TRUE(second.Open(sim_.DevicePath())) << second.LastError().toStdString();
 }
 
 TEST_F(SessionAgainstSimulator, ReadWaitingForTheInstrumentCanBeWithdrawn) {
     Start(MemoryOf(10), {"--no-answer", "1"});
-    session->RequestRead();
+    session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    EXPECT_EQ(frontEnd.calls.back(), "enable");
-    EXPECT_NE(std::find(frontEnd.calls.begin(), frontEnd.calls.end(), "waiting"),
-              frontEnd.calls.end());
-    EXPECT_TRUE(session->ReadPending());
-    session->StopRead();
-    EXPECT_FALSE(session->ReadPending());
-    EXPECT_FALSE(frontEnd.read.has_value());
+    EXPECT_EQ(frontEnd_.Calls.back(), "enable");
+    EXPECT_NE(std::find(frontEnd_.Calls.begin(), frontEnd_.Calls.end(), "waiting"),
+              frontEnd_.Calls.end());
+    EXPECT_TRUE(session_->ReadPending());
+    session_->StopRead();
+    EXPECT_FALSE(session_->ReadPending());
+    EXPECT_FALSE(frontEnd_.Read.has_value());
 }
 
 // However a read ends, the next tick finds the instrument again and a new read
@@ -277,13 +278,13 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
     constexpr int kRegisters = 300;
     const auto nothing = [] {};
     struct Ending {
-        const char* name;
-        QStringList simArguments;
-        int registers;
-        std::function<void()> beforeTick;            // with the simulator started
-        std::function<void()> atReadStart;           // on the session's thread
-        std::function<void()> afterwards;            // before the next tick
-        std::optional<ConversationFailure> failure;  // nullopt: no read started
+        const char* Name;
+        QStringList SimArguments;
+        int Registers;
+        std::function<void()> BeforeTick;            // with the simulator started
+        std::function<void()> AtReadStart;           // on the session's thread
+        std::function<void()> Afterwards;            // before the next tick
+        std::optional<ConversationFailure> Failure;  // nullopt: no read started
     };
     const std::vector<Ending> endings = {
         {"complete", {}, kRegisters, nothing, nothing, nothing, ConversationFailure::None},
@@ -291,7 +292,7 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
          {"--line-baud", "115200"},
          1500,
          nothing,
-         [this] { QTimer::singleShot(300, session.get(), [this] { session->StopRead(); }); },
+         [this] { QTimer::singleShot(300, session_.get(), [this] { session_->StopRead(); }); },
          nothing,
          ConversationFailure::Stopped},
         // The stop lands after the last answer, before the result reaches the
@@ -302,10 +303,10 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
          nothing,
          [this] {
              QMetaObject::invokeMethod(
-                 session.get(),
+                 session_.get(),
                  [this] {
                      QThread::msleep(500);
-                     session->StopRead();
+                     session_->StopRead();
                  },
                  Qt::QueuedConnection);
          },
@@ -315,8 +316,8 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
          {},
          kRegisters,
          nothing,
-         [this] { sim.Pause(); },
-         [this] { sim.Resume(); },
+         [this] { sim_.Pause(); },
+         [this] { sim_.Resume(); },
          ConversationFailure::NoAnswer},
         {"adapter gone",
          {"--close-after", "40"},
@@ -329,53 +330,53 @@ TEST_F(SessionAgainstSimulator, EveryEndingOfAReadLeavesTheInstrumentReachable) 
          {},
          kRegisters,
          nothing,
-         [&] { ASSERT_TRUE(holder.Open(sim.DevicePath())); },
+         [&] { ASSERT_TRUE(holder.Open(sim_.DevicePath())); },
          [&] { holder.Close(); },
          ConversationFailure::PortBusy},
         {"withdrawn while waiting for the instrument",
          {},
          kRegisters,
-         [this] { sim.Stop(); },
+         [this] { sim_.Stop(); },
          nothing,
          [this] {
-             session->StopRead();
+             session_->StopRead();
              StartSimulator(MemoryOf(kRegisters));
          },
          std::nullopt},
     };
     for (const Ending& c : endings) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> memory = MemoryOf(c.registers);
-        Start(memory, c.simArguments);
-        c.beforeTick();
-        frontEnd.onReadStarting = c.atReadStart;
-        session->RequestRead();
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> memory = MemoryOf(c.Registers);
+        Start(memory, c.SimArguments);
+        c.BeforeTick();
+        frontEnd_.OnReadStarting = c.AtReadStart;
+        session_->RequestRead();
         ASSERT_TRUE(RunTick());
-        if (c.failure) {
-            ASSERT_TRUE(frontEnd.read.has_value());
-            EXPECT_EQ(frontEnd.read->Outcome.Failure, *c.failure);
+        if (c.Failure) {
+            ASSERT_TRUE(frontEnd_.Read.has_value());
+            EXPECT_EQ(frontEnd_.Read->Outcome.Failure, *c.Failure);
         } else {
-            EXPECT_FALSE(frontEnd.read.has_value());
-            EXPECT_TRUE(session->ReadPending());
+            EXPECT_FALSE(frontEnd_.Read.has_value());
+            EXPECT_TRUE(session_->ReadPending());
         }
-        c.afterwards();
+        c.Afterwards();
 
-        frontEnd.onReadStarting = nullptr;
-        frontEnd.read.reset();
+        frontEnd_.OnReadStarting = nullptr;
+        frontEnd_.Read.reset();
         ASSERT_TRUE(RunTick());
-        EXPECT_EQ(frontEnd.connection.ComPort, 1)
-            << "clock poll: " << static_cast<int>(frontEnd.connection.ClockPoll.Failure)
-            << ", open: " << static_cast<int>(frontEnd.connection.PortOpen.Failure);
-        EXPECT_FALSE(frontEnd.read.has_value()) << "an ended or withdrawn read does not come back";
+        EXPECT_EQ(frontEnd_.Connection.ComPort, 1)
+            << "clock poll: " << static_cast<int>(frontEnd_.Connection.ClockPoll.Failure)
+            << ", open: " << static_cast<int>(frontEnd_.Connection.PortOpen.Failure);
+        EXPECT_FALSE(frontEnd_.Read.has_value()) << "an ended or withdrawn read does not come back";
 
-        ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.registers));
+        ASSERT_NO_FATAL_FAILURE(ReadsExactly(memory, c.Registers));
     }
 }
 
 struct ReasonCase {
-    const char* name;
-    QStringList simArguments;
-    ConversationFailure expected;
+    const char* Name;
+    QStringList SimArguments;
+    ConversationFailure Expected;
 };
 
 TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
@@ -386,20 +387,20 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
         {"gone", {"--close-after", "1"}, ConversationFailure::AdapterGone},
     };
     for (const ReasonCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Start(MemoryOf(10), c.simArguments);
+        SCOPED_TRACE(c.Name);
+        Start(MemoryOf(10), c.SimArguments);
         ASSERT_TRUE(RunTick());
-        EXPECT_EQ(frontEnd.connection.ComPort, 0);
-        EXPECT_EQ(frontEnd.connection.ClockPoll.Failure, c.expected);
+        EXPECT_EQ(frontEnd_.Connection.ComPort, 0);
+        EXPECT_EQ(frontEnd_.Connection.ClockPoll.Failure, c.Expected);
     }
 
     // Another program holds the port.
     Start(MemoryOf(10));
     QtSerialPortControl holder;
-    ASSERT_TRUE(holder.Open(sim.DevicePath()));
+    ASSERT_TRUE(holder.Open(sim_.DevicePath()));
     ASSERT_TRUE(RunTick());
-    EXPECT_EQ(frontEnd.connection.PortOpen.Failure, ConversationFailure::PortBusy);
-    EXPECT_FALSE(frontEnd.connection.PortOpen.PortDetail.isEmpty());
+    EXPECT_EQ(frontEnd_.Connection.PortOpen.Failure, ConversationFailure::PortBusy);
+    EXPECT_FALSE(frontEnd_.Connection.PortOpen.PortDetail.isEmpty());
 }
 
 TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort) {
@@ -407,11 +408,11 @@ TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort
 
     QElapsedTimer clock;
     clock.start();
-    session->Shutdown();
+    session_->Shutdown();
     EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_FALSE(frontEnd.read.has_value()) << "a shut-down session reports nothing more";
+    EXPECT_FALSE(frontEnd_.Read.has_value()) << "a shut-down session reports nothing more";
     QtSerialPortControl second;
-    EXPECT_TRUE(second.Open(sim.DevicePath())) << second.LastError().toStdString();
+    EXPECT_TRUE(second.Open(sim_.DevicePath())) << second.LastError().toStdString();
 }
 
 // A port passes from one session to the next only through the first one's end,
@@ -419,87 +420,87 @@ TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort
 TEST_F(SessionAgainstSimulator, PortGivenBackByOneSessionServesTheNextWithoutAThreadWarning) {
     ASSERT_NO_FATAL_FAILURE(StartLongRead());
 
-    std::unique_ptr<SerialPortControl> port = session->HandBackPort();
+    std::unique_ptr<SerialPortControl> port = session_->HandBackPort();
     ASSERT_NE(port, nullptr);
     EXPECT_FALSE(port->IsOpen());
-    EXPECT_EQ(session->HandBackPort(), nullptr);
-    EXPECT_FALSE(session->TickRunning());
+    EXPECT_EQ(session_->HandBackPort(), nullptr);
+    EXPECT_FALSE(session_->TickRunning());
 
-    frontEnd = RecordingFrontEnd();
-    session = NewSession(std::move(port));  // built while the first one still lives
+    frontEnd_ = RecordingFrontEnd();
+    session_ = NewSession(std::move(port));  // built while the first one still lives
     ASSERT_TRUE(RunTick());
-    EXPECT_EQ(frontEnd.connection.ComPort, 1);
-    EXPECT_TRUE(frontEnd.connection.DeviceTime.has_value());
-    EXPECT_EQ(qtWarnings.Warnings(), QStringList());
+    EXPECT_EQ(frontEnd_.Connection.ComPort, 1);
+    EXPECT_TRUE(frontEnd_.Connection.DeviceTime.has_value());
+    EXPECT_EQ(qtWarnings_.Warnings(), QStringList());
 }
 
 TEST_F(SessionAgainstSimulator, EveryCompleteReadIsArchivedBeforeItIsReportedOnce) {
-    archiveFolder = dir.filePath(QStringLiteral("data/quellon-view/reads"));
+    archiveFolder_ = dir_.filePath(QStringLiteral("data/quellon-view/reads"));
     const std::vector<std::uint8_t> memory = MemoryOf(40);
     Start(memory);
     // The copy is there when the front end hears of the read.
     QStringList archivedAtReport;
-    frontEnd.onReadEnded = [&] { archivedAtReport = Archived(); };
-    session->RequestRead();
+    frontEnd_.OnReadEnded = [&] { archivedAtReport = Archived(); };
+    session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->Outcome.Ok());
-    ASSERT_TRUE(frontEnd.read->Archived.has_value());
-    const ArchiveResult first = *frontEnd.read->Archived;
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+    ASSERT_TRUE(frontEnd_.Read->Archived.has_value());
+    const ArchiveResult first = *frontEnd_.Read->Archived;
     ASSERT_EQ(first.Status, ArchiveStatus::Stored) << EnglishReason(first.Reason).toStdString();
     ASSERT_EQ(archivedAtReport.size(), 1);
     EXPECT_EQ(Archived(), archivedAtReport);
     QFile copy(first.Path);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(),
-              QByteArray(reinterpret_cast<const char*>(frontEnd.read->Image.data()), 65536));
+              QByteArray(reinterpret_cast<const char*>(frontEnd_.Read->Image.data()), 65536));
 
     // The same memory read again adds nothing.
-    session->RequestRead();
+    session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->Archived);
-    EXPECT_EQ(frontEnd.read->Archived->Status, ArchiveStatus::AlreadyStored);
-    EXPECT_EQ(frontEnd.read->Archived->Path, first.Path);
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Archived);
+    EXPECT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(frontEnd_.Read->Archived->Path, first.Path);
     EXPECT_EQ(Archived().size(), 1);
 }
 
 TEST_F(SessionAgainstSimulator, ReadsThatDoNotCompleteAreNotArchived) {
-    archiveFolder = dir.filePath(QStringLiteral("reads"));
+    archiveFolder_ = dir_.filePath(QStringLiteral("reads"));
     // A stopped read.
     Start(MemoryOf(16000), {"--line-baud", "115200"});
-    frontEnd.onReadStarting = [&] { QTimer::singleShot(300, [&] { session->StopRead(); }); };
-    session->RequestRead();
+    frontEnd_.OnReadStarting = [&] { QTimer::singleShot(300, [&] { session_->StopRead(); }); };
+    session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read.has_value());
-    EXPECT_EQ(frontEnd.read->Outcome.Failure, ConversationFailure::Stopped);
-    EXPECT_FALSE(frontEnd.read->Archived.has_value());
+    ASSERT_TRUE(frontEnd_.Read.has_value());
+    EXPECT_EQ(frontEnd_.Read->Outcome.Failure, ConversationFailure::Stopped);
+    EXPECT_FALSE(frontEnd_.Read->Archived.has_value());
 
     // The simulator vanishes in the middle of the read.
-    frontEnd.onReadStarting = nullptr;
+    frontEnd_.OnReadStarting = nullptr;
     Start(MemoryOf(400), {"--close-after", "100"});
-    session->RequestRead();
+    session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read.has_value());
-    EXPECT_EQ(frontEnd.read->Outcome.Failure, ConversationFailure::AdapterGone);
-    EXPECT_GT(frontEnd.read->RegistersStored, 50);
-    EXPECT_FALSE(frontEnd.read->Archived.has_value());
+    ASSERT_TRUE(frontEnd_.Read.has_value());
+    EXPECT_EQ(frontEnd_.Read->Outcome.Failure, ConversationFailure::AdapterGone);
+    EXPECT_GT(frontEnd_.Read->RegistersStored, 50);
+    EXPECT_FALSE(frontEnd_.Read->Archived.has_value());
     EXPECT_TRUE(Archived().isEmpty());
 }
 
 TEST_F(SessionAgainstSimulator, AReadStillSucceedsWhenTheArchiveCannotBeWritten) {
     // A file stands where a folder of the archive's path should be.
-    QFile blocker(dir.filePath(QStringLiteral("data")));
+    QFile blocker(dir_.filePath(QStringLiteral("data")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    archiveFolder = dir.filePath(QStringLiteral("data/reads"));
+    archiveFolder_ = dir_.filePath(QStringLiteral("data/reads"));
     const std::vector<std::uint8_t> memory = MemoryOf(40);
     Start(memory);
-    session->RequestRead();
+    session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    ASSERT_TRUE(frontEnd.read && frontEnd.read->Outcome.Ok());
-    EXPECT_TRUE(SameMemory(*frontEnd.read, memory, 40));
-    ASSERT_TRUE(frontEnd.read->Archived.has_value());
-    EXPECT_EQ(frontEnd.read->Archived->Status, ArchiveStatus::Failed);
-    EXPECT_TRUE(frontEnd.read->Archived->Reason.Failed());
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+    EXPECT_TRUE(SameMemory(*frontEnd_.Read, memory, 40));
+    ASSERT_TRUE(frontEnd_.Read->Archived.has_value());
+    EXPECT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::Failed);
+    EXPECT_TRUE(frontEnd_.Read->Archived->Reason.Failed());
 }
 
 }  // namespace

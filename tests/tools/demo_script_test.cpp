@@ -46,15 +46,15 @@ bool WaitFor(QProcess& process, QByteArray& output, Predicate holds) {
     return true;
 }
 
-enum class Ending { WindowCloses, ScriptTerminated, ScriptInterrupted };
+enum class ScriptEnding { WindowCloses, ScriptTerminated, ScriptInterrupted };
 
 struct EndingCase {
-    const char* name;
-    Ending ending;
+    const char* Name;
+    ScriptEnding Ending;
 };
 
 void PrintTo(const EndingCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class DemoScript : public ::testing::TestWithParam<EndingCase> {};
@@ -99,14 +99,14 @@ TEST_P(DemoScript, LeavesNoSimulatorAndNoCopyBehind) {
     }();
     ASSERT_GT(window, 0);
 
-    switch (GetParam().ending) {
-        case Ending::WindowCloses:
+    switch (GetParam().Ending) {
+        case ScriptEnding::WindowCloses:
             ::kill(static_cast<pid_t>(window), SIGTERM);
             break;
-        case Ending::ScriptTerminated:
+        case ScriptEnding::ScriptTerminated:
             ::kill(static_cast<pid_t>(demo.processId()), SIGTERM);
             break;
-        case Ending::ScriptInterrupted:
+        case ScriptEnding::ScriptInterrupted:
             ::kill(static_cast<pid_t>(demo.processId()), SIGINT);
             break;
     }
@@ -117,12 +117,12 @@ TEST_P(DemoScript, LeavesNoSimulatorAndNoCopyBehind) {
     EXPECT_TRUE(QDir(tmpPath).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, DemoScript,
-                         ::testing::Values(EndingCase{"WindowCloses", Ending::WindowCloses},
-                                           EndingCase{"ScriptTerminated", Ending::ScriptTerminated},
-                                           EndingCase{"ScriptInterrupted",
-                                                      Ending::ScriptInterrupted}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, DemoScript,
+    ::testing::Values(EndingCase{"WindowCloses", ScriptEnding::WindowCloses},
+                      EndingCase{"ScriptTerminated", ScriptEnding::ScriptTerminated},
+                      EndingCase{"ScriptInterrupted", ScriptEnding::ScriptInterrupted}),
+    [](const auto& tc) { return std::string(tc.param.Name); });
 
 }  // namespace
 }  // namespace quellon

@@ -24,10 +24,10 @@ using Buttons = UserDialogs::Buttons;
 using Icon = UserDialogs::Icon;
 
 struct Box {
-    std::string text;
-    std::string title;
-    Icon icon;
-    Buttons buttons;
+    std::string Text;
+    std::string Title;
+    UserDialogs::Icon Icon;
+    UserDialogs::Buttons Buttons;
 };
 
 void WriteFile(const QString& path, const QByteArray& content) {
@@ -37,25 +37,25 @@ void WriteFile(const QString& path, const QByteArray& content) {
 }
 
 struct Call {
-    QString program;
-    QString workingFolder;
+    QString Program;
+    QString WorkingFolder;
 };
 
 struct DriverToolCase {
-    const char* name;
-    const DriverTool* tool;
-    Answer answer;
+    const char* Name;
+    const DriverTool* Tool;
+    UserDialogs::Answer Answer;
     // Which program files lie beside the program.
-    bool installerPresent;
-    bool cleanerPresent;
-    qint64 startedPid;
-    DriverToolResult result;
-    bool started;
-    std::vector<Box> boxes;
+    bool InstallerPresent;
+    bool CleanerPresent;
+    qint64 StartedPid;
+    DriverToolResult Result;
+    bool Started;
+    std::vector<Box> Boxes;
 };
 
 void PrintTo(const DriverToolCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const Box kInstallQuestion{"Install the USB driver now?", "USB driver", Icon::Information,
@@ -159,44 +159,44 @@ protected:
 
 TEST_P(DriverToolTest, AsksThenStartsOrReports) {
     const DriverToolCase& c = GetParam();
-    if (c.installerPresent) {
+    if (c.InstallerPresent) {
         WriteFile(ProgramPath("ftdi_driver"), "#!/bin/sh\n");
     }
-    if (c.cleanerPresent) {
+    if (c.CleanerPresent) {
         WriteFile(ProgramPath("FTClean"), "#!/bin/sh\n");
     }
-    dialogs_.Answers = {c.answer};
+    dialogs_.Answers = {c.Answer};
     std::vector<Call> calls;
     const ProgramStarter starter = [&](const QString& program, const QString& workingFolder) {
         calls.push_back({program, workingFolder});
-        return c.startedPid;
+        return c.StartedPid;
     };
 
     const LanguageTexts texts(ini_, languageFile_);
-    EXPECT_EQ(RunDriverTool(*c.tool, folder_.path(), texts, dialogs_, starter), c.result);
+    EXPECT_EQ(RunDriverTool(*c.Tool, folder_.path(), texts, dialogs_, starter), c.Result);
 
-    ASSERT_EQ(dialogs_.Shown.size(), c.boxes.size()) << ::testing::PrintToString(dialogs_.Texts());
-    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-        EXPECT_EQ(dialogs_.Shown[i].Text, c.boxes[i].text) << "box " << i;
-        EXPECT_EQ(dialogs_.Shown[i].Title, c.boxes[i].title) << "box " << i;
-        EXPECT_EQ(dialogs_.Shown[i].Icon, c.boxes[i].icon) << "box " << i;
-        EXPECT_EQ(dialogs_.Shown[i].Buttons, c.boxes[i].buttons) << "box " << i;
+    ASSERT_EQ(dialogs_.Shown.size(), c.Boxes.size()) << ::testing::PrintToString(dialogs_.Texts());
+    for (std::size_t i = 0; i < c.Boxes.size(); ++i) {
+        EXPECT_EQ(dialogs_.Shown[i].Text, c.Boxes[i].Text) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Title, c.Boxes[i].Title) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Icon, c.Boxes[i].Icon) << "box " << i;
+        EXPECT_EQ(dialogs_.Shown[i].Buttons, c.Boxes[i].Buttons) << "box " << i;
     }
-    if (c.started) {
+    if (c.Started) {
         ASSERT_EQ(calls.size(), 1u);
         const QString expected =
             folder_.path() + QLatin1Char('/') +
-            QString::fromLatin1(c.tool->ProgramName.data(),
-                                static_cast<qsizetype>(c.tool->ProgramName.size()));
-        EXPECT_EQ(calls[0].program, expected);
-        EXPECT_EQ(calls[0].workingFolder, folder_.path());
+            QString::fromLatin1(c.Tool->ProgramName.data(),
+                                static_cast<qsizetype>(c.Tool->ProgramName.size()));
+        EXPECT_EQ(calls[0].Program, expected);
+        EXPECT_EQ(calls[0].WorkingFolder, folder_.path());
     } else {
         EXPECT_TRUE(calls.empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTools, DriverToolTest, ::testing::ValuesIn(kDriverToolCases),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.Name); });
 
 // Without section "usb" the tools still run: the lookups report themselves and
 // the question comes up empty.

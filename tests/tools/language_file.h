@@ -9,7 +9,7 @@ namespace quellon::test {
 
 // A language file with the Help menu's texts, each one telling its key apart.
 inline QString WriteHelpMenuLanguageFile(const QDir& folder) {
-    const QString path = folder.filePath(QStringLiteral("english.lng"));
+    QString path = folder.filePath(QStringLiteral("english.lng"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return {};

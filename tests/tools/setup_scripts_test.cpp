@@ -30,9 +30,9 @@ using ::testing::HasSubstr;
 constexpr const char* kRuleName = kAdapterRuleName;
 
 struct ScriptRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
 };
 
 // Holds the lock the scripts take, as a second run of either would.
@@ -98,9 +98,9 @@ protected:
             ADD_FAILURE() << "could not run " << program.toStdString();
             return run;
         }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
+        run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Out = process.readAllStandardOutput().toStdString();
+        run.Err = process.readAllStandardError().toStdString();
         return run;
     }
 
@@ -110,7 +110,7 @@ protected:
     QString PackageRule() const {
         const QString folder = root_.filePath(QStringLiteral("package-rules.d"));
         QDir().mkpath(folder);
-        const QString path = folder + u'/' + QLatin1String(kRuleName);
+        QString path = folder + u'/' + QLatin1String(kRuleName);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
             file.write("# the package's\n");
@@ -139,8 +139,8 @@ const QSet<QString> kOthers{QStringLiteral("70-other.rules"),
 TEST_F(SetupScriptTest, InstallTwiceLeavesOneRuleForTheAdapter) {
     for (int i = 0; i < 2; ++i) {
         const ScriptRun run = RunScript("ftdi_driver");
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_THAT(run.out, HasSubstr("dialout"));
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_THAT(run.Out, HasSubstr("dialout"));
     }
     QSet<QString> expected = kOthers;
     expected.insert(QLatin1String(kRuleName));
@@ -222,17 +222,17 @@ TEST(AdapterRule, GivesAccessKeepsModemManagerAwayAndMakesReadsFast) {
 }
 
 TEST_F(SetupScriptTest, RemoveTakesExactlyTheRuleAndMayRunAgain) {
-    ASSERT_EQ(RunScript("ftdi_driver").exitCode, 0);
+    ASSERT_EQ(RunScript("ftdi_driver").ExitCode, 0);
 
     const ScriptRun removed = RunScript("FTClean");
-    ASSERT_EQ(removed.exitCode, 0) << removed.err;
+    ASSERT_EQ(removed.ExitCode, 0) << removed.Err;
     EXPECT_EQ(RuleFolder(), kOthers);
     EXPECT_EQ(ReadRule(QStringLiteral("70-quellon-adapter.rules.orig")), "kept\n");
     EXPECT_EQ(Reloads(), 2);
 
     const ScriptRun again = RunScript("FTClean");
-    EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_THAT(again.out, HasSubstr("nothing to remove"));
+    EXPECT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_THAT(again.Out, HasSubstr("nothing to remove"));
     EXPECT_EQ(RuleFolder(), kOthers);
     EXPECT_EQ(Reloads(), 2);
 }
@@ -245,9 +245,9 @@ TEST_F(SetupScriptTest, RemoveLeavesWhatFtdiDriverDidNotInstall) {
 
     for (int run = 0; run < 2; ++run) {
         const ScriptRun removed = RunScript("FTClean");
-        ASSERT_EQ(removed.exitCode, 0) << removed.err;
-        EXPECT_THAT(removed.out, HasSubstr("not installed by ftdi_driver"));
-        EXPECT_THAT(removed.out, HasSubstr("apt-get remove quellon-view"));
+        ASSERT_EQ(removed.ExitCode, 0) << removed.Err;
+        EXPECT_THAT(removed.Out, HasSubstr("not installed by ftdi_driver"));
+        EXPECT_THAT(removed.Out, HasSubstr("apt-get remove quellon-view"));
     }
     EXPECT_TRUE(QFileInfo::exists(packaged));
     EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), "# the administrator's own\n");
@@ -259,9 +259,9 @@ TEST_F(SetupScriptTest, InstallLeavesThePackagesRuleInForceAndSaysSo) {
     const QString packaged = PackageRule();
 
     const ScriptRun run = RunScript("ftdi_driver");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("rule " + packaged.toStdString() + " is in force"));
-    EXPECT_THAT(run.out, HasSubstr("leaves it alone"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(run.Out, HasSubstr("rule " + packaged.toStdString() + " is in force"));
+    EXPECT_THAT(run.Out, HasSubstr("leaves it alone"));
     EXPECT_EQ(RuleFolder(), kOthers);
     EXPECT_EQ(Reloads(), 0);
     QFile file(packaged);
@@ -270,7 +270,7 @@ TEST_F(SetupScriptTest, InstallLeavesThePackagesRuleInForceAndSaysSo) {
 }
 
 TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
-    ASSERT_EQ(RunScript("ftdi_driver").exitCode, 0);
+    ASSERT_EQ(RunScript("ftdi_driver").ExitCode, 0);
     // A copy of an older version that the busy tools must not touch.
     const QByteArray older = QByteArray(kRuleCopyMark) + "\n# older rule\n";
     WriteRule(QLatin1String(kRuleName), older);
@@ -279,8 +279,8 @@ TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
     ASSERT_TRUE(otherRun.Locked());
     for (const char* script : {"ftdi_driver", "FTClean"}) {
         const ScriptRun run = RunScript(script);
-        EXPECT_NE(run.exitCode, 0) << script;
-        EXPECT_THAT(run.err, HasSubstr("already busy")) << script;
+        EXPECT_NE(run.ExitCode, 0) << script;
+        EXPECT_THAT(run.Err, HasSubstr("already busy")) << script;
     }
     EXPECT_EQ(ReadRule(QLatin1String(kRuleName)), older);
     QSet<QString> expected = kOthers;
@@ -291,8 +291,8 @@ TEST_F(SetupScriptTest, SecondRunAtOnceRefusesAndChangesNothing) {
 
 TEST_F(SetupScriptTest, FailedReloadIsReportedAsFailure) {
     const ScriptRun run = RunScript("ftdi_driver", QStringLiteral("false"));
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_THAT(run.err, HasSubstr("udev could not be told"));
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_THAT(run.Err, HasSubstr("udev could not be told"));
     // The rule is in place for the next time the adapter is plugged in.
     EXPECT_TRUE(RuleFolder().contains(QLatin1String(kRuleName)));
 }

@@ -15,16 +15,16 @@ namespace quellon {
 namespace {
 
 struct HistoryCase {
-    const char* name;
-    bool filePresent;
-    bool viewerOpens;
-    VersionHistoryResult result;
-    bool openerCalled;
-    bool messageShown;
+    const char* Name;
+    bool FilePresent;
+    bool ViewerOpens;
+    VersionHistoryResult Result;
+    bool OpenerCalled;
+    bool MessageShown;
 };
 
 void PrintTo(const HistoryCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const HistoryCase kHistoryCases[] = {
@@ -41,7 +41,7 @@ TEST_P(VersionHistoryTest, OpensOrTellsThatNoViewerIsThere) {
     ASSERT_TRUE(folder.isValid());
     const QString languageFile = test::WriteHelpMenuLanguageFile(QDir(folder.path()));
     const QString history = folder.filePath(QStringLiteral("history.txt"));
-    if (c.filePresent) {
+    if (c.FilePresent) {
         QFile file(history);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("V1.00\r\n");
@@ -53,12 +53,12 @@ TEST_P(VersionHistoryTest, OpensOrTellsThatNoViewerIsThere) {
 
     const auto result = ShowVersionHistory(folder.path(), texts, dialogs, [&](const QString& path) {
         opened << path;
-        return c.viewerOpens;
+        return c.ViewerOpens;
     });
 
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(opened, c.openerCalled ? QStringList{history} : QStringList{});
-    if (c.messageShown) {
+    EXPECT_EQ(result, c.Result);
+    EXPECT_EQ(opened, c.OpenerCalled ? QStringList{history} : QStringList{});
+    if (c.MessageShown) {
         ASSERT_EQ(dialogs.Shown.size(), 1u);
         EXPECT_EQ(dialogs.Shown[0].Text, "No program found to show the version history.");
         EXPECT_EQ(dialogs.Shown[0].Title, "Information");
@@ -70,7 +70,7 @@ TEST_P(VersionHistoryTest, OpensOrTellsThatNoViewerIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VersionHistoryTest, ::testing::ValuesIn(kHistoryCases),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.Name); });
 
 }  // namespace
 }  // namespace quellon
