@@ -133,9 +133,8 @@ std::optional<QString> CommandLineSession::RunTick() {
 }
 
 QString CommandLineSession::PortName() const {
-    return connection_.ManualPort.isEmpty()
-               ? QStringLiteral("COM%1").arg(connection_.Discovery.ComPort)
-               : connection_.ManualPort;
+    return connection_.ManualPort.isEmpty() ? ComPortName(connection_.Discovery.ComPort)
+                                            : connection_.ManualPort;
 }
 
 QString CommandLineSession::PortOrigin() const {

@@ -20,6 +20,7 @@
 #include "usb/adapter_listing.h"
 #include "usb/adapter_rule.h"
 #include "usb/instrument_adapter.h"
+#include "usb/port_names.h"
 
 namespace quellon::cli {
 
@@ -96,7 +97,7 @@ void PrintAdapter(const UsbSerialAdapter& adapter) {
                                     : QStringLiteral("(no description)");
     QString line =
         QStringLiteral("%1 %2 %3  %4 %5")
-            .arg(QStringLiteral("COM%1").arg(adapter.ComPortNumber).leftJustified(6),
+            .arg(ComPortName(adapter.ComPortNumber).leftJustified(6),
                  adapter.DevicePath.leftJustified(14), IdText(adapter),
                  adapter.Driver.value_or(QStringLiteral("-")).leftJustified(9), description);
     if (adapter.Description && IsInstrumentAdapterDescription(*adapter.Description)) {
@@ -131,10 +132,10 @@ QString RuleStateText(const AdapterRuleState& rule) {
 void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState& rule) {
     const int latency = *adapter.LatencyTimerMs;
     const auto minutes = [](int ms) { return kFullReadRegisters * (kLineTimeMs + ms) / 60000.0; };
-    PrintLine(QStringLiteral("\nCOM%1: reads will be slow. Its latency timer is %2 ms: the adapter "
+    PrintLine(QStringLiteral("\n%1: reads will be slow. Its latency timer is %2 ms: the adapter "
                              "holds each\nanswer of the instrument for up to %2 ms, so a full read "
                              "takes about %3 minutes\ninstead of about %4.")
-                  .arg(adapter.ComPortNumber)
+                  .arg(ComPortName(adapter.ComPortNumber))
                   .arg(latency)
                   .arg(minutes(latency), 0, 'f', 1)
                   .arg(minutes(kFastLatencyTimerMs), 0, 'f', 1));

@@ -4,6 +4,7 @@
 #include "device/device_clock.h"
 #include "device/device_reader.h"
 #include "protocol/serial_port_control.h"
+#include "usb/port_names.h"
 
 namespace quellon {
 
@@ -32,8 +33,7 @@ ConnectionReport InstrumentConversation::LookForInstrument(const QString& manual
         return report;
     }
 
-    const QString portName =
-        manualPort.isEmpty() ? QStringLiteral("COM%1").arg(report.ComPort) : manualPort;
+    const QString portName = manualPort.isEmpty() ? ComPortName(report.ComPort) : manualPort;
     if (const auto failed = Reopen(portName)) {
         report.ComPort = 0;
         report.PortOpen = *failed;
