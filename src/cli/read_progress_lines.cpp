@@ -3,23 +3,9 @@
 
 #include <string>
 
+#include "device/read_pace.h"
+
 namespace quellon::cli {
-
-namespace {
-
-// "m:ss", or "h:mm:ss" from an hour on.
-std::string Duration(long long seconds) {
-    char text[32];
-    if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
-    }
-    return text;
-}
-
-}  // namespace
 
 void ReadProgressLines::CoarseProgress(int registers) {
     const int percent = registers * 100 / kDataRegisterCount;
@@ -28,13 +14,11 @@ void ReadProgressLines::CoarseProgress(int registers) {
     }
     nextPercent_ = percent / 10 * 10 + 10;
     const long long elapsedMs = ElapsedMs();
-    // The estimate is for the whole memory; a read that meets the end mark of
-    // the data is over sooner.
-    const long long leftMs = elapsedMs * (kDataRegisterCount - registers) / registers;
+    const long long leftMs = ReadTimeLeftMs(registers, elapsedMs).value_or(0);
     std::fprintf(out_,
                  "quellon read: %d %% (%d of %d registers), %s elapsed, up to about %s left\n",
-                 percent, registers, kDataRegisterCount, Duration(elapsedMs / 1000).c_str(),
-                 Duration((leftMs + 500) / 1000).c_str());
+                 percent, registers, kDataRegisterCount, DurationText(elapsedMs / 1000).c_str(),
+                 DurationText((leftMs + 500) / 1000).c_str());
     std::fflush(out_);
 }
 
@@ -43,7 +27,7 @@ void ReadProgressLines::Finish(int registers) {
         return;
     }
     std::fprintf(out_, "quellon read: done, %d of %d registers (the data ends there), %s elapsed\n",
-                 registers, kDataRegisterCount, Duration(ElapsedMs() / 1000).c_str());
+                 registers, kDataRegisterCount, DurationText(ElapsedMs() / 1000).c_str());
     std::fflush(out_);
 }
 
