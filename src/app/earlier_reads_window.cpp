@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/file_messages.h"
 #include "app/main_window.h"
+#include "app/window_placement.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
@@ -43,16 +45,24 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, LoadAction load, QW
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     loadButton_ = new QPushButton(this);
     loadButton_->setObjectName(QStringLiteral("reads_load"));
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName(QStringLiteral("reads_close"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(loadButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(folderLabel_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(1000, 400);
+    resize(kPreferredSize);
+    // Tab leaves the table for the buttons; the arrow keys choose a read.
+    table_->setTabKeyNavigation(false);
 
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(loadButton_, &QPushButton::clicked, this, &EarlierReadsWindow::LoadSelected);
     connect(table_, &QTableWidget::cellDoubleClicked, this, &EarlierReadsWindow::LoadSelected);
     connect(table_, &QTableWidget::itemSelectionChanged, this,
@@ -73,6 +83,7 @@ void EarlierReadsWindow::ApplyTexts() {
     const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
     setWindowTitle(text("reads_title"));
     loadButton_->setText(text("reads_load"));
+    closeButton_->setText(text("reads_close"));
     folderLabel_->setText(text("reads_folder") + QLatin1Char(' ') +
                           QDir::toNativeSeparators(ReadArchiveFolder()));
 }
@@ -179,6 +190,8 @@ private:
             list_ = new EarlierReadsWindow(
                 ini_, [this](const QString& path) { window_.LoadNamedDataFile(path); }, &window_);
             list_->SetLoadEnabled(entry_->isEnabled());
+            PlaceBesideOwner(*list_, window_, EarlierReadsWindow::kPreferredSize,
+                             EarlierReadsWindow::kLeastSize);
         }
         list_->SetLanguage(window_.State().LanguageFilePath);
         list_->show();
