@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <QDateTime>
 #include <QString>
 
 #include "device/device_image.h"
@@ -20,6 +21,10 @@ struct MainState {
     bool UnsavedData = false;
     bool DataPresent = false;
     bool DataArchived = false;  // the data held came from a read kept in the archive
+    // What the data held are, for the title and the names the save dialogs
+    // suggest: the data file loaded or saved last, else the read's moment.
+    QString HeldFile;
+    QDateTime ReadMoment;  // invalid when not known
 };
 
 }  // namespace quellon

@@ -12,9 +12,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/data_commands.h"
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
+#include "files/save_places.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
 #include "tools/desktop_viewer.h"
@@ -70,8 +72,10 @@ public:
 
     void SelectLanguage(int n);
     void ApplyLanguageTexts(const QString& path);
-    void EnableDataCommands() override;
-    void DisableDataCommands() override;
+    // Enables and disables the data commands after the session's state, the
+    // file commands running and DataPresent; called whenever one changes.
+    void UpdateDataCommands() override;
+    DataCommandStates DataCommands() const;
 
     // Handlers, public so the menu and tests reach them as a click would.
     void ShowNextPicture();
@@ -90,6 +94,9 @@ public:
     void InstallAdapterDriver();
     void RemoveAdapterDriver();
     void ShowAboutWindow();
+
+    // The program's own caption, which the title holds after the data's name.
+    static QString ProgramCaption();
 
 signals:
     // A read or a load has replaced the image.
@@ -114,16 +121,33 @@ private:
     void ReadEnded(const MemoryRead& read) override;
     void EndProgram() override;
 
+    // Held for the length of a save, load or export, its dialogs included: the
+    // data commands are off, and a read requested meanwhile waits for its end.
+    class FileCommand {
+    public:
+        explicit FileCommand(MainWindow& window);
+        ~FileCommand();
+        FileCommand(const FileCommand&) = delete;
+        FileCommand& operator=(const FileCommand&) = delete;
+
+    private:
+        MainWindow& window_;
+        InstrumentSession::ReadHold hold_;
+    };
+
     void ShowConversationError(const ConversationOutcome& outcome);
-    void ShowStopButton();
     bool ConfirmOverwrite(const QString& path);
     // Writes a file at a path chosen in the save dialog (filterKey), the fine bar
     // showing the progress, and reports okKey or the error; the data then count
     // as saved.
     using FileWriter = std::function<FileWriteResult(
         const QString& path, const std::function<void(std::size_t position)>& progress)>;
-    void SaveWithProgress(std::string_view filterKey, std::string_view okKey,
-                          const FileWriter& write);
+    void SaveWithProgress(std::string_view filterKey, const char* okKey, SaveKind kind,
+                          std::string_view extension, const FileWriter& write);
+    // The name the save dialogs suggest for the data held.
+    QString SuggestedName(std::string_view extension) const;
+    // The title names the data held, with a star while they are unsaved.
+    void ShowHeldDataInTitle();
     void ShowFileError(const char* key, const QString& path, const FileReason& reason);
 
     void Startup();
@@ -137,7 +161,8 @@ private:
     // questionKey; it says when the data are kept in the archive.
     std::string UnsavedDataQuestion(std::string_view questionKey) const;
     bool ConfirmDiscard();
-    void LoadDataFileFrom(const QString& path);
+    // True when the data file replaced the data held.
+    bool LoadDataFileFrom(const QString& path);
     QString SettingsFile() const;
     QString ManualPort() const;
 
@@ -150,6 +175,7 @@ private:
     QTimer pictureTimer_;
     QPointer<AboutWindow> aboutWindow_;
     QtTranslations qtTranslations_;
+    int fileCommands_ = 0;  // FileCommand objects alive
     bool fittedWithFrame_ = false;
     bool programEnded_ = false;
     std::function<void()> programEndAction_;

@@ -41,31 +41,27 @@ const char* ReasonKey(ConversationFailure failure) {
 }  // namespace
 
 void MainWindow::ReadDeviceMemory() {
-    if (!ConfirmDiscard()) {
+    if (!DataCommands().Read || !ConfirmDiscard()) {
         return;
     }
     session_.RequestRead();
-    ShowStopButton();  // stoppable at once, also while it still waits for its tick
+    UpdateDataCommands();  // stoppable at once, also while it still waits for its tick
 }
 
 void MainWindow::StopRead() {
     session_.StopRead();
-    ShowStopButton();
-}
-
-void MainWindow::ShowStopButton() {
-    readPanel_->ShowStop(session_.ReadPending());
+    UpdateDataCommands();
 }
 
 void MainWindow::WaitingForInstrument(bool waiting) {
     readPanel_->ShowWaiting(waiting);
-    ShowStopButton();
+    UpdateDataCommands();
 }
 
 bool MainWindow::ReadStarting() {
     const bool serviceMode =
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
-    DisableDataCommands();
+    UpdateDataCommands();
     readPanel_->StartRead();
     return serviceMode;
 }
@@ -75,7 +71,9 @@ ReadProgress& MainWindow::ReadProgressView() {
 }
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
-    ShowStopButton();
+    // Nothing to stop any more; the data commands stay off until the message
+    // about the read has been answered.
+    readPanel_->ShowStop(false);
     // Only a complete read replaces the data held: the flags keep telling the
     // truth about the image after a read that broke off or was stopped.
     if (read.Outcome.Ok()) {
@@ -100,6 +98,9 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         state_.UnsavedData = true;
         state_.DataPresent = true;
         state_.DataArchived = read.Archived && !copyMissing;
+        state_.ReadMoment = services_.Clock();
+        state_.HeldFile.clear();
+        ShowHeldDataInTitle();
         emit ImageReplaced();
     } else if (read.Outcome.Failure == ConversationFailure::Stopped) {
         services_.Dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
@@ -107,12 +108,12 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
     } else {
         ShowConversationError(read.Outcome);
     }
-    EnableDataCommands();
     readPanel_->EndRead();
+    UpdateDataCommands();
 }
 
 void MainWindow::ClockSettingStarted() {
-    DisableDataCommands();
+    UpdateDataCommands();
     readPanel_->StartSingleProgress(100);
 }
 
@@ -125,12 +126,12 @@ void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
     if (!outcome.Ok()) {
         // The bar keeps its value and the port stays open for the next tick to close.
         ShowConversationError(outcome);
-        EnableDataCommands();
+        UpdateDataCommands();
         return;
     }
     connectionPanel_->ShowDeviceDateSet();
     readPanel_->HideSingleProgress();
-    EnableDataCommands();
+    UpdateDataCommands();
 }
 
 PcClockCaptions MainWindow::ShowPcClock(const QDateTime& now) {

@@ -25,7 +25,8 @@ void MainWindow::OpenVersionHistory() {
 }
 
 void MainWindow::ShowAboutWindow() {
-    quellon::ShowAboutWindow(this, aboutWindow_);
+    // The program's caption, without the name of the data held.
+    quellon::ShowAboutWindow(this, aboutWindow_, ProgramCaption());
 }
 
 }  // namespace quellon

@@ -35,6 +35,7 @@ struct MainWindowControls {
     QProgressBar* CoarseProgressBar = nullptr;     // "ProgressBar2"
     QProgressBar* FineProgressBar = nullptr;       // "ProgressBar1"
     QLabel* ReadWaitingLabel = nullptr;      // "LAB_READ_WAITING": a read waits for the instrument
+    QLabel* ReadProgressLabel = nullptr;     // "LAB_READ_PROGRESS": register n of m, time left
     QToolButton* StopReadButton = nullptr;   // "CMD_STOP_READ": stops a read, running or waiting
     QPlainTextEdit* ServiceDump = nullptr;   // "Text1"
     QLineEdit* RegisterCountText = nullptr;  // "Text2"
@@ -76,6 +77,7 @@ struct MainWindowControls {
 
     QMenu* FileMenu = nullptr;              // "mnu_file"
     QAction* ReadEntry = nullptr;           // "mnu_read"
+    QAction* StopReadEntry = nullptr;       // "mnu_stop_read": Stop, also on Escape
     QAction* LoadEntry = nullptr;           // "mnu_load"
     QAction* SaveEntry = nullptr;           // "mnu_save"
     QAction* CsvExportEntry = nullptr;      // "mnu_csv_export"

@@ -29,6 +29,7 @@
 #include "export/series_statistics.h"
 #include "export/series_table.h"
 #include "export/statistics_table.h"
+#include "export/suggested_names.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 
@@ -284,19 +285,26 @@ void SeriesBrowserWindow::ResetZoom() {
 }
 
 void SeriesBrowserWindow::ShowWriteResult(const FileWriteResult& written, const char* okKey,
-                                          const QString& path) {
+                                          SaveKind kind, const QString& path) {
     const DialogText text = [this](std::string_view key) { return Text("dialog", key); };
     if (!written.Ok) {
         ShowFileError(*services_.Dialogs, text, "write_error", path, written.Reason);
         return;
     }
-    services_.Dialogs->ShowMessage(text(okKey), text("msg_info"), UserDialogs::Icon::Information,
-                                   UserDialogs::Buttons::Ok);
+    ShowFileWritten(*services_.Dialogs, text, okKey, path);
+    RememberFolder(*services_.Ini, settingsFile_, kind, path);
 }
 
-bool SeriesBrowserWindow::AskForPath(const char* filterKey, QString& path) {
-    const std::optional<QString> chosen =
-        services_.Dialogs->SaveFileDialog(Text("dialog", filterKey));
+bool SeriesBrowserWindow::AskForPath(const char* filterKey, SaveKind kind,
+                                     std::string_view extension, QString& path) {
+    QString name;
+    for (const SeriesRow& row : quellon::ListSeries(image_)) {
+        if (row.Number == SelectedSeries()) {
+            name = SuggestedSeriesFileName(row, extension);
+        }
+    }
+    const std::optional<QString> chosen = services_.Dialogs->SaveFileDialog(
+        Text("dialog", filterKey), SaveDialogStart(settingsFile_, kind, name));
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
@@ -311,7 +319,7 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
         return;
     }
     QString path;
-    if (!AskForPath("csv_filter", path)) {
+    if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
     CsvExportOptions options;
@@ -320,7 +328,7 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     options.Tables = tables_;
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
-                    path);
+                    SaveKind::SeriesCsv, path);
 }
 
 void SeriesBrowserWindow::SavePlot() {
@@ -328,11 +336,11 @@ void SeriesBrowserWindow::SavePlot() {
         return;
     }
     QString path;
-    if (!AskForPath("plot_filter", path)) {
+    if (!AskForPath("plot_filter", SaveKind::Plot, "png", path)) {
         return;
     }
     ShowWriteResult(SaveChartPicture(*chartView_->chart(), chartView_->size(), path), "plot_ok",
-                    path);
+                    SaveKind::Plot, path);
 }
 
 }  // namespace quellon

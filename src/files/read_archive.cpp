@@ -72,9 +72,27 @@ QString ArchiveFileName(const QDateTime& moment, int n) {
     return n <= 1 ? stem + QStringLiteral(".dat") : QStringLiteral("%1-%2.dat").arg(stem).arg(n);
 }
 
-std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
+namespace {
+
+const QRegularExpression& ArchiveNamePattern() {
     static const QRegularExpression kArchiveName(
         QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d)(?:-([1-9]\d{0,8}))?\.dat$)"));
+    return kArchiveName;
+}
+
+}  // namespace
+
+std::optional<QDateTime> ArchivedReadMoment(const QString& fileName) {
+    const QRegularExpressionMatch match = ArchiveNamePattern().match(fileName);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QDateTime moment =
+        QDateTime::fromString(match.captured(1), QString::fromLatin1(kMomentFormat));
+    return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
+}
+
+std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
     struct Entry {
         ArchivedRead Read;
         QString Stem;
@@ -83,7 +101,7 @@ std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
     std::vector<Entry> entries;
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files, QDir::NoSort)) {
-        const QRegularExpressionMatch match = kArchiveName.match(file);
+        const QRegularExpressionMatch match = ArchiveNamePattern().match(file);
         if (!match.hasMatch()) {
             continue;
         }

@@ -29,6 +29,10 @@ std::optional<QString> ReadArchiveFolder(const QString& settingsFile);
 // the n-th read of one second (n >= 2) "2026-12-15T10-42-07-n.dat".
 QString ArchiveFileName(const QDateTime& moment, int n = 1);
 
+// The moment in the name of an archived read ("2026-12-15T10-42-07.dat" or
+// "2026-12-15T10-42-07-2.dat"); nullopt for a file of another name.
+std::optional<QDateTime> ArchivedReadMoment(const QString& fileName);
+
 struct ArchivedRead {
     QString Path;
     QDateTime Moment;  // from the file's name

@@ -8,6 +8,7 @@
 #include "device/device_clock.h"
 #include "device/device_reader.h"
 #include "protocol/serial_port_control.h"
+#include "usb/port_names.h"
 
 namespace quellon {
 
@@ -89,7 +90,7 @@ void InstrumentSession::PostHome(Call call) {
 }
 
 QString InstrumentSession::InstrumentPortName() const {
-    return manualPort_.isEmpty() ? QStringLiteral("COM%1").arg(state_.ComPortNumber) : manualPort_;
+    return manualPort_.isEmpty() ? ComPortName(state_.ComPortNumber) : manualPort_;
 }
 
 void InstrumentSession::RequestRead() {
@@ -169,6 +170,7 @@ void InstrumentSession::SetDeviceClock() {
                               [this] { PostHome([this] { frontEnd_.ClockTimeWritten(); }); });
         },
         [this](const ConversationOutcome& outcome) {
+            EnterStep(TickStep::EndingClockSetting);
             frontEnd_.ClockSettingEnded(outcome);
             state_.SetTimeRequested = false;
             ServeReadRequest();
@@ -176,7 +178,7 @@ void InstrumentSession::SetDeviceClock() {
 }
 
 void InstrumentSession::ServeReadRequest() {
-    if (state_.ReadRequested) {
+    if (state_.ReadRequested && readHolds_ == 0) {
         ReadDeviceData();
     } else {
         EndTick();
@@ -215,8 +217,9 @@ void InstrumentSession::KeepInArchive(MemoryRead& read) {
 }
 
 void InstrumentSession::EndTick() {
-    frontEnd_.WaitingForInstrument(state_.ReadRequested);
-    frontEnd_.EnableDataCommands();
+    // A read held back by the front end waits for it, not for the instrument.
+    frontEnd_.WaitingForInstrument(state_.ReadRequested && state_.ComPortNumber == 0);
+    frontEnd_.UpdateDataCommands();
     EnterStep(TickStep::Idle);
     if (step_ == TickStep::Idle) {
         supervisorTimer_.start();

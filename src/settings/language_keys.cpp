@@ -22,13 +22,16 @@ constexpr std::array kSystemPlainKeys = {
     "stat_title", "stat_channel", "stat_unit", "stat_valid", "stat_invalid", "stat_min",
     "stat_min_at", "stat_max", "stat_max_at", "stat_mean", "stat_quantity", "stat_quantity_unit",
     // stopping a read
-    "but_stop", "lab_waiting",
+    "but_stop", "lab_waiting", "lab_read_progress",
+    // what the window holds, in its title
+    "title_read",
     // the archive of earlier reads
-    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load"};
+    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
+    "reads_close"};
 
-constexpr std::array kMenuKeys = {"file", "read",   "load",    "save", "csv_export",
-                                  "end",  "help",   "history", "ftdi", "ftdi_clean",
-                                  "info", "series", "reads"};
+constexpr std::array kMenuKeys = {"file", "read",   "load",    "save",     "csv_export",
+                                  "end",  "help",   "history", "ftdi",     "ftdi_clean",
+                                  "info", "series", "reads",   "stop_read"};
 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",

@@ -610,8 +610,10 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     const auto dialogText = [this](const char* key) {
         return ReadIniStringQuietly(window_->State().LanguageFilePath, "dialog", key).value_or("?");
     };
-    EXPECT_EQ(textsShown[before], dialogText("csv_ok"));
-    EXPECT_EQ(textsShown[before + 1], dialogText("plot_ok"));
+    // The messages name the file written.
+    EXPECT_EQ(textsShown[before], dialogText("csv_ok") + "\r\n" + csv.toStdString());
+    EXPECT_EQ(textsShown[before + 1], dialogText("plot_ok") + "\r\n" +
+                                          dir_.filePath(QStringLiteral("plot.png")).toStdString());
     EXPECT_EQ(textsShown[before + 3], dialogText("file_exist"));
 }
 

@@ -49,8 +49,7 @@ public:
         Calls.emplace_back("connection");
         Connection = report;
     }
-    void EnableDataCommands() override { Calls.emplace_back("enable"); }
-    void DisableDataCommands() override { Calls.emplace_back("disable"); }
+    void UpdateDataCommands() override { Calls.emplace_back("commands"); }
     void ClockSettingStarted() override { Calls.emplace_back("clock start"); }
     void ClockTimeWritten() override { Calls.emplace_back("clock time"); }
     void ClockSettingEnded(const ConversationOutcome& outcome) override {
@@ -200,7 +199,7 @@ TEST_F(SessionAgainstSimulator, TickWithBothRequestsSetsTheClockBeforeTheReadAnd
 
     EXPECT_EQ(frontEnd_.Calls,
               (std::vector<std::string>{"pc clock", "connection", "clock start", "clock time",
-                                        "clock end", "read start", "read end", "enable"}));
+                                        "clock end", "read start", "read end", "commands"}));
     EXPECT_EQ(frontEnd_.Connection.ComPort, 1);
     EXPECT_EQ(frontEnd_.Connection.DeviceTime.has_value(), true);
     ASSERT_TRUE(frontEnd_.Clock && frontEnd_.Clock->Ok());
@@ -262,7 +261,7 @@ TEST_F(SessionAgainstSimulator, ReadWaitingForTheInstrumentCanBeWithdrawn) {
     Start(MemoryOf(10), {"--no-answer", "1"});
     session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    EXPECT_EQ(frontEnd_.Calls.back(), "enable");
+    EXPECT_EQ(frontEnd_.Calls.back(), "commands");
     EXPECT_NE(std::find(frontEnd_.Calls.begin(), frontEnd_.Calls.end(), "waiting"),
               frontEnd_.Calls.end());
     EXPECT_TRUE(session_->ReadPending());
