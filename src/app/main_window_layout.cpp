@@ -112,10 +112,10 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
         p.Label(c.ProgressFrame, "LAB_READ_WAITING", 240, 1620, 3240, 255, "lab_waiting");
     c.ReadWaitingLabel->setVisible(false);
     // In the same place: a read that runs no longer waits.
-    c.ReadProgressLabel = p.Label(c.ProgressFrame, "LAB_READ_PROGRESS", 240, 1620, 3300, 255, "");
+    c.ReadProgressLabel = p.Label(c.ProgressFrame, "LAB_READ_PROGRESS", 240, 1620, 3600, 255, "");
     c.ReadProgressLabel->setVisible(false);
     c.StopReadButton =
-        p.Place<QToolButton>(c.ProgressFrame, "CMD_STOP_READ", 3600, 1620, 1455, 255);
+        p.Place<QToolButton>(c.ProgressFrame, "CMD_STOP_READ", 3900, 1620, 1155, 255);
     c.StopReadButton->setText(QStringLiteral("but_stop"));
     c.StopReadButton->setVisible(false);
 
