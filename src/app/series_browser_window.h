@@ -16,6 +16,7 @@
 
 class QChartView;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -86,6 +87,7 @@ private:
     QChartView* chartView_ = nullptr;
     QGroupBox* statisticsBox_ = nullptr;
     QTableWidget* statistics_ = nullptr;
+    QLabel* statisticsRemarks_ = nullptr;  // no records; the pauses in the range
     QPushButton* exportButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* resetButton_ = nullptr;
