@@ -7,7 +7,9 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGroupBox>
+#include <QLegend>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include "app/button_keys.h"
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
+#include "app/series_legend.h"
 #include "app/table_rows.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
@@ -50,6 +53,9 @@ QTableWidget* NewStatisticsTable(QGroupBox& box, QLabel& remarks) {
     // As high as its rows: one per line of the plot.
     statistics->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     statistics->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns wider than the window scroll; the bar is counted in the height,
+    // so it never covers the last row.
+    statistics->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Its width follows the window's, never the other way round.
     statistics->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     remarks.setObjectName(QStringLiteral("SeriesStatisticsRemarks"));
@@ -68,8 +74,8 @@ struct PlotButtons {
     QPushButton* Export;
 };
 
-// The plot column: the plot, then the buttons below it.
-QWidget* PlotColumn(QWidget* chart, PlotButtons buttons) {
+// The plot column: the plot, its legend, then the buttons below them.
+QWidget* PlotColumn(QWidget* chart, QWidget* legend, PlotButtons buttons) {
     auto* row = new QHBoxLayout;
     row->addWidget(buttons.Reset);
     row->addStretch();
@@ -79,6 +85,7 @@ QWidget* PlotColumn(QWidget* chart, PlotButtons buttons) {
     auto* plotColumn = new QVBoxLayout(plotSide);
     plotColumn->setContentsMargins(0, 0, 0, 0);
     plotColumn->addWidget(chart, 1);
+    plotColumn->addWidget(legend);
     plotColumn->addLayout(row);
     return plotSide;
 }
@@ -115,7 +122,9 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     statisticsBox_ = new QGroupBox;
     statisticsRemarks_ = new QLabel;
     statistics_ = NewStatisticsTable(*statisticsBox_, *statisticsRemarks_);
-    QWidget* const plotSide = PlotColumn(chartView_, {resetButton_, saveButton_, exportButton_});
+    legend_ = new SeriesLegend(nullptr);
+    QWidget* const plotSide =
+        PlotColumn(chartView_, legend_, {resetButton_, saveButton_, exportButton_});
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
@@ -245,6 +254,7 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     // The view owns the chart it shows, never the one it showed before.
     const std::unique_ptr<QChart> previous(chartView_->chart());
     chartView_->setChart(chart.release());
+    legend_->Follow(chartView_->chart());
     ShowStatistics();
 }
 
@@ -325,8 +335,13 @@ void SeriesBrowserWindow::SavePlot() {
     if (!AskForPath("plot_filter", path)) {
         return;
     }
-    ShowWriteResult(SaveChartPicture(*chartView_->chart(), chartView_->size(), path), "plot_ok",
-                    path);
+    // The picture carries the chart's own legend, which the window shows below it.
+    QChart& chart = *chartView_->chart();
+    chart.legend()->show();
+    chart.layout()->activate();
+    const FileWriteResult written = SaveChartPicture(chart, chartView_->size(), path);
+    chart.legend()->hide();
+    ShowWriteResult(written, "plot_ok", path);
 }
 
 }  // namespace quellon

@@ -22,6 +22,7 @@ class QTableWidget;
 
 namespace quellon {
 
+class SeriesLegend;
 class UserDialogs;
 
 // What the series browser works with; none of it is owned by the browser.
@@ -85,6 +86,7 @@ private:
 
     QTableWidget* table_ = nullptr;
     QChartView* chartView_ = nullptr;
+    SeriesLegend* legend_ = nullptr;
     QGroupBox* statisticsBox_ = nullptr;
     QTableWidget* statistics_ = nullptr;
     QLabel* statisticsRemarks_ = nullptr;  // no records; the pauses in the range

@@ -52,6 +52,9 @@ public:
         for (const PlotLine& line : plot.Lines) {
             values_.push_back(line.Values);
         }
+        const auto [first, last] = std::minmax_element(plot.Seconds.begin(), plot.Seconds.end());
+        seriesFirst_ = first != plot.Seconds.end() ? *first : 0;
+        seriesLast_ = last != plot.Seconds.end() ? *last : 0;
         time_ = qobject_cast<QDateTimeAxis*>(followed_.Horizontal);
         if (time_ != nullptr) {
             connect(time_, &QDateTimeAxis::rangeChanged, this, [this] { Follow(); });
@@ -102,6 +105,9 @@ private:
         std::optional<TimeScale> scale;
         if (zoomedIn) {
             scale = RoundTimeScaleWithin(first, last, most);
+        } else if (first <= seriesFirst_ && last >= seriesLast_) {
+            // Zoomed out no further than the whole series.
+            scale = RoundTimeScale(seriesFirst_, seriesLast_, most);
         }
         if (!scale) {
             scale = RoundTimeScale(first, last, most);
@@ -171,6 +177,8 @@ private:
     std::vector<std::vector<std::optional<double>>> values_;
     QDateTimeAxis* time_ = nullptr;
     std::optional<long long> shownWidth_;  // seconds the time axis showed last
+    long long seriesFirst_ = 0;            // the moments of the series' records
+    long long seriesLast_ = 0;
     std::map<QCategoryAxis*, AxisScale> applied_;
     bool following_ = false;
 };

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QValueAxis>
 
@@ -248,22 +250,29 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
         return segments;
     };
     ASSERT_EQ(flowSegments().size(), 2u);
-    QLegendMarker* flowEntry = nullptr;
-    int visibleEntries = 0;
-    for (QLegendMarker* m : chart.legend()->markers()) {
-        visibleEntries += m->isVisible() ? 1 : 0;
-        if (m->isVisible() && m->series() == flowSegments().front()) {
-            flowEntry = m;
-        }
+    // The window shows the legend below the plot, one entry a line, and a
+    // click on an entry there clicks the chart's own.
+    auto* legend = browser.findChild<QLabel*>(QStringLiteral("SeriesLegend"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(chart.legend()->isVisible());
+    const QString entries = QTextDocumentFragment::fromHtml(legend->text())
+                                .toPlainText()
+                                .replace(QChar::Nbsp, QLatin1Char(' '));
+    for (const char* key : {"fluss", "speed", "pt1000", "pt100"}) {
+        EXPECT_TRUE(entries.contains(AnsiToUnicode(
+            ReadIniStringQuietly(ShippedLanguage("english.lng"), "csv", key).value_or("?"))))
+            << key;
     }
-    EXPECT_EQ(visibleEntries, 4);  // flow, speed, Pt1000, Pt100
-    ASSERT_NE(flowEntry, nullptr);
-    emit flowEntry->clicked();
+    EXPECT_EQ(entries.count(QChar(0x25A0)), 4);
+    const auto flowLink = [&chart, &flowSegments] {
+        return QString::number(chart.legend()->markers().indexOf(
+            chart.legend()->markers(flowSegments().front()).front()));
+    };
+    emit legend->linkActivated(flowLink());
     for (QAbstractSeries* s : flowSegments()) {
         EXPECT_FALSE(s->isVisible());
     }
-    EXPECT_TRUE(flowEntry->isVisible());
-    emit flowEntry->clicked();
+    emit legend->linkActivated(flowLink());
     for (QAbstractSeries* s : flowSegments()) {
         EXPECT_TRUE(s->isVisible());
     }
