@@ -53,17 +53,12 @@ TEST(BrowserOnASmallScreen, TimeLabelsAndLegendAreWholeInEveryLanguage) {
             SCOPED_TRACE(std::string(language) + " series " + std::to_string(series));
             browser.SelectSeries(series);
             QChart& chart = *browser.ChartView()->chart();
-            chart.scene()->setSceneRect(chart.scene()->sceneRect());  // lays the chart out
-            QCoreApplication::processEvents();
             const QRectF plot = chart.mapRectToScene(chart.plotArea());
             int timeTexts = 0;
             for (QGraphicsItem* item : chart.scene()->items()) {
                 const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
                 if (text == nullptr || !text->isVisible() || text->toPlainText().isEmpty()) {
                     continue;
-                }
-                if (qEnvironmentVariableIsSet("SHOW_TEXTS")) {
-                    qInfo() << text->toPlainText() << text->sceneBoundingRect() << plot;
                 }
                 // Below the plot area: the time axis' labels and its title.
                 if (text->sceneBoundingRect().top() >= plot.bottom() - 1) {
@@ -85,7 +80,7 @@ TEST(BrowserOnASmallScreen, TimeLabelsAndLegendAreWholeInEveryLanguage) {
             }
         }
     }
-    EXPECT_TRUE(dialogs.Shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty()) << dialogs.Shown.front().Text;
 }
 
 }  // namespace
