@@ -5,6 +5,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QSet>
+#include <QXYSeries>
 
 namespace quellon {
 
@@ -48,7 +49,9 @@ void SeriesLegend::ShowEntries() {
         }
         lines.insert(marker->series()->property("plotLine").toInt());
         const bool shown = marker->series()->isVisible();
-        const QString colour = shown ? marker->pen().color().name() : QStringLiteral("#bbbbbb");
+        const auto* line = qobject_cast<QXYSeries*>(marker->series());
+        const QString colour = shown && line != nullptr ? line->color().name()
+                                                        : QStringLiteral("#bbbbbb");
         // An entry never breaks inside; the rows break between entries.
         const QString label = marker->label().toHtmlEscaped().replace(
             QLatin1Char(' '), QStringLiteral("&nbsp;"));
