@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGroupBox>
-#include <QLegend>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>

@@ -50,11 +50,11 @@ void SeriesLegend::ShowEntries() {
         lines.insert(marker->series()->property("plotLine").toInt());
         const bool shown = marker->series()->isVisible();
         const auto* line = qobject_cast<QXYSeries*>(marker->series());
-        const QString colour = shown && line != nullptr ? line->color().name()
-                                                        : QStringLiteral("#bbbbbb");
+        const QString colour =
+            shown && line != nullptr ? line->color().name() : QStringLiteral("#bbbbbb");
         // An entry never breaks inside; the rows break between entries.
-        const QString label = marker->label().toHtmlEscaped().replace(
-            QLatin1Char(' '), QStringLiteral("&nbsp;"));
+        const QString label =
+            marker->label().toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
         html += QStringLiteral(
                     "<a href=\"%1\" style=\"text-decoration:none; color:%2\">&#9632;</a>&nbsp;"
                     "<a href=\"%1\" style=\"text-decoration:none; color:%3\">%4</a>&nbsp;&nbsp; ")

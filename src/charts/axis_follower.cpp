@@ -84,9 +84,9 @@ private:
             return kMostTimeIntervals;
         }
         const QFontMetricsF metrics(time_->labelsFont());
-        const qreal label =
-            metrics.horizontalAdvance(oneDay ? QStringLiteral("00:00:00") : QStringLiteral("00.00.0000")) +
-            kTimeLabelRoom;
+        const qreal label = metrics.horizontalAdvance(oneDay ? QStringLiteral("00:00:00")
+                                                             : QStringLiteral("00.00.0000")) +
+                            kTimeLabelRoom;
         // n intervals have n + 1 labels, each given an equal share of the width.
         return std::clamp(static_cast<int>(width / label) - 1, 1, kMostTimeIntervals);
     }
@@ -124,8 +124,8 @@ private:
         } else if (oneDay) {
             // The date once, in the title.
             time_->setFormat(clock);
-            time_->setTitleText(
-                QStringLiteral("%1 (%2)").arg(followed_.TimeTitle, time_->min().toString(DateFormat())));
+            time_->setTitleText(QStringLiteral("%1 (%2)").arg(followed_.TimeTitle,
+                                                              time_->min().toString(DateFormat())));
         } else {
             // Date and time on two lines: the labels are rich text.
             time_->setFormat(DateFormat() + QStringLiteral("'<br>'") + clock);
@@ -160,8 +160,8 @@ private:
                 }
             }
             const Band& band = shown.Low ? shown : all;
-            const AxisScale scale = RoundScale(band.Low.value_or(0), band.High.value_or(1),
-                                               kValueIntervals, axis.Band);
+            const AxisScale scale =
+                RoundScale(band.Low.value_or(0), band.High.value_or(1), kValueIntervals, axis.Band);
             AxisScale& applied = applied_[axis.Axis];
             // Labels laid out anew would move the plot area and call again.
             if (applied.Min != scale.Min || applied.Max != scale.Max ||

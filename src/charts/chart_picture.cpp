@@ -70,7 +70,8 @@ void DrawClippedLine(QChart& chart, QLineSeries& series, const QRectF& clip, QPa
         painter.drawEllipse(scene(points.front()), series.pen().widthF(), series.pen().widthF());
     }
     for (qsizetype i = 1; i < points.size(); ++i) {
-        const std::optional<QLineF> part = ClippedSegment(scene(points[i - 1]), scene(points[i]), clip);
+        const std::optional<QLineF> part =
+            ClippedSegment(scene(points[i - 1]), scene(points[i]), clip);
         if (!part) {
             flush();
             continue;
@@ -88,25 +89,27 @@ void DrawClippedLine(QChart& chart, QLineSeries& series, const QRectF& clip, QPa
 void Draw(QChart& chart, QPainter& painter, QSize size) {
     const QRectF target(QPointF(0, 0), QSizeF(size));
     const QRectF source = chart.sceneBoundingRect();
-    std::vector<QLineSeries*> lines;
+    // The scene draws everything but the lines, which are drawn cut below.
+    std::vector<std::pair<QLineSeries*, qreal>> lines;
     for (QAbstractSeries* s : chart.series()) {
         auto* line = qobject_cast<QLineSeries*>(s);
         if (line != nullptr && line->isVisible() && line->opacity() > 0) {
-            lines.push_back(line);
+            lines.emplace_back(line, line->opacity());
             line->setOpacity(0);
         }
     }
     chart.scene()->render(&painter, target, source);
-    for (QLineSeries* line : lines) {
-        line->setOpacity(1);
+    for (const auto& [line, opacity] : lines) {
+        line->setOpacity(opacity);
     }
     painter.save();
-    painter.setTransform(QTransform::fromScale(target.width() / source.width(),
-                                               target.height() / source.height())
-                             .translate(-source.left(), -source.top()),
-                         true);
+    painter.setTransform(
+        QTransform::fromScale(target.width() / source.width(), target.height() / source.height())
+            .translate(-source.left(), -source.top()),
+        true);
     const QRectF clip = chart.mapRectToScene(chart.plotArea());
-    for (QLineSeries* line : lines) {
+    for (const auto& [line, opacity] : lines) {
+        painter.setOpacity(opacity);
         painter.setPen(line->pen());
         painter.setBrush(line->pen().color());
         DrawClippedLine(chart, *line, clip, painter);

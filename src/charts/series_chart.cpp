@@ -8,9 +8,9 @@
 
 #include <QCategoryAxis>
 #include <QChart>
-#include <QGraphicsTextItem>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -211,10 +211,9 @@ std::vector<ValueAxisLines> AddValueAxes(QChart& chart, const SeriesPlot& plot,
         axis->setTitleText(
             AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(group.Kind)], group.Unit));
         const AxisBand band = BandOf(group.Kind, groups);
-        ShowValueScale(*axis,
-                       RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals,
-                                  band),
-                       band);
+        ShowValueScale(
+            *axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals, band),
+            band);
         const bool first = chart.axes(Qt::Vertical).isEmpty();
         axis->setGridLineVisible(first);
         chart.addAxis(axis,
@@ -340,9 +339,9 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
     }
     ConnectLegend(*chart, segmentsOf);
     chart->legend()->show();
-    FollowHorizontalAxis(*chart, plot,
-                         {horizontal, std::move(x), std::move(valueAxes), texts.TimeAxis,
-                          texts.DateSeparator});
+    FollowHorizontalAxis(
+        *chart, plot,
+        {horizontal, std::move(x), std::move(valueAxes), texts.TimeAxis, texts.DateSeparator});
     return chart;
 }
 

@@ -18,9 +18,8 @@ void ShowValueScale(QCategoryAxis& axis, const AxisScale& scale, AxisBand band) 
     for (int k = 0; k <= scale.Intervals; ++k) {
         const double value = scale.Min + k * scale.Step;
         // Labels must differ: a tick outside the band gets blanks of its own length.
-        const QString label = k >= from && k <= to
-                                  ? QString::number(value, 'f', scale.Decimals)
-                                  : QString(k + 1, QLatin1Char(' '));
+        const QString label = k >= from && k <= to ? QString::number(value, 'f', scale.Decimals)
+                                                   : QString(k + 1, QLatin1Char(' '));
         axis.append(label, value);
     }
 }

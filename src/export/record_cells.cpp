@@ -75,9 +75,9 @@ private:
                     ComputeFlowSpeed(flow.VolumeFlow, block_.PipeDiameter, units_.Speed));
                 if (std::isfinite(r) && std::isfinite(s)) {
                     Add(row, {flowColumn, CellState::Valid, r});
-                    Add(row, {speedColumn,
-                              block_.PipeDiameter > 0 ? CellState::Valid : CellState::WithoutPipe,
-                              s});
+                    Add(row,
+                        {speedColumn,
+                         block_.PipeDiameter > 0 ? CellState::Valid : CellState::WithoutPipe, s});
                     return;
                 }
             }

@@ -45,7 +45,8 @@ enum class SeriesColumn : std::uint8_t {
     RecordCount,
     Remark,
 };
-inline constexpr std::size_t kSeriesTableColumns = static_cast<std::size_t>(SeriesColumn::Remark) + 1;
+inline constexpr std::size_t kSeriesTableColumns =
+    static_cast<std::size_t>(SeriesColumn::Remark) + 1;
 
 // Whether a column holds numbers, which a table aligns to the right.
 bool SeriesColumnHoldsNumber(SeriesColumn column);

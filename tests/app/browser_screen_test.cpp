@@ -47,8 +47,8 @@ TEST(BrowserOnASmallScreen, TimeLabelsAndLegendAreWholeInEveryLanguage) {
     browser.resize(browser.size().boundedTo(available.size()));
     browser.show();
     for (const char* language : {"deutsch.lng", "english.lng", "nederlands.lng"}) {
-        browser.SetLanguage(qEnvironmentVariable("QUELLON_BIN_DIR") +
-                            QStringLiteral("/language/") + QLatin1String(language));
+        browser.SetLanguage(qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/language/") +
+                            QLatin1String(language));
         for (int series = 1; series <= 4; ++series) {
             SCOPED_TRACE(std::string(language) + " series " + std::to_string(series));
             browser.SelectSeries(series);

@@ -64,8 +64,8 @@ BlockSpec Constant(std::uint16_t diameter, const std::vector<int>& secondsAfterE
     b.PipeDiameter = diameter;
     b.Records.clear();
     for (const int s : secondsAfterEight) {
-        b.Records.push_back({PackTimeStamp(3, 9, 2012, 8 + s / 3600, s / 60 % 60, s % 60),
-                             {50.0f, 20.0f}});
+        b.Records.push_back(
+            {PackTimeStamp(3, 9, 2012, 8 + s / 3600, s / 60 % 60, s % 60), {50.0f, 20.0f}});
     }
     return b;
 }
@@ -205,7 +205,8 @@ TEST(DirtySeries, StatisticsPlotAndQuantityMatchHandComputedValues) {
         EXPECT_EQ(noRecords != nullptr, c.Block.Records.empty());
         if (noRecords != nullptr) {
             EXPECT_EQ(noRecords->toPlainText(), QString::fromLatin1(c.Remark));
-            EXPECT_TRUE(chart.plotArea().contains(noRecords->mapRectToParent(noRecords->boundingRect())));
+            EXPECT_TRUE(
+                chart.plotArea().contains(noRecords->mapRectToParent(noRecords->boundingRect())));
         }
 
         // The CSV keeps its cells: the velocity of a pipe without diameter is 0.

@@ -134,13 +134,15 @@ PlotAxes AxesOf(const std::vector<SvgLabel>& labels) {
     PlotAxes axes;
     for (const SvgLabel& label : labels) {
         if (label.Lines.size() == 2) {
-            const QString time = label.Lines[1].size() == 5 ? label.Lines[1] + ":00" : label.Lines[1];
+            const QString time =
+                label.Lines[1].size() == 5 ? label.Lines[1] + ":00" : label.Lines[1];
             axes.Ticks.push_back(
                 *test::CsvMoment(label.Lines[0].toStdString(), time.toStdString()));
         } else if (label.Rotated) {
             axes.ValueAxes << label.Lines[0];
         } else if (!titleDate.empty() && kTime.match(label.Lines[0]).hasMatch()) {
-            const QString time = label.Lines[0].size() == 5 ? label.Lines[0] + ":00" : label.Lines[0];
+            const QString time =
+                label.Lines[0].size() == 5 ? label.Lines[0] + ":00" : label.Lines[0];
             axes.Ticks.push_back(*test::CsvMoment(titleDate, time.toStdString()));
         } else if (kDate.match(label.Lines[0]).hasMatch()) {
             axes.Ticks.push_back(*test::CsvMoment(label.Lines[0].toStdString(), "00:00:00"));
@@ -449,7 +451,8 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
               "passed Quantity unit");
     EXPECT_EQ(lines[1].simplified(),
               "Pressure mA 4 2 4,000 02/01/2013 08:01:00 20,000 02/01/2013 08:04:00 13,875");
-    EXPECT_EQ(lines[2], "Pauses in the records (longer than three record intervals): 0, in all 0:00:00");
+    EXPECT_EQ(lines[2],
+              "Pauses in the records (longer than three record intervals): 0, in all 0:00:00");
 
     const test::QuellonRun missing = test::RunQuellon({"series", data, "--stats", "--series", "5"});
     EXPECT_EQ(missing.ExitCode, 1);

@@ -122,9 +122,10 @@ TEST(SeriesStatisticsTest, PausesBreakTheQuantityAndCountWithinTheRange) {
         std::size_t Count;
         long long Seconds;
     };
-    for (const Case& c : {Case{std::nullopt, 2, 481}, Case{SecondsRange{0, 2000}, 2, 481},
-                          Case{SecondsRange{200, 400}, 1, 160}, Case{SecondsRange{400, 700}, 1, 181},
-                          Case{SecondsRange{601, 900}, 0, 0}, Case{SecondsRange{360, 360}, 0, 0}}) {
+    for (const Case& c :
+         {Case{std::nullopt, 2, 481}, Case{SecondsRange{0, 2000}, 2, 481},
+          Case{SecondsRange{200, 400}, 1, 160}, Case{SecondsRange{400, 700}, 1, 181},
+          Case{SecondsRange{601, 900}, 0, 0}, Case{SecondsRange{360, 360}, 0, 0}}) {
         const PauseSummary pauses = SeriesPauses(plot, c.Range);
         EXPECT_EQ(pauses.Count, c.Count) << (c.Range ? c.Range->From : -1);
         EXPECT_EQ(pauses.Seconds, c.Seconds) << (c.Range ? c.Range->From : -1);
