@@ -143,23 +143,30 @@ private:
         return {records->min(), records->max()};
     }
 
-    // Each value axis on round steps over its lines' values in the shown
-    // range (over all of them when the range shows none).
+    // The values of an axis' lines within `from` to `to` on the horizontal
+    // axis, or all of them when none lies there.
+    Band ShownValues(const ValueAxisLines& axis, double from, double to) const {
+        Band shown, all;
+        for (const std::size_t l : axis.Lines) {
+            for (std::size_t r = 0; r < values_[l].size(); ++r) {
+                const std::optional<double>& v = values_[l][r];
+                if (!v) {
+                    continue;
+                }
+                all.Add(*v);
+                if (followed_.X[r] >= from && followed_.X[r] <= to) {
+                    shown.Add(*v);
+                }
+            }
+        }
+        return shown.Low ? shown : all;
+    }
+
+    // Each value axis on round steps over its lines' values in the shown range.
     void FitValueAxes() {
         const auto [from, to] = HorizontalRange();
         for (const ValueAxisLines& axis : followed_.ValueAxes) {
-            Band shown, all;
-            for (const std::size_t l : axis.Lines) {
-                for (std::size_t r = 0; r < values_[l].size(); ++r) {
-                    if (const std::optional<double>& v = values_[l][r]) {
-                        all.Add(*v);
-                        if (followed_.X[r] >= from && followed_.X[r] <= to) {
-                            shown.Add(*v);
-                        }
-                    }
-                }
-            }
-            const Band& band = shown.Low ? shown : all;
+            const Band band = ShownValues(axis, from, to);
             const AxisScale scale =
                 RoundScale(band.Low.value_or(0), band.High.value_or(1), kValueIntervals, axis.Band);
             AxisScale& applied = applied_[axis.Axis];

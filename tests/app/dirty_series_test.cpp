@@ -74,6 +74,7 @@ BlockSpec Constant(std::uint16_t diameter, const std::vector<int>& secondsAfterE
 // eleventh: 2 x 9 intervals of 30 s = 9 minutes of flow; the pause counts 7200 s.
 std::vector<int> PausedSeconds() {
     std::vector<int> seconds;
+    seconds.reserve(20);
     for (int r = 0; r < 20; ++r) {
         seconds.push_back(r * 30 + (r >= 10 ? 7200 - 30 : 0));
     }
