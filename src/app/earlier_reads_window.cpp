@@ -15,6 +15,7 @@
 
 #include "app/file_messages.h"
 #include "app/main_window.h"
+#include "app/table_rows.h"
 #include "app/window_placement.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -93,30 +94,25 @@ void EarlierReadsWindow::ListReads() {
     const LanguageTexts language(ini_, languageFile_);
     CachedTexts texts(language);
     const QSignalBlocker blocker(table_);
-    table_->clearContents();
-    QStringList headings;
-    for (const std::string& heading : ArchiveListHeadings(texts)) {
-        headings << AnsiToUnicode(heading);
-    }
-    table_->setHorizontalHeaderLabels(headings);
     const std::vector<ArchivedReadSummary> reads = SummarizeArchive(ReadArchiveFolder());
-    table_->setRowCount(static_cast<int>(reads.size()));
+    TableRows rows{ArchiveListHeadings(texts), {}};
     int row = reads.empty() ? -1 : 0;
     for (std::size_t r = 0; r < reads.size(); ++r) {
-        const std::vector<std::string> cells = ArchiveListCells(
+        rows.Rows.push_back(ArchiveListCells(
             reads[r], texts,
             FileReasonText([this](std::string_view key) { return Text("dialog", key); },
-                           reads[r].Problem));
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
-            item->setData(kPathRole, reads[r].Read.Path);
-            if (c == 1) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
+                           reads[r].Problem)));
         if (selected == reads[r].Read.Path) {
             row = static_cast<int>(r);
+        }
+    }
+    // The second column counts the series.
+    FillTable(*table_, rows, [](std::size_t column) { return column == 1; });
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            if (QTableWidgetItem* item = table_->item(r, c)) {
+                item->setData(kPathRole, reads[static_cast<std::size_t>(r)].Read.Path);
+            }
         }
     }
     if (row >= 0) {

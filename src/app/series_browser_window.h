@@ -17,11 +17,13 @@
 
 class QChartView;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
 namespace quellon {
 
+class SeriesLegend;
 class UserDialogs;
 
 // What the series browser works with; none of it is owned by the browser.
@@ -91,8 +93,10 @@ private:
 
     QTableWidget* table_ = nullptr;
     QChartView* chartView_ = nullptr;
+    SeriesLegend* legend_ = nullptr;
     QGroupBox* statisticsBox_ = nullptr;
     QTableWidget* statistics_ = nullptr;
+    QLabel* statisticsRemarks_ = nullptr;  // no records; the pauses in the range
     QPushButton* exportButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* resetButton_ = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quellon series: the table of the measurement series in a data file, as the
 // series browser lists them, or the statistics of one series.
+#include <cstdio>
 #include <vector>
 
 #include <QJsonArray>
@@ -42,7 +43,9 @@ CommandHelp Help() {
                 "chosen units, from the numbers the CSV export writes: valid and invalid values,\n"
                 "minimum and maximum with the moment of each, mean, and for the flow the\n"
                 "quantity that passed (trapezoids between neighbouring records with a valid\n"
-                "flow and a calendar moment).\n"),
+                "flow and a calendar moment, never across a pause in the records longer than\n"
+                "three times the series' median record interval), and below the table the\n"
+                "number of such pauses and how long they are in all.\n"),
             QStringLiteral(
                 "The texts, and the units not given, come from the window's settings.ini.\n"
                 "The JSON output (UTF-8) is an object with \"file\" and \"series\", one object\n"
@@ -57,7 +60,7 @@ CommandHelp Help() {
                 "headers), \"valid\", \"invalid\", \"min\", \"max\", \"mean\", \"min_time\" and\n"
                 "\"max_time\" (ISO 8601 as above), \"min_record\" and \"max_record\" (from 1),\n"
                 "and for the flow \"quantity\" and \"quantity_unit\"; null where there is no\n"
-                "value.\n"
+                "value; besides \"records\", \"pauses\" and \"pause_seconds\".\n"
                 "Exit status: 0 when the table was printed, 1 when the file could not be read\n"
                 "or has no series N, 2 for wrong arguments.\n")};
 }
@@ -129,8 +132,9 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
     }
     const int flowUnit = options.Units.Flow;
     const std::vector<LineStatistics> stats = SeriesStatistics(*plot, flowUnit);
+    const PauseSummary pauses = SeriesPauses(*plot);
     if (format == QLatin1String("json")) {
-        WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, flowUnit, texts));
+        WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, pauses, flowUnit, texts));
         return 0;
     }
     TextTable table = {UnicodeRow(StatisticsTableHeadings(texts))};
@@ -142,6 +146,9 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
         PrintCsvTable(table);
     } else {
         PrintTextTable(table);
+        for (const std::string& remark : StatisticsRemarks(*plot, pauses, texts)) {
+            std::printf("%s\n", AnsiToUnicode(remark).toLocal8Bit().constData());
+        }
     }
     return 0;
 }

@@ -19,9 +19,10 @@ namespace quellon::cli {
 // instrument's clock, no time zone; null for a record without a calendar
 // moment) and "min_record"/"max_record" (numbered from 1 as in the CSV), and
 // for a flow "quantity" and "quantity_unit". Numbers are null where there is
-// none.
+// none. "records" counts the series' records, "pauses" and "pause_seconds" say
+// how many pauses in the records there are and how long they are in all.
 QJsonObject SeriesStatisticsJson(const QString& dataFile, const SeriesPlot& plot,
-                                 const std::vector<LineStatistics>& stats, int flowUnit,
-                                 CachedTexts& texts);
+                                 const std::vector<LineStatistics>& stats,
+                                 const PauseSummary& pauses, int flowUnit, CachedTexts& texts);
 
 }  // namespace quellon::cli

@@ -21,6 +21,7 @@ constexpr std::array kSystemPlainKeys = {
     // the statistics of a series
     "stat_title", "stat_channel", "stat_unit", "stat_valid", "stat_invalid", "stat_min",
     "stat_min_at", "stat_max", "stat_max_at", "stat_mean", "stat_quantity", "stat_quantity_unit",
+    "stat_pauses", "stat_pause_total", "ser_no_records",
     // stopping a read
     "but_stop", "lab_waiting", "lab_read_progress",
     // what the window holds, in its title
