@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "device/read_pace.h"
 #include "export/number_forms.h"
 #include "export/record_cells.h"
 #include "quantities/record_moment.h"
@@ -89,11 +90,6 @@ std::vector<std::string> StatisticsRemarks(const SeriesPlot& plot, const PauseSu
     }
     return {texts.System("stat_pauses") + ": " + std::to_string(pauses.Count) + ", " +
             texts.System("stat_pause_total") + " " + DurationText(pauses.Seconds)};
-}
-
-std::string DurationText(long long seconds) {
-    return std::to_string(seconds / 3600) + ":" + PaddedNumber(seconds / 60 % 60, 2) + ":" +
-           PaddedNumber(seconds % 60, 2);
 }
 
 std::string QuantityUnitKey(int flowUnit) {

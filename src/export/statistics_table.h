@@ -46,9 +46,6 @@ std::vector<std::string> StatisticsTableCells(const PlotLine& line, const LineSt
 std::vector<std::string> StatisticsRemarks(const SeriesPlot& plot, const PauseSummary& pauses,
                                            CachedTexts& texts);
 
-// A number of seconds as hours, minutes and seconds ("h:mm:ss", the hours
-// beyond 24 as they come).
-std::string DurationText(long long seconds);
 
 // The key (section "system") of the unit of the quantity that passed for a flow
 // unit index, numbered as the flow units' "flows" keys are: litres for the

@@ -109,7 +109,7 @@ std::vector<DirtyCase> Cases() {
          {{3, 0, 3, 1, 2.0}, {0, 3, 0, 1, std::nullopt}, {3, 0, 3, 1, std::nullopt}},
          0,
          0,
-         "Pauses in the records (longer than three record intervals): 0, in all 0:00:00"},
+         "Pauses in the records (longer than three record intervals): 0, in all 0:00"},
         {"pause_of_two_hours",
          Constant(250, PausedSeconds()),
          {{20, 0, 20, 2, 9.0}, {20, 0, 20, 2, std::nullopt}, {20, 0, 20, 2, std::nullopt}},
@@ -124,7 +124,7 @@ std::vector<DirtyCase> Cases() {
           {0, 2, 0, 1, std::nullopt}},
          0,
          0,
-         "Pauses in the records (longer than three record intervals): 0, in all 0:00:00"},
+         "Pauses in the records (longer than three record intervals): 0, in all 0:00"},
     };
 }
 

@@ -452,7 +452,7 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
     EXPECT_EQ(lines[1].simplified(),
               "Pressure mA 4 2 4,000 02/01/2013 08:01:00 20,000 02/01/2013 08:04:00 13,875");
     EXPECT_EQ(lines[2],
-              "Pauses in the records (longer than three record intervals): 0, in all 0:00:00");
+              "Pauses in the records (longer than three record intervals): 0, in all 0:00");
 
     const test::QuellonRun missing = test::RunQuellon({"series", data, "--stats", "--series", "5"});
     EXPECT_EQ(missing.ExitCode, 1);
