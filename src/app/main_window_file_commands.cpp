@@ -41,7 +41,11 @@ void MainWindow::SaveWithProgress(std::string_view filterKey, const char* okKey,
     const FileCommand running(*this);
     const std::optional<QString> path = services_.Dialogs->SaveFileDialog(
         Text("dialog", filterKey), SaveDialogStart(SettingsFile(), kind, SuggestedName(extension)));
-    if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
+    if (!path) {
+        readPanel_->HideSingleProgress();  // as a cancel always has
+        return;
+    }
+    if (path->isEmpty() || !ConfirmOverwrite(*path)) {
         return;
     }
     readPanel_->StartSingleProgress(static_cast<int>(kDeviceDataBytes));
