@@ -24,7 +24,8 @@ constexpr std::array kSystemPlainKeys = {
     // stopping a read
     "but_stop", "lab_waiting",
     // the archive of earlier reads
-    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load"};
+    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
+    "reads_file"};
 
 constexpr std::array kMenuKeys = {"file", "read",   "load",    "save", "csv_export",
                                   "end",  "help",   "history", "ftdi", "ftdi_clean",
