@@ -65,7 +65,7 @@ int RunReads(const QStringList& arguments) {
     const FileReason problem = ArchiveFolderProblem(folder);
     if (problem.Failed()) {
         line.PrintError(QStringLiteral("cannot read the archive of reads %1: %2")
-                            .arg(VisibleText(folder), EnglishReason(problem)));
+                            .arg(VisibleText(ShownArchiveFolder(folder)), EnglishReason(problem)));
         return 1;
     }
     const std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);

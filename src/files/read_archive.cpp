@@ -85,6 +85,10 @@ QString ReadArchiveFolder() {
     return home ? *home + QStringLiteral("/quellon-view/reads") : QString();
 }
 
+QString ShownArchiveFolder(const QString& folder) {
+    return folder.isEmpty() ? QStringLiteral("$XDG_DATA_HOME/quellon-view/reads") : folder;
+}
+
 std::optional<QString> ReadArchiveFolder(const QString& settingsFile) {
     if (ReadIniStringQuietly(settingsFile, "SYSTEM", "archive") == "0") {
         return std::nullopt;
@@ -161,7 +165,7 @@ std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
 ArchiveResult ArchiveRead(const QString& folder, const DeviceImageArray& image,
                           const QDateTime& moment) {
     if (folder.isEmpty()) {
-        return {ArchiveStatus::Failed, QStringLiteral("$XDG_DATA_HOME"), ReasonOfError(EILSEQ)};
+        return {ArchiveStatus::Failed, ShownArchiveFolder(folder), ReasonOfError(EILSEQ)};
     }
     if (!MakeFolders(folder)) {
         return {ArchiveStatus::Failed, folder, ReasonOfError(errno)};

@@ -23,6 +23,10 @@ namespace quellon {
 // another folder.
 QString ReadArchiveFolder();
 
+// The folder as messages name it: itself, or how it is written in the
+// environment when it has no exact name.
+QString ShownArchiveFolder(const QString& folder);
+
 // The archive's folder, or nullopt when the settings file turns the archive
 // off (section SYSTEM, key "archive", value 0). The key is optional and read
 // quietly: the archive is on without it.

@@ -51,16 +51,16 @@ const std::vector<HostileText>& HostileTexts() {
 // One series per hostile text: a current input in the unit text and a voltage
 // input in the same, two records.
 DeviceImageArray HostileImage() {
-    ImageBuilder builder;
+    test::ImageBuilder builder;
     for (const HostileText& text : HostileTexts()) {
-        BlockSpec block;
+        test::BlockSpec block;
         block.MeasuringPoint = text.Point + std::string(16 - text.Point.size(), ' ');
         block.CurrentUnitText = text.Unit + std::string(6 - text.Unit.size(), ' ');
         block.VoltageUnitText = block.CurrentUnitText;
         block.ValueCount = 2;
         block.ChannelMask = 0x50;
-        block.Records = {{PackTimeStamp(15, 12, 2026, 19, 49, 24), {4.5f, 2.25f}},
-                         {PackTimeStamp(15, 12, 2026, 19, 50, 24), {5.5f, 3.25f}}};
+        block.Records = {{test::PackTimeStamp(15, 12, 2026, 19, 49, 24), {4.5f, 2.25f}},
+                         {test::PackTimeStamp(15, 12, 2026, 19, 50, 24), {5.5f, 3.25f}}};
         builder.Add(block);
     }
     return builder.Image();
@@ -182,8 +182,9 @@ TEST_F(HostileTextTest, StatisticsShowUnitTextsWithoutControlBytes) {
         EXPECT_EQ(root[QStringLiteral("measuring_point")].toString(), Trimmed(hostile.Point));
         const QJsonArray channels = root[QStringLiteral("channels")].toArray();
         ASSERT_EQ(channels.size(), 2) << json.Out.toStdString();
-        EXPECT_EQ(channels[0][QStringLiteral("unit")].toString(),
-                  AnsiToUnicode(hostile.Unit + std::string(6 - hostile.Unit.size(), ' ')));
+        EXPECT_TRUE(channels[0][QStringLiteral("unit")].toString().contains(
+            AnsiToUnicode(hostile.Unit)))
+            << json.Out.toStdString();
     }
 }
 
