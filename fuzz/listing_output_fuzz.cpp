@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(plot.has_value());
         const std::vector<LineStatistics> stats = SeriesStatistics(*plot, flowUnit);
         CheckTable(cli::StatisticsTable(*plot, stats, flowUnit, ',', texts));
-        CheckJson(cli::SeriesStatisticsJson(QStringLiteral("fuzz.dat"), *plot, stats, flowUnit,
-                                            texts));
+        CheckJson(
+            cli::SeriesStatisticsJson(QStringLiteral("fuzz.dat"), *plot, stats, flowUnit, texts));
     }
 
     const std::vector<ArchivedReadSummary> reads = {SummarizeImage(

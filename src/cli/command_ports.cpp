@@ -107,8 +107,11 @@ QStringList AdapterRow(const UsbSerialAdapter& adapter) {
     if (adapter.LatencyTimerMs) {
         notes << QStringLiteral("latency %1 ms").arg(*adapter.LatencyTimerMs);
     }
-    return {QStringLiteral("COM%1").arg(adapter.ComPortNumber), adapter.DevicePath, IdText(adapter),
-            adapter.Driver.value_or(QStringLiteral("-")), description,
+    return {QStringLiteral("COM%1").arg(adapter.ComPortNumber),
+            adapter.DevicePath,
+            IdText(adapter),
+            adapter.Driver.value_or(QStringLiteral("-")),
+            description,
             notes.join(QStringLiteral("  "))};
 }
 
@@ -274,8 +277,9 @@ void PrintJson(const PortsReport& report) {
 int RunPorts(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Listing listing;
-    if (const auto status = OpenListing(
-            line, arguments, {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, {}}, listing)) {
+    if (const auto status =
+            OpenListing(line, arguments,
+                        {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, {}}, listing)) {
         return *status;
     }
     QStringList ruleFolders = line.Values(QStringLiteral("rules-dir"));

@@ -3,13 +3,13 @@
 // "Earlier reads" lists it.
 #include <QDir>
 
+#include "cli/archive_output.h"
 #include "cli/command_line.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/export_settings.h"
 #include "cli/json_output.h"
 #include "cli/listing_start.h"
-#include "cli/archive_output.h"
 #include "cli/text_table.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -54,10 +54,10 @@ QList<QCommandLineOption> Options() {
 int RunReads(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Listing listing;
-    if (const auto status =
-            OpenListing(line, arguments,
-                        {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, ArchiveListTexts()},
-                        listing)) {
+    if (const auto status = OpenListing(
+            line, arguments,
+            {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, ArchiveListTexts()},
+            listing)) {
         return *status;
     }
 

@@ -54,7 +54,8 @@ CommandHelp Help() {
                 "\"channels\", one object each with \"id\" (as above), \"name\" and \"unit\" (as\n"
                 "the CSV's column headers), \"valid\", \"invalid\", \"min\", \"max\", \"mean\",\n"
                 "\"min_time\" and \"max_time\" (ISO 8601 as above), \"min_record\" and\n"
-                "\"max_record\" (from 1), and for the flow \"quantity\" and \"quantity_unit\"; null where there is no\n"
+                "\"max_record\" (from 1), and for the flow \"quantity\" and \"quantity_unit\"; "
+                "null where there is no\n"
                 "value.\n"
                 "Control characters of measuring points and unit texts are shown as \\xHH in\n"
                 "the text and CSV forms.\n"
@@ -109,13 +110,13 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
 int RunSeries(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Listing listing;
-    if (const auto status = OpenListing(
-            line, arguments,
-            {{QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
-             1,
-             QStringLiteral("one data file"),
-             SeriesTableTexts()},
-            listing)) {
+    if (const auto status =
+            OpenListing(line, arguments,
+                        {{QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+                         1,
+                         QStringLiteral("one data file"),
+                         SeriesTableTexts()},
+                        listing)) {
         return *status;
     }
     const QString& format = listing.Format;

@@ -56,23 +56,22 @@ std::span<const TextKey> CsvExportTexts() {
 
 std::span<const TextKey> SeriesTableTexts() {
     static constexpr TextKey kTexts[] = {
-        {"system", "date_sep"},       {"csv", "fluss"},           {"csv", "speed"},
-        {"system", "ser_number"},     {"system", "ser_point"},    {"system", "ser_sensor"},
-        {"system", "ser_diameter"},   {"system", "ser_glycol"},   {"system", "ser_channels"},
-        {"system", "ser_first"},      {"system", "ser_last"},     {"system", "ser_count"},
-        {"system", "ser_remark"},     {"system", "stat_channel"}, {"system", "stat_unit"},
-        {"system", "stat_valid"},     {"system", "stat_invalid"}, {"system", "stat_min"},
-        {"system", "stat_max"},       {"system", "stat_mean"},    {"system", "stat_quantity"},
-        {"system", "stat_min_at"},    {"system", "stat_max_at"},
-        {"system", "stat_quantity_unit"}};
+        {"system", "date_sep"},     {"csv", "fluss"},           {"csv", "speed"},
+        {"system", "ser_number"},   {"system", "ser_point"},    {"system", "ser_sensor"},
+        {"system", "ser_diameter"}, {"system", "ser_glycol"},   {"system", "ser_channels"},
+        {"system", "ser_first"},    {"system", "ser_last"},     {"system", "ser_count"},
+        {"system", "ser_remark"},   {"system", "stat_channel"}, {"system", "stat_unit"},
+        {"system", "stat_valid"},   {"system", "stat_invalid"}, {"system", "stat_min"},
+        {"system", "stat_max"},     {"system", "stat_mean"},    {"system", "stat_quantity"},
+        {"system", "stat_min_at"},  {"system", "stat_max_at"},  {"system", "stat_quantity_unit"}};
     return kTexts;
 }
 
 std::span<const TextKey> ArchiveListTexts() {
-    static constexpr TextKey kTexts[] = {
-        {"system", "date_sep"},     {"system", "reads_moment"}, {"system", "reads_series"},
-        {"system", "reads_points"}, {"system", "ser_first"},    {"system", "ser_last"},
-        {"system", "reads_file"}};
+    static constexpr TextKey kTexts[] = {{"system", "date_sep"},     {"system", "reads_moment"},
+                                         {"system", "reads_series"}, {"system", "reads_points"},
+                                         {"system", "ser_first"},    {"system", "ser_last"},
+                                         {"system", "reads_file"}};
     return kTexts;
 }
 
@@ -88,7 +87,7 @@ std::optional<QString> LanguageFileProblem(const QString& file, std::span<const 
     for (const TextKey& text : needed) {
         if (!ReadIniStringQuietly(file, text.Section, text.Key)) {
             missing << QStringLiteral("%1/%2").arg(QLatin1String(text.Section),
-                                                  QLatin1String(text.Key));
+                                                   QLatin1String(text.Key));
         }
     }
     if (!missing.isEmpty()) {

@@ -6,8 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "export/cached_texts.h"
 #include "cli/text_table.h"
+#include "export/cached_texts.h"
 #include "export/series_plot.h"
 #include "export/series_statistics.h"
 #include "export/series_table.h"

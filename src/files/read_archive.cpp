@@ -123,8 +123,8 @@ QString ArchiveFileName(const QDateTime& moment, int n) {
 }
 
 std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
-    static const QRegularExpression kArchiveName(QStringLiteral(
-        R"(^(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d)(Z?)(?:-([1-9]\d{0,8}))?\.dat$)"));
+    static const QRegularExpression kArchiveName(
+        QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d)(Z?)(?:-([1-9]\d{0,8}))?\.dat$)"));
     struct Entry {
         ArchivedRead Read;
         qint64 Instant;  // ms since the epoch
@@ -141,7 +141,8 @@ std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
             continue;
         }
         // Names with "Z" hold the moment in UTC; older ones the local time.
-        QDateTime moment = QDateTime::fromString(match.captured(1), QString::fromLatin1(kMomentFormat));
+        QDateTime moment =
+            QDateTime::fromString(match.captured(1), QString::fromLatin1(kMomentFormat));
         if (!match.captured(2).isEmpty()) {
             moment = QDateTime(moment.date(), moment.time(), Qt::UTC).toLocalTime();
         }

@@ -101,9 +101,9 @@ TEST_F(CommandOutcomeTest, ALanguageFileThatCannotServeIsAUsageErrorNamingIt) {
 TEST_F(CommandOutcomeTest, EncodingsAreNamedInAnyCase) {
     const QString csv = dir_.filePath(QStringLiteral("out.csv"));
     for (const char* name : {"UTF-8", "Utf-8", "utf-8", "WINDOWS-1252", "Windows-1252"}) {
-        const test::QuellonRun run = test::RunQuellon({"export", data_, "-o", csv, "--encoding",
-                                                       name, "--language",
-                                                       LanguageFile("deutsch.lng")});
+        const test::QuellonRun run =
+            test::RunQuellon({"export", data_, "-o", csv, "--encoding", name, "--language",
+                              LanguageFile("deutsch.lng")});
         EXPECT_EQ(run.ExitCode, 0) << name << ": " << run.Err.toStdString();
         QFile file(csv);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -111,7 +111,8 @@ TEST_F(CommandOutcomeTest, EncodingsAreNamedInAnyCase) {
         const bool utf8 = QByteArray(name).toLower() == "utf-8";
         EXPECT_TRUE(file.readAll().contains(utf8 ? "K\xC3\xA4lte" : "K\xE4lte")) << name;
     }
-    const test::QuellonRun wrong = test::RunQuellon({"export", data_, "-o", csv, "--encoding", "utf8"});
+    const test::QuellonRun wrong =
+        test::RunQuellon({"export", data_, "-o", csv, "--encoding", "utf8"});
     EXPECT_EQ(wrong.ExitCode, 2);
     EXPECT_TRUE(wrong.Err.contains("--encoding takes")) << wrong.Err.toStdString();
 }
@@ -175,8 +176,8 @@ TEST_F(CommandOutcomeTest, ReadsSaysWhenTheArchiveCannotBeRead) {
         const test::QuellonRun closed = test::RunQuellon({"reads"});
         EXPECT_EQ(closed.ExitCode, 1);
         EXPECT_TRUE(closed.Err.contains("Permission denied")) << closed.Err.toStdString();
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // A data home whose name is not UTF-8 is not taken for another folder.
@@ -188,7 +189,8 @@ TEST_F(CommandOutcomeTest, ReadsSaysWhenTheArchiveCannotBeRead) {
 
 TEST_F(CommandOutcomeTest, ReadsHeadingsAreAllInTheLanguageAsked) {
     const test::DataHome dataHome(dir_.path());
-    const test::QuellonRun run = test::RunQuellon({"reads", "--language", LanguageFile("deutsch.lng")});
+    const test::QuellonRun run =
+        test::RunQuellon({"reads", "--language", LanguageFile("deutsch.lng")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.trimmed().endsWith("Datei")) << run.Out.toStdString();
 }
@@ -239,8 +241,8 @@ TEST(PortsOutcome, AnUnreadableAdapterListIsAnErrorInEveryForm) {
     test::FakeSysfs sysfs({.Devices = {{.TtyNumber = 0}}});
     ASSERT_TRUE(sysfs.MakeDeviceListUnreadable());
     const QTemporaryDir noRules;
-    const QStringList ports = {"ports", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(),
-                               "--rules-dir", noRules.path()};
+    const QStringList ports = {"ports",           "--sysfs",     sysfs.SysfsRoot(), "--dev",
+                               sysfs.DeviceDir(), "--rules-dir", noRules.path()};
     const test::QuellonRun text = test::RunQuellon(ports);
     EXPECT_EQ(text.ExitCode, 1);
     EXPECT_TRUE(text.Out.contains("cannot be read")) << text.Out.toStdString();

@@ -33,9 +33,10 @@ struct HostileText {
 
 const std::vector<HostileText>& HostileTexts() {
     static const std::vector<HostileText> kTexts = {
-        {"zero in the middle", std::string("Nord\0S\xFC"
-                                           "d",
-                                           8),
+        {"zero in the middle",
+         std::string("Nord\0S\xFC"
+                     "d",
+                     8),
          std::string("m\0A", 3)},
         {"escape sequence", "\x1B[31mROT\x1B[0m", "\x1B[2J"},
         {"bell", "Glocke\x07", "\x07mA"},
@@ -182,8 +183,8 @@ TEST_F(HostileTextTest, StatisticsShowUnitTextsWithoutControlBytes) {
         EXPECT_EQ(root[QStringLiteral("measuring_point")].toString(), Trimmed(hostile.Point));
         const QJsonArray channels = root[QStringLiteral("channels")].toArray();
         ASSERT_EQ(channels.size(), 2) << json.Out.toStdString();
-        EXPECT_TRUE(channels[0][QStringLiteral("unit")].toString().contains(
-            AnsiToUnicode(hostile.Unit)))
+        EXPECT_TRUE(
+            channels[0][QStringLiteral("unit")].toString().contains(AnsiToUnicode(hostile.Unit)))
             << json.Out.toStdString();
     }
 }
@@ -218,8 +219,8 @@ TEST(HostileUsbText, PortsShowsTheProductStringWithoutControlBytes) {
                                         .Serial = "S\x1B[2J"}}});
     ASSERT_TRUE(sysfs.IsValid());
     const QTemporaryDir noRules;
-    const QStringList ports = {"ports", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(),
-                               "--rules-dir", noRules.path()};
+    const QStringList ports = {"ports",           "--sysfs",     sysfs.SysfsRoot(), "--dev",
+                               sysfs.DeviceDir(), "--rules-dir", noRules.path()};
     const test::QuellonRun text = test::RunQuellon(ports);
     ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
     // The adapter, that none is the instrument's, the rule's state.

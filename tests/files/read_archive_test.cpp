@@ -84,14 +84,16 @@ TEST(ReadArchive, ListsReadsNewestFirstAndNothingElse) {
     const QString folder = home.path();
     const QDateTime oldLocal(QDate(2026, 12, 15), QTime(10, 42, 7));
     const QString oldName = oldLocal.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    const QString before = oldLocal.addSecs(-1).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    const QString after = oldLocal.addSecs(1).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    const QString before =
+        oldLocal.addSecs(-1).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    const QString after =
+        oldLocal.addSecs(1).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
     for (const QString& name :
          {oldName + ".dat", oldName + "-2.dat", oldName + "-10.dat", before + "Z.dat",
           after + "Z-2.dat", QStringLiteral("2026-11-30T23-59-59.dat"),
           QStringLiteral("2027-01-01T00-00-00Z.dat"), QStringLiteral("notes.txt"),
-          oldName + ".dat.x1y2.tmp", QStringLiteral("2026-13-01T00-00-00.dat"),
-          oldName + "-0.dat", QStringLiteral("2026-12-15T10-42-07z.dat")}) {
+          oldName + ".dat.x1y2.tmp", QStringLiteral("2026-13-01T00-00-00.dat"), oldName + "-0.dat",
+          QStringLiteral("2026-12-15T10-42-07z.dat")}) {
         QFile f(QDir(folder).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
