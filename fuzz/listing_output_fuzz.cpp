@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include "cli/archive_output.h"
 #include "cli/series_output.h"
@@ -24,6 +25,11 @@
 using namespace quellon;
 
 namespace {
+
+// The shipped English texts; fuzz/CMakeLists.txt names the file.
+#ifndef QUELLON_LANGUAGE_FILE
+#define QUELLON_LANGUAGE_FILE "data/install/language/english.lng"
+#endif
 
 // Series beyond this many are listed, not each printed with statistics.
 constexpr long long kSeriesWithStatistics = 4;
@@ -44,31 +50,19 @@ void CheckLines(const QByteArray& bytes, std::size_t rows) {
     }
 }
 
-// Splits one CSV line of quoted cells; -1 when it is not made of them.
+// The number of cells of a line of quoted cells separated by ";" (a quote
+// inside doubled); -1 when the line is not one.
 int CsvCells(const QByteArray& line) {
+    static const QRegularExpression kLine(
+        QStringLiteral(R"(^"(?:[^"]|"")*"(?:;"(?:[^"]|"")*")*$)"));
+    static const QRegularExpression kCell(QStringLiteral(R"("(?:[^"]|"")*")"));
+    const QString text = QString::fromUtf8(line);
+    if (!kLine.match(text).hasMatch()) {
+        return -1;
+    }
     int cells = 0;
-    qsizetype i = 0;
-    while (i < line.size()) {
-        if (line[i] != '"') {
-            return -1;
-        }
-        for (++i; i < line.size(); ++i) {
-            if (line[i] == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-        }
-        Require(i < line.size());
+    for (auto it = kCell.globalMatch(text); it.hasNext(); it.next()) {
         ++cells;
-        ++i;
-        if (i < line.size()) {
-            Require(line[i] == ';');
-            ++i;
-            Require(i < line.size());
-        }
     }
     return cells;
 }

@@ -29,7 +29,7 @@ constexpr const char* kMomentFormat = "yyyy-MM-ddTHH-mm-ss";
 constexpr int kMaxReadsPerSecond = 1000;
 // A temporary file of an archive write this old was left by a crash: no write
 // takes that long.
-constexpr qint64 kStaleScratchSeconds = 24 * 60 * 60;
+constexpr qint64 kStaleScratchSeconds = qint64{24} * 60 * 60;
 
 // Makes the folder and the missing ones above it; errno holds the reason on false.
 bool MakeFolders(const QString& folder) {

@@ -61,7 +61,7 @@ std::optional<QString> EnvironmentFolder(const char* variable) {
 // An XDG base folder: the variable when it holds an absolute path, else its
 // default below the home folder; nullopt when the folder has no exact name.
 std::optional<QString> XdgFolder(const char* variable, const QString& belowHome) {
-    const std::optional<QString> xdg = EnvironmentFolder(variable);
+    std::optional<QString> xdg = EnvironmentFolder(variable);
     if (xdg && QDir::isAbsolutePath(*xdg)) {
         return xdg;
     }

@@ -130,7 +130,7 @@ TEST_F(CommandOutcomeTest, ChannelsCarryTheSameIdInEveryLanguage) {
                                         .toArray();
         ASSERT_EQ(channels.size(), 3) << list.Out.toStdString();
         QStringList ids;
-        for (const QJsonValue& channel : channels) {
+        for (const auto& channel : channels) {
             ids << channel[QStringLiteral("id")].toString();
         }
         EXPECT_EQ(ids, (QStringList{"flow", "velocity", "pt1000"})) << language;
@@ -141,7 +141,7 @@ TEST_F(CommandOutcomeTest, ChannelsCarryTheSameIdInEveryLanguage) {
                               "--language", LanguageFile(language)});
         ASSERT_EQ(stats.ExitCode, 0) << stats.Err.toStdString();
         QStringList statIds;
-        for (const QJsonValue& channel :
+        for (const auto& channel :
              QJsonDocument::fromJson(stats.Out).object()[QStringLiteral("channels")].toArray()) {
             statIds << channel[QStringLiteral("id")].toString();
         }
@@ -212,7 +212,7 @@ TEST_F(CommandOutcomeTest, ReadsGivesTheSameInstantsUnderEveryTimeZone) {
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         QStringList names;
         QList<QDateTime> moments;
-        for (const QJsonValue& read :
+        for (const auto& read :
              QJsonDocument::fromJson(run.Out).object()[QStringLiteral("reads")].toArray()) {
             names << QFileInfo(read[QStringLiteral("path")].toString()).fileName();
             const QString moment = read[QStringLiteral("moment")].toString();

@@ -85,7 +85,7 @@ TEST_P(ArchiveOnFileSystem, KeepsEveryReadOnceUnderANewNameAndLeavesNoTemporaryF
     const QString busy = second + QStringLiteral(".zz9.tmp");
     ASSERT_TRUE(WriteFile(stale, QByteArray(65536, '\x55')));
     ASSERT_TRUE(WriteFile(busy, QByteArray(100, '\x66')));
-    const timeval twoDaysAgo{::time(nullptr) - 2 * 24 * 3600, 0};
+    const timeval twoDaysAgo{::time(nullptr) - time_t{2} * 24 * 3600, 0};
     const timeval times[2] = {twoDaysAgo, twoDaysAgo};
     ASSERT_EQ(::utimes(QFile::encodeName(stale).constData(), times), 0);
 
