@@ -38,7 +38,8 @@ QJsonObject SeriesStatisticsJson(const QString& dataFile, const SeriesPlot& plot
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const PlotLine& line = plot.Lines[i];
         const LineStatistics& s = stats[i];
-        QJsonObject channel{{QStringLiteral("name"), AnsiToUnicode(line.Title)},
+        QJsonObject channel{{QStringLiteral("id"), QLatin1String(ColumnId(line.Column))},
+                            {QStringLiteral("name"), AnsiToUnicode(line.Title)},
                             {QStringLiteral("unit"), AnsiToUnicode(line.Unit)},
                             {QStringLiteral("valid"), static_cast<qint64>(s.Valid)},
                             {QStringLiteral("invalid"), static_cast<qint64>(s.Invalid)},

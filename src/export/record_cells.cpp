@@ -127,6 +127,27 @@ std::string_view ColumnTitleKey(ValueColumn column) {
     }
 }
 
+std::string_view ColumnId(ValueColumn column) {
+    switch (column.Channel) {
+        case FrequencyChannel:
+            return "frequency";
+        case FlowChannel:
+            return column.Speed ? "velocity" : "flow";
+        case Pt1000Channel:
+            return "pt1000";
+        case Pt100Channel:
+            return "pt100";
+        case Current020Channel:
+            return "current_0_20ma";
+        case Current420Channel:
+            return "current_4_20ma";
+        case VoltageChannel:
+            return "voltage_0_10v";
+        default:
+            return "pressure";
+    }
+}
+
 ColumnUnit ColumnUnitOf(ValueColumn column, const MeasurementBlock& block,
                         const UnitChoice& units) {
     switch (column.Channel) {

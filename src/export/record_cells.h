@@ -31,6 +31,11 @@ struct ValueColumn {
 // The key (section "csv") of a column's title.
 std::string_view ColumnTitleKey(ValueColumn column);
 
+// A name of the column for programs, the same in every language: "frequency",
+// "flow", "velocity", "pt1000", "pt100", "current_0_20ma", "current_4_20ma",
+// "voltage_0_10v" or "pressure".
+std::string_view ColumnId(ValueColumn column);
+
 // What names a column's unit: a language text, or the block's own unit text
 // (current and voltage inputs).
 struct ColumnUnit {

@@ -28,7 +28,7 @@ constexpr std::array kSystemPlainKeys = {
     "title_read",
     // the archive of earlier reads
     "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
-    "reads_close"};
+    "reads_close", "reads_file"};
 
 constexpr std::array kMenuKeys = {"file", "read",   "load",    "save",     "csv_export",
                                   "end",  "help",   "history", "ftdi",     "ftdi_clean",

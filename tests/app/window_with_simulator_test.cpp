@@ -26,6 +26,7 @@
 #include "app/earlier_reads_window.h"
 #include "app/window_fixture.h"
 #include "export/series_table.h"
+#include "files/read_archive.h"
 #include "files/unprivileged.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
@@ -212,7 +213,8 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     RunTick(w);
     ASSERT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_ok")});
     const QStringList archived = DataHome::Archived(home.path());
-    ASSERT_EQ(archived, QStringList{QStringLiteral("2012-03-03T07-05-09.dat")});
+    // Named after the PC clock's moment in UTC.
+    ASSERT_EQ(archived, QStringList{ArchiveFileName(QDateTime(QDate(2012, 3, 3), QTime(7, 5, 9)))});
 
     // Giving up the read: the question says that it is kept.
     f_.Dialogs.Answers = {UserDialogs::Answer::No};
