@@ -22,6 +22,7 @@
 #include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "files/read_archive.h"
+#include "session/read_settings.h"
 #include "settings/ansi_text.h"
 #include "settings/settings_location.h"
 
@@ -46,7 +47,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
       programEndAction_([] { QCoreApplication::quit(); }),
       session_(SessionServices{services_.Adapters, std::move(services_.SerialPort), services_.Clock,
                                [this] { return ManualPort(); },
-                               [this] { return ReadArchiveFolder(SettingsFile()); }},
+                               [this] { return ReadArchiveFolder(SettingsFile()); },
+                               [this] { return IncrementalReadsOn(SettingsFile()); }},
                *this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowCaption);
@@ -146,6 +148,7 @@ void MainWindow::ConnectHandlers() {
     storeOnChoice(c.TemperatureUnitList, "temp");
 
     connect(c.ReadEntry, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
+    connect(c.FullReadEntry, &QAction::triggered, this, &MainWindow::ReadCompleteMemory);
     connect(c.LoadEntry, &QAction::triggered, this, &MainWindow::LoadDataFile);
     connect(c.SaveEntry, &QAction::triggered, this, &MainWindow::SaveDataFile);
     connect(c.CsvExportEntry, &QAction::triggered, this, &MainWindow::ExportCsv);
@@ -154,6 +157,7 @@ void MainWindow::ConnectHandlers() {
     connect(c.InstallDriverEntry, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
     connect(c.RemoveDriverEntry, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
     connect(c.AboutEntry, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
+    connect(c.SaveLogEntry, &QAction::triggered, this, &MainWindow::SaveDiagnosticLog);
 
     // F10 opens the first menu, as on other desktops; Alt and a menu's marked
     // letter open that menu.
@@ -172,6 +176,7 @@ void MainWindow::EnableDataCommands() {
     c.ReadButton->setEnabled(true);
     c.LoadButton->setEnabled(true);
     c.ReadEntry->setEnabled(true);
+    c.FullReadEntry->setEnabled(true);
     c.LoadEntry->setEnabled(true);
     const bool present = state_.DataPresent;
     c.SaveButton->setEnabled(present);
@@ -189,6 +194,7 @@ void MainWindow::DisableDataCommands() {
     c.SaveEntry->setEnabled(false);
     c.CsvExportEntry->setEnabled(false);
     c.ReadEntry->setEnabled(false);
+    c.FullReadEntry->setEnabled(false);
     c.LoadEntry->setEnabled(false);
 }
 

@@ -15,6 +15,7 @@
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
+#include "session/conversation_log.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
 #include "tools/desktop_viewer.h"
@@ -78,6 +79,8 @@ public:
     void SwitchLanguage(int index);
     void SetDeviceClock();
     void ReadDeviceMemory();
+    // A read of the whole memory, whatever the archive holds.
+    void ReadCompleteMemory();
     void StopRead();
     void LoadDataFile();
     // Loads a data file named without the file dialog (an archived read) as
@@ -90,6 +93,8 @@ public:
     void InstallAdapterDriver();
     void RemoveAdapterDriver();
     void ShowAboutWindow();
+    // Copies the log of the last read where the user chooses.
+    void SaveDiagnosticLog();
 
 signals:
     // A read or a load has replaced the image.
@@ -154,6 +159,7 @@ private:
     bool programEnded_ = false;
     std::function<void()> programEndAction_;
     std::function<QString()> decimalPoint_ = [] { return QLocale::system().decimalPoint(); };
+    ReadLogRecorder readLog_{LastReadLogPath()};  // outlives the session, which logs into it
     InstrumentSession session_;  // last: it ends its conversation before the controls go
 };
 

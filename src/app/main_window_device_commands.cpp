@@ -38,6 +38,18 @@ const char* ReasonKey(ConversationFailure failure) {
     return nullptr;
 }
 
+// The line saying how many registers a read asked for and where the rest came from.
+std::string ContinuedReadText(std::string text, int registers, const QString& archived) {
+    const std::string path = UnicodeToAnsi(QDir::toNativeSeparators(archived));
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", std::to_string(registers)},
+                                      {"%2", path}}) {
+        if (const auto at = text.find(mark); at != std::string::npos) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 void MainWindow::ReadDeviceMemory() {
@@ -46,6 +58,14 @@ void MainWindow::ReadDeviceMemory() {
     }
     session_.RequestRead();
     ShowStopButton();  // stoppable at once, also while it still waits for its tick
+}
+
+void MainWindow::ReadCompleteMemory() {
+    if (!ConfirmDiscard()) {
+        return;
+    }
+    session_.RequestFullRead();
+    ShowStopButton();
 }
 
 void MainWindow::StopRead() {
@@ -67,6 +87,7 @@ bool MainWindow::ReadStarting() {
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
     DisableDataCommands();
     readPanel_->StartRead();
+    readLog_.Begin();
     return serviceMode;
 }
 
@@ -75,6 +96,7 @@ ReadProgress& MainWindow::ReadProgressView() {
 }
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
+    readLog_.End();
     ShowStopButton();
     // Only a complete read replaces the data held: the flags keep telling the
     // truth about the image after a read that broke off or was stopped.
@@ -85,6 +107,10 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         readPanel_->ShowReadComplete();
         const bool copyMissing = read.Archived && read.Archived->Status == ArchiveStatus::Failed;
         std::string text = Text("dialog", "read_ok");
+        if (!read.ContinuedFrom.isEmpty()) {
+            text += "\r\n" + ContinuedReadText(Text("dialog", "read_continued"),
+                                               read.RegistersRequested, read.ContinuedFrom);
+        }
         if (copyMissing) {
             const DialogText dialogText = [this](std::string_view key) {
                 return Text("dialog", key);

@@ -76,6 +76,7 @@ struct MainWindowControls {
 
     QMenu* FileMenu = nullptr;              // "mnu_file"
     QAction* ReadEntry = nullptr;           // "mnu_read"
+    QAction* FullReadEntry = nullptr;       // "mnu_read_full"
     QAction* LoadEntry = nullptr;           // "mnu_load"
     QAction* SaveEntry = nullptr;           // "mnu_save"
     QAction* CsvExportEntry = nullptr;      // "mnu_csv_export"
@@ -85,6 +86,7 @@ struct MainWindowControls {
     QAction* InstallDriverEntry = nullptr;  // "mnu_ftdi"
     QAction* RemoveDriverEntry = nullptr;   // "mnu_ftdi_clean"
     QAction* AboutEntry = nullptr;          // "mnu_info"
+    QAction* SaveLogEntry = nullptr;        // "mnu_save_log"
 };
 
 // The window's design: client area 13995 x 10215 twips, of which the part down to

@@ -73,6 +73,10 @@ QString UserDataHome() {
     return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
+QString UserStateHome() {
+    return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+}
+
 QString ActiveSettingsFile(const QString& programFolder) {
     return ActiveSettingsFile(programFolder, UserConfigHome());
 }

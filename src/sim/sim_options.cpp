@@ -36,6 +36,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         {"--late-ms",
          {0, [&](unsigned v) { options.Faults.LateDelay = std::chrono::milliseconds{v}; }}},
         {"--close-after", {1, [&](unsigned v) { options.Faults.CloseAfter = v; }}},
+        {"--silent-from", {1, [&](unsigned v) { options.Faults.SilentFrom = v; }}},
+        {"--silent-count", {1, [&](unsigned v) { options.Faults.SilentCount = v; }}},
         {"--line-baud", {1, [&](unsigned v) { options.LineBaud = static_cast<int>(v); }}},
     };
 
@@ -55,6 +57,16 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (const auto eq = arg.find('='); eq != std::string::npos) {
                 name = arg.substr(0, eq);
                 value = arg.substr(eq + 1);
+            }
+            if (name == "--request-log") {
+                if (!value && i + 1 < args.size()) {
+                    value = args[++i];
+                }
+                if (!value || value->empty()) {
+                    return {std::nullopt, name + " needs a file"};
+                }
+                options.RequestLog = QString::fromLocal8Bit(value->c_str());
+                continue;
             }
             const auto option = numbers.find(name);
             if (option == numbers.end()) {
@@ -116,8 +128,16 @@ Faults (N counts intact requests, from 1):
   --late-ms MS      the delay of a late answer in milliseconds (default 300)
   --close-after N   serve N requests; when the next one arrives, close the
                     line without answering and end
+  --silent-from N   no answer to request N and the ones after it, as many as
+                    --silent-count says (default 3: one whole read fails)
+  --silent-count C  how many requests --silent-from leaves unanswered
   When several apply to one request, no answer wins; otherwise "A" "K" is
   sent, then its CRC damaged and its sending delayed as asked.
+
+Record:
+  --request-log FILE  one line per intact request, as it arrives: its command
+                    letter and register number ("P 16"), for counting what
+                    a reader asked for
 
 Timing:
   --line-baud B     delay each answer by the time request and answer take on
