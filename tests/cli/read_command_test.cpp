@@ -510,7 +510,7 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
     const auto [full, fullOut] = read(grown, QStringLiteral("full"), {"--full"});
     EXPECT_GT(full, first);
     EXPECT_TRUE(Contents(out) == continued) << "differs from a full read";
-    EXPECT_FALSE(fullOut.contains("archived read")) << fullOut.toStdString();
+    EXPECT_FALSE(fullOut.contains("took the first")) << fullOut.toStdString();
 
     // incremental_read=0 in the settings turns it off as --full does.
     const QString program = Path(QStringLiteral("quellon"));
