@@ -98,8 +98,8 @@ private:
     QString requests_;
 };
 
-Timed Read(const QString& bin, const QString& folder, const QString& name,
-           const QByteArray& memory, const QStringList& options) {
+Timed Read(const QString& bin, const QString& folder, const QString& name, const QByteArray& memory,
+           const QStringList& options) {
     Timed t;
     Simulator sim;
     const std::optional<QString> port = sim.Start(bin, folder, name, memory);
@@ -146,10 +146,12 @@ int main(int argc, char** argv) {
     const QString folder = dir.path();
     const QString log = folder + QStringLiteral("/read.log");
 
-    std::printf("quellon read, quellon-sim --line-baud %d; 10 series, then 11 (10 %% more data)\n\n",
-                kBaud);
+    std::printf(
+        "quellon read, quellon-sim --line-baud %d; 10 series, then 11 (10 %% more data)\n\n",
+        kBaud);
     std::printf("%-34s %9s %10s %9s\n", "read", "wall s", "registers", "vs full");
-    const Timed full = Read(bin, folder, QStringLiteral("full"), memory, {QStringLiteral("--full")});
+    const Timed full =
+        Read(bin, folder, QStringLiteral("full"), memory, {QStringLiteral("--full")});
     const auto show = [&full](const char* name, const Timed& t) {
         std::printf("%-34s %9.3f %10d %8.2f%%%s\n", name, t.Seconds, t.Registers,
                     t.Seconds / full.Seconds * 100.0, t.Identical ? "" : "  DIFFERS");
@@ -161,10 +163,11 @@ int main(int argc, char** argv) {
                      Read(bin, folder, QStringLiteral("logged"), memory,
                           {QStringLiteral("--full"), QStringLiteral("--log"), log})) &&
                 identical;
-    identical = show("unchanged memory",
-                     Read(bin, folder, QStringLiteral("unchanged"), memory, {})) &&
-                identical;
-    identical = show("memory grown by 10 %", Read(bin, folder, QStringLiteral("grown"), grown, {})) &&
-                identical;
+    identical =
+        show("unchanged memory", Read(bin, folder, QStringLiteral("unchanged"), memory, {})) &&
+        identical;
+    identical =
+        show("memory grown by 10 %", Read(bin, folder, QStringLiteral("grown"), grown, {})) &&
+        identical;
     return identical ? 0 : 1;
 }

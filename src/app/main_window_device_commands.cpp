@@ -41,8 +41,8 @@ const char* ReasonKey(ConversationFailure failure) {
 // The line saying how many registers a read asked for and where the rest came from.
 std::string ContinuedReadText(std::string text, int registers, const QString& archived) {
     const std::string path = UnicodeToAnsi(QDir::toNativeSeparators(archived));
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", std::to_string(registers)},
-                                      {"%2", path}}) {
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"%1", std::to_string(registers)}, {"%2", path}}) {
         if (const auto at = text.find(mark); at != std::string::npos) {
             text.replace(at, mark.size(), value);
         }

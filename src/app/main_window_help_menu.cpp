@@ -43,12 +43,13 @@ void MainWindow::SaveDiagnosticLog() {
         return;
     }
     const QByteArray text = log.readAll();
-    const std::optional<QString> path = services_.Dialogs->SaveFileDialog(Text("dialog", "log_filter"));
+    const std::optional<QString> path =
+        services_.Dialogs->SaveFileDialog(Text("dialog", "log_filter"));
     if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
         return;
     }
-    const FileWriteResult written =
-        WriteFileAtomically(*path, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const FileWriteResult written = WriteFileAtomically(
+        *path, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!written.Ok) {
         ShowFileError("write_error", *path, written.Reason);
         return;

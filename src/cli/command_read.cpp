@@ -32,7 +32,8 @@ namespace {
 
 CommandHelp Help() {
     return {QStringLiteral("read"),
-            QStringLiteral("[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE"),
+            QStringLiteral(
+                "[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE"),
             QStringLiteral(
                 "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
                 "as the program's read and save do. The file is written only after a complete\n"
@@ -65,8 +66,9 @@ QList<QCommandLineOption> Options() {
                QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("the data file to write; - for standard output"),
                                   QStringLiteral("FILE")),
-               QCommandLineOption(QStringLiteral("full"),
-                                  QStringLiteral("read the whole memory, whatever the archive holds")),
+               QCommandLineOption(
+                   QStringLiteral("full"),
+                   QStringLiteral("read the whole memory, whatever the archive holds")),
                QCommandLineOption({QStringLiteral("v"), QStringLiteral("verbose")},
                                   QStringLiteral("the log of the conversation to stderr")),
                QCommandLineOption(QStringLiteral("log"),
@@ -155,8 +157,9 @@ QString ReadSummary(const MemoryRead& read, const QString& port) {
     if (read.ContinuedFrom.isEmpty()) {
         return QStringLiteral("read %1 registers from %2").arg(read.RegistersStored).arg(port);
     }
-    return QStringLiteral("read %1 registers from %2 and took the first %3 from the archived "
-                          "read %4")
+    return QStringLiteral(
+               "read %1 registers from %2 and took the first %3 from the archived "
+               "read %4")
         .arg(read.RegistersRequested)
         .arg(port)
         .arg(read.RegistersReused)

@@ -24,8 +24,8 @@ using Comparison = DataRegisters::Comparison;
 
 // Reads the memory's first block (marker, header, first record); nothing when
 // the memory holds no block or a register could not be read.
-std::optional<std::vector<std::uint8_t>> ReadMemoryStart(DataRegisters& registers,
-                                                         std::optional<TransactionFailure>& failed) {
+std::optional<std::vector<std::uint8_t>> ReadMemoryStart(
+    DataRegisters& registers, std::optional<TransactionFailure>& failed) {
     DeviceImageArray start{};
     std::fill(start.begin(), start.end(), std::uint8_t{255});
     const auto readBytes = [&](std::size_t from, std::size_t count) {
@@ -72,22 +72,25 @@ Continuation CheckBlocks(DataRegisters& registers, const DeviceImageArray& earli
         std::vector<Part> parts{{"header", block->Position, kBlockHeaderBytes}};
         if (block->RecordCount > 0) {
             parts.push_back({"first record", block->FirstRecord(), block->RecordSize()});
-            parts.push_back(
-                {"last record", block->RecordPosition(block->RecordCount - 1), block->RecordSize()});
+            parts.push_back({"last record", block->RecordPosition(block->RecordCount - 1),
+                             block->RecordSize()});
         }
         for (const Part& part : parts) {
-            const DataRegisters::ByteComparison c = registers.Compare(earlier, part.From, part.Count);
+            const DataRegisters::ByteComparison c =
+                registers.Compare(earlier, part.From, part.Count);
             if (c.Outcome == Comparison::Failed) {
                 if (c.Failure == TransactionFailure::Stopped) {
                     return {std::nullopt, "stopped", c.Failure};
                 }
-                return {std::nullopt, "a register could not be read during the check", std::nullopt};
+                return {std::nullopt, "a register could not be read during the check",
+                        std::nullopt};
             }
             if (c.Outcome == Comparison::Different) {
                 const int first = static_cast<int>(block->Position / 4);
-                return {first, "block " + std::to_string(index) + " differs in its " + part.Name +
-                                   "; reading on from register " +
-                                   std::to_string(first + kFirstDataRegister),
+                return {first,
+                        "block " + std::to_string(index) + " differs in its " + part.Name +
+                            "; reading on from register " +
+                            std::to_string(first + kFirstDataRegister),
                         std::nullopt};
             }
         }

@@ -10,8 +10,8 @@ TransactionResult DataRegisters::Read(int j) {
         return TransactionResult::Answered(it->second);
     }
     ++requested_;
-    TransactionResult answer =
-        channel_.ReadRegister(kInstrumentPrefix, static_cast<std::uint16_t>(j + kFirstDataRegister));
+    TransactionResult answer = channel_.ReadRegister(
+        kInstrumentPrefix, static_cast<std::uint16_t>(j + kFirstDataRegister));
     if (answer.Ok()) {
         known_.emplace(j, answer.Value());
     }

@@ -217,8 +217,8 @@ TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::ui
 
 void InstrumentChannel::LogAnswer(const FrameBuffer& answer, std::chrono::nanoseconds took) {
     const double ms = std::chrono::duration<double, std::milli>(took).count();
-    qCDebug(ProtocolLog, "answer   %s  after %.3f ms", HexBytes(answer.data(), kFrameLength).c_str(),
-            ms);
+    qCDebug(ProtocolLog, "answer   %s  after %.3f ms",
+            HexBytes(answer.data(), kFrameLength).c_str(), ms);
 }
 
 void InstrumentChannel::DrainUntilQuiet() {

@@ -68,7 +68,8 @@ ConversationLog::~ConversationLog() {
 }
 
 std::string ConversationLog::Line(std::string_view category, const QString& message) const {
-    const QByteArray time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    const QByteArray time =
+        QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
     char head[64];
     std::snprintf(head, sizeof head, "%s %10.3f %-8.*s ", time.constData(),
                   static_cast<double>(started_.nsecsElapsed()) / 1e6,

@@ -157,7 +157,8 @@ void InstrumentConversation::LogReadEnd(const DeviceReadResult& result) {
         qCDebug(SessionLog, "%s", result.Course.c_str());
     }
     if (result.Failure) {
-        qCDebug(SessionLog, "read broke off at register %d", kFirstDataRegister + result.RegistersStored);
+        qCDebug(SessionLog, "read broke off at register %d",
+                kFirstDataRegister + result.RegistersStored);
     } else if (result.RegistersStored < kDataRegisterCount) {
         qCDebug(SessionLog, "end mark: register %d is the fifth all-ones register in a row",
                 kFirstDataRegister + result.RegistersStored);

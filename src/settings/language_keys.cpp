@@ -26,9 +26,8 @@ constexpr std::array kSystemPlainKeys = {
     // the archive of earlier reads
     "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load"};
 
-constexpr std::array kMenuKeys = {"file", "read",   "load",    "save", "csv_export",
-                                  "end",  "help",   "history", "ftdi", "ftdi_clean",
-                                  "info", "series", "reads",
+constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "end", "help",
+                                  "history", "ftdi", "ftdi_clean", "info", "series", "reads",
                                   // a full read, and the log of the last read
                                   "read_full", "save_log"};
 

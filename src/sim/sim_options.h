@@ -13,7 +13,7 @@ namespace quellon {
 
 struct SimOptions {
     FaultPlan Faults;
-    int LineBaud = 0;  // 0: answer at once
+    int LineBaud = 0;    // 0: answer at once
     QString DataFile;    // empty: the built-in demo memory
     QString RequestLog;  // empty: none
     bool ShowHelp = false;

@@ -246,12 +246,13 @@ TEST_F(WindowWithSimulator, ReadsContinueTheArchiveAndTheLastReadsLogIsKept) {
     RunTick(w);
     EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
     const QByteArray firstLog = ReadAll(lastLog);
-    EXPECT_TRUE(firstLog.contains("protocol request  30 31 50 4C 00 10")) << firstLog.left(400).toStdString();
+    EXPECT_TRUE(firstLog.contains("protocol request  30 31 50 4C 00 10"))
+        << firstLog.left(400).toStdString();
 
     // Continued from the archived read: the message says how many registers
     // were read and where the rest came from.
-    const QString archived =
-        home.filePath(QStringLiteral("quellon-view/reads/") + DataHome::Archived(home.path()).first());
+    const QString archived = home.filePath(QStringLiteral("quellon-view/reads/") +
+                                           DataHome::Archived(home.path()).first());
     w.Controls().ReadEntry->trigger();
     RunTick(w);
     const std::string text = f_.Dialogs.Texts().back();

@@ -529,8 +529,8 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
 // The log of the conversation: every request and answer, and the faults the
 // simulator injects, on stderr with -v and in the file of --log alike.
 TEST_F(ReadCommandTest, VerboseAndLogShowRetriesCrcErrorsAndLateAnswers) {
-    StartSim(MemoryOfSeries(1, 60), {"--no-answer", "37", "--bad-crc", "53", "--late", "71",
-                                     "--late-ms", "260"});
+    StartSim(MemoryOfSeries(1, 60),
+             {"--no-answer", "37", "--bad-crc", "53", "--late", "71", "--late-ms", "260"});
     const QString out = Path(QStringLiteral("read.bin"));
     const QString logFile = Path(QStringLiteral("read.log"));
     const test::QuellonRun run = RunQuellon(
@@ -549,8 +549,7 @@ TEST_F(ReadCommandTest, VerboseAndLogShowRetriesCrcErrorsAndLateAnswers) {
         EXPECT_TRUE(run.Err.contains(shown)) << shown.toStdString();
     }
     // Without the options nothing of it is shown.
-    const test::QuellonRun quiet =
-        RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun quiet = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(quiet.ExitCode, 0) << quiet.Err.toStdString();
     EXPECT_FALSE(quiet.Err.contains("protocol")) << quiet.Err.toStdString();
 }

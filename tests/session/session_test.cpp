@@ -504,7 +504,6 @@ TEST_F(SessionAgainstSimulator, AReadStillSucceedsWhenTheArchiveCannotBeWritten)
     EXPECT_TRUE(frontEnd_.Read->Archived->Reason.Failed());
 }
 
-
 // --- Reads that take what the archive holds ------------------------------------
 
 // A series of `records` records of three values at a measuring point; seed
@@ -517,8 +516,8 @@ test::BlockSpec Series(const std::string& point, int records, int seed) {
     b.ChannelMask = 0x8A;  // flow, Pt100, pressure
     b.SensorCode = 2;
     for (int r = 0; r < records; ++r) {
-        b.Records.push_back({test::PackTimeStamp(1 + seed % 28, 1 + r / 1440 % 12, 2026, r / 60 % 24,
-                                                 r % 60, seed % 60),
+        b.Records.push_back({test::PackTimeStamp(1 + seed % 28, 1 + r / 1440 % 12, 2026,
+                                                 r / 60 % 24, r % 60, seed % 60),
                              {static_cast<float>(seed * 100 + r), static_cast<float>(r % 50) / 3,
                               4.0F + static_cast<float>(seed)}});
     }
@@ -564,7 +563,8 @@ struct ArchivedReadCase {
     int MostRequested;         // registers the second read may ask for at most
 };
 
-TEST_F(SessionAgainstSimulator, AReadAfterAnArchivedOneGivesTheFullReadsImageAndReadsOnlyWhatIsNew) {
+TEST_F(SessionAgainstSimulator,
+       AReadAfterAnArchivedOneGivesTheFullReadsImageAndReadsOnlyWhatIsNew) {
     const test::BlockSpec a = Series("Pumpe Nord", 200, 1);
     const test::BlockSpec b = Series("Kessel 2", 300, 2);
     const test::BlockSpec c = Series("Ruecklauf", 150, 3);
@@ -580,19 +580,35 @@ TEST_F(SessionAgainstSimulator, AReadAfterAnArchivedOneGivesTheFullReadsImageAnd
 
     const std::vector<ArchivedReadCase> cases{
         {"unchanged", first, true, {}, true, firstRegisters / 20},
-        {"one series appended", MemoryOfSeries({a, b, c, d}), true, {}, true,
+        {"one series appended",
+         MemoryOfSeries({a, b, c, d}),
+         true,
+         {},
+         true,
          RegistersOf(d) + firstRegisters / 10},
-        {"last series grown", MemoryOfSeries({a, b, cGrown}), true, {}, true,
+        {"last series grown",
+         MemoryOfSeries({a, b, cGrown}),
+         true,
+         {},
+         true,
          RegistersOf(cGrown) + firstRegisters / 10},
         {"cleared, other series", MemoryOfSeries({d, c}), true, {}, false, 16383},
-        {"cleared, same points and header, other records", MemoryOfSeries({a2, b2}), true, {},
-         false, 16383},
+        {"cleared, same points and header, other records",
+         MemoryOfSeries({a2, b2}),
+         true,
+         {},
+         false,
+         16383},
         {"another instrument", BuildDemoMemory(), true, {}, false, 16383},
         {"archive off", MemoryOfSeries({a, b, c, d}), false, {}, false, 16383},
         // Requests 1 and 2 poll the clock, 3 to 16 read the first block's header and
         // first record; a register of its last record stays unanswered three times.
-        {"read error during the check", MemoryOfSeries({a, b, c, d}), true,
-         {"--silent-from", "20", "--silent-count", "3"}, false, 16383},
+        {"read error during the check",
+         MemoryOfSeries({a, b, c, d}),
+         true,
+         {"--silent-from", "20", "--silent-count", "3"},
+         false,
+         16383},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ArchivedReadCase& k = cases[i];
