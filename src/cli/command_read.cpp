@@ -166,6 +166,30 @@ QString ReadSummary(const MemoryRead& read, const QString& port) {
         .arg(read.ContinuedFrom);
 }
 
+// Writes the complete read to output and says what it read and kept.
+int SaveRead(const MemoryRead& read, const QString& output, const QString& port,
+             const CommandLine& line) {
+    const FileWriteResult written = SaveDataFile(output, read.Image);
+    if (!written.Ok) {
+        line.PrintError(
+            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
+        return 1;
+    }
+    // With the data file on stdout, the outcome goes with the messages.
+    std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
+    std::fprintf(report, "%s\n",
+                 QStringLiteral("%1; saved %2 bytes to %3")
+                     .arg(ReadSummary(read, port))
+                     .arg(kDeviceDataBytes)
+                     .arg(output)
+                     .toLocal8Bit()
+                     .constData());
+    if (read.Archived) {
+        ReportArchiveCopy(*read.Archived, report, line);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunRead(const QStringList& arguments) {
@@ -237,27 +261,7 @@ int RunRead(const QStringList& arguments) {
     if (!terminal) {
         progressLines.Finish(read.RegistersStored);
     }
-    const DeviceImageArray& image = read.Image;
-
-    const FileWriteResult written = SaveDataFile(output, image);
-    if (!written.Ok) {
-        line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
-        return 1;
-    }
-    // With the data file on stdout, the outcome goes with the messages.
-    std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
-    std::fprintf(report, "%s\n",
-                 QStringLiteral("%1; saved %2 bytes to %3")
-                     .arg(ReadSummary(read, cli.PortName()))
-                     .arg(kDeviceDataBytes)
-                     .arg(output)
-                     .toLocal8Bit()
-                     .constData());
-    if (read.Archived) {
-        ReportArchiveCopy(*read.Archived, report, line);
-    }
-    return 0;
+    return SaveRead(read, output, cli.PortName(), line);
 }
 
 }  // namespace quellon::cli

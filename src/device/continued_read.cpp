@@ -55,44 +55,53 @@ std::optional<std::vector<std::uint8_t>> ReadMemoryStart(
     return std::vector<std::uint8_t>(start.begin(), start.begin() + static_cast<long>(end));
 }
 
+// Checks one block of the earlier image (its header, first and last record)
+// against the memory; nothing when it matches, else where to go on.
+std::optional<Continuation> CheckBlock(DataRegisters& registers, const DeviceImageArray& earlier,
+                                       const MeasurementBlock& block, int index) {
+    if (block.Truncated) {
+        return Continuation{std::nullopt, "an earlier block runs past the end of the image",
+                            std::nullopt};
+    }
+    struct Part {
+        const char* Name;
+        std::size_t From;
+        std::size_t Count;
+    };
+    std::vector<Part> parts{{"header", block.Position, kBlockHeaderBytes}};
+    if (block.RecordCount > 0) {
+        parts.push_back({"first record", block.FirstRecord(), block.RecordSize()});
+        parts.push_back(
+            {"last record", block.RecordPosition(block.RecordCount - 1), block.RecordSize()});
+    }
+    for (const Part& part : parts) {
+        const DataRegisters::ByteComparison c = registers.Compare(earlier, part.From, part.Count);
+        if (c.Outcome == Comparison::Failed && c.Failure == TransactionFailure::Stopped) {
+            return Continuation{std::nullopt, "stopped", c.Failure};
+        }
+        if (c.Outcome == Comparison::Failed) {
+            return Continuation{std::nullopt, "a register could not be read during the check",
+                                std::nullopt};
+        }
+        if (c.Outcome == Comparison::Different) {
+            const int first = static_cast<int>(block.Position / 4);
+            return Continuation{first,
+                                "block " + std::to_string(index) + " differs in its " + part.Name +
+                                    "; reading on from register " +
+                                    std::to_string(first + kFirstDataRegister),
+                                std::nullopt};
+        }
+    }
+    return std::nullopt;
+}
+
 // Checks the blocks of the earlier image against the memory.
 Continuation CheckBlocks(DataRegisters& registers, const DeviceImageArray& earlier) {
     BlockWalker walker(earlier);
     int index = 0;
     while (const std::optional<MeasurementBlock> block = walker.Next()) {
-        ++index;
-        if (block->Truncated) {
-            return {std::nullopt, "an earlier block runs past the end of the image", std::nullopt};
-        }
-        struct Part {
-            const char* Name;
-            std::size_t From;
-            std::size_t Count;
-        };
-        std::vector<Part> parts{{"header", block->Position, kBlockHeaderBytes}};
-        if (block->RecordCount > 0) {
-            parts.push_back({"first record", block->FirstRecord(), block->RecordSize()});
-            parts.push_back({"last record", block->RecordPosition(block->RecordCount - 1),
-                             block->RecordSize()});
-        }
-        for (const Part& part : parts) {
-            const DataRegisters::ByteComparison c =
-                registers.Compare(earlier, part.From, part.Count);
-            if (c.Outcome == Comparison::Failed) {
-                if (c.Failure == TransactionFailure::Stopped) {
-                    return {std::nullopt, "stopped", c.Failure};
-                }
-                return {std::nullopt, "a register could not be read during the check",
-                        std::nullopt};
-            }
-            if (c.Outcome == Comparison::Different) {
-                const int first = static_cast<int>(block->Position / 4);
-                return {first,
-                        "block " + std::to_string(index) + " differs in its " + part.Name +
-                            "; reading on from register " +
-                            std::to_string(first + kFirstDataRegister),
-                        std::nullopt};
-            }
+        if (std::optional<Continuation> differs = CheckBlock(registers, earlier, *block, ++index)) {
+            return std::move(*differs);
         }
     }
     const int first = static_cast<int>(walker.Position() / 4);

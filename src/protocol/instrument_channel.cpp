@@ -165,12 +165,14 @@ TransactionResult InstrumentChannel::Transact(std::uint8_t command, std::uint16_
 TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::uint16_t prefix,
                                              std::uint16_t reg, int timeoutMs) {
     if (!SendFrame(request)) {
-        qCDebug(ProtocolLog, "register %u: the port failed while sending", unsigned{reg});
+        LogRegister(reg, "the port failed while sending");
         return TransactionResult::Failed(TransactionFailure::PortFailed);
     }
     echo_.Sent(prefix, reg);
     const TimePoint sent = clock_();
-    qCDebug(ProtocolLog, "request  %s", HexBytes(&request[1], kFrameLength).c_str());
+    if (ProtocolLog().isDebugEnabled()) {
+        LogRequest(request);
+    }
     // Answers to earlier requests are dropped within this attempt's time.
     const TimePoint deadline = sent + std::chrono::milliseconds(timeoutMs);
     AttemptCounts dropped;
@@ -181,14 +183,13 @@ TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::ui
         };
         switch (wait.End) {
             case WaitEnd::Stopped:
-                qCDebug(ProtocolLog, "register %u: stopped while waiting", unsigned{reg});
+                LogRegister(reg, "stopped while waiting");
                 return failed(TransactionFailure::Stopped);
             case WaitEnd::PortFailed:
-                qCDebug(ProtocolLog, "register %u: the port failed while waiting", unsigned{reg});
+                LogRegister(reg, "the port failed while waiting");
                 return failed(TransactionFailure::PortFailed);
             case WaitEnd::TooFew:
-                qCDebug(ProtocolLog, "register %u: no answer within %d ms", unsigned{reg},
-                        timeoutMs);
+                LogNoAnswer(reg, timeoutMs);
                 return failed(TransactionFailure::NoAnswer);
             case WaitEnd::AnswerIn:
                 break;
@@ -197,22 +198,25 @@ TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::ui
             LogAnswer(wait.Answer, clock_() - sent);
         }
         if (CheckAnswerCrc(wait.Answer) != 0) {
-            qCDebug(ProtocolLog, "register %u: CRC error in the answer", unsigned{reg});
+            LogRegister(reg, "CRC error in the answer");
             echo_.Damaged(prefix, reg);
             return failed(TransactionFailure::CrcError);
         }
         if (!echo_.Belongs(wait.Answer, prefix, reg)) {
-            qCDebug(ProtocolLog, "register %u: stale answer dropped (another request's)",
-                    unsigned{reg});
+            LogRegister(reg, "stale answer dropped (another request's)");
             ++dropped.StaleAnswers;  // another request's answer: ours may still come
             continue;
         }
         if (wait.Answer[2] == kAckErrorFirst && wait.Answer[3] == kAckErrorSecond) {
-            qCDebug(ProtocolLog, "register %u: acknowledge error", unsigned{reg});
+            LogRegister(reg, "acknowledge error");
             return failed(TransactionFailure::AckError);
         }
         return TransactionResult::Answered(AnswerValue(wait.Answer), dropped);
     }
+}
+
+void InstrumentChannel::LogRequest(const FrameBuffer& request) {
+    qCDebug(ProtocolLog, "request  %s", HexBytes(&request[1], kFrameLength).c_str());
 }
 
 void InstrumentChannel::LogAnswer(const FrameBuffer& answer, std::chrono::nanoseconds took) {

@@ -5,6 +5,14 @@ namespace quellon {
 
 Q_LOGGING_CATEGORY(ProtocolLog, "quellon.protocol", QtInfoMsg)
 
+void LogRegister(std::uint16_t reg, const char* what) {
+    qCDebug(ProtocolLog, "register %u: %s", unsigned{reg}, what);
+}
+
+void LogNoAnswer(std::uint16_t reg, int timeoutMs) {
+    qCDebug(ProtocolLog, "register %u: no answer within %d ms", unsigned{reg}, timeoutMs);
+}
+
 std::string HexBytes(const std::uint8_t* bytes, int count) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;

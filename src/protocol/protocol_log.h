@@ -13,6 +13,10 @@ namespace quellon {
 // acknowledge errors and the stale answers dropped. Off unless a log is asked for.
 Q_DECLARE_LOGGING_CATEGORY(ProtocolLog)
 
+// A line of the log about a register: "register 16: <what>".
+void LogRegister(std::uint16_t reg, const char* what);
+void LogNoAnswer(std::uint16_t reg, int timeoutMs);
+
 // "30 31 50 4C ..." for the log; built only while the log is on.
 std::string HexBytes(const std::uint8_t* bytes, int count);
 

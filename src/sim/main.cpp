@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,13 +207,14 @@ int main(int argc, char** argv) {
         RequestRealTimeScheduling();
     }
 
-    std::FILE* requestLog = nullptr;
-    if (!options.RequestLog.isEmpty()) {
-        requestLog = std::fopen(options.RequestLog.toLocal8Bit().constData(), "w");
-        if (requestLog == nullptr) {
-            return Fail("--request-log: " + options.RequestLog.toStdString() + ": " +
-                        std::strerror(errno));
-        }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> requestLog(
+        options.RequestLog.isEmpty()
+            ? nullptr
+            : std::fopen(options.RequestLog.toLocal8Bit().constData(), "w"),
+        &std::fclose);
+    if (!options.RequestLog.isEmpty() && !requestLog) {
+        return Fail("--request-log: " + options.RequestLog.toStdString() + ": " +
+                    std::strerror(errno));
     }
 
     quellon::PseudoTerminal pty;
@@ -226,10 +228,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const int status = Serve(pty, instrument, quellon::LineTimeOfTransaction(options.LineBaud),
-                             signalFd, requestLog);
+                             signalFd, requestLog.get());
     ::close(signalFd);
-    if (requestLog != nullptr) {
-        std::fclose(requestLog);
-    }
     return status;
 }

@@ -19,15 +19,31 @@ std::optional<unsigned> ParseCount(const std::string& text, unsigned minimum) {
     return value;
 }
 
+// An option that takes a number, with the smallest value it accepts.
+struct NumberOption {
+    unsigned Minimum;
+    std::function<void(unsigned)> Store;
+};
+
+// Stores the option's number; why not, when value is none or no such number.
+std::optional<std::string> StoreNumber(const std::string& name, const NumberOption& option,
+                                       const std::optional<std::string>& value) {
+    if (!value) {
+        return name + " needs a number";
+    }
+    const std::optional<unsigned> number = ParseCount(*value, option.Minimum);
+    if (!number || (name == "--line-baud" && *number > 100'000'000u)) {
+        return name + ": \"" + *value + "\" is not a valid number" +
+               (option.Minimum > 0 ? " (1 or more)" : "");
+    }
+    option.Store(*number);
+    return std::nullopt;
+}
+
 }  // namespace
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
-    // Options that take a number, with the smallest value they accept.
-    struct NumberOption {
-        unsigned Minimum;
-        std::function<void(unsigned)> Store;
-    };
     const std::map<std::string, NumberOption> numbers{
         {"--no-answer", {1, [&](unsigned v) { options.Faults.NoAnswerEvery = v; }}},
         {"--bad-crc", {1, [&](unsigned v) { options.Faults.BadCrcEvery = v; }}},
@@ -58,32 +74,21 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
                 name = arg.substr(0, eq);
                 value = arg.substr(eq + 1);
             }
-            if (name == "--request-log") {
-                if (!value && i + 1 < args.size()) {
-                    value = args[++i];
-                }
-                if (!value || value->empty()) {
-                    return {std::nullopt, name + " needs a file"};
-                }
-                options.RequestLog = QString::fromLocal8Bit(value->c_str());
-                continue;
-            }
             const auto option = numbers.find(name);
-            if (option == numbers.end()) {
+            if (option == numbers.end() && name != "--request-log") {
                 return {std::nullopt, "unknown option " + name};
             }
             if (!value && i + 1 < args.size()) {
                 value = args[++i];
             }
-            if (!value) {
-                return {std::nullopt, name + " needs a number"};
+            if (option == numbers.end()) {
+                if (!value || value->empty()) {
+                    return {std::nullopt, name + " needs a file"};
+                }
+                options.RequestLog = QString::fromLocal8Bit(value->c_str());
+            } else if (const auto error = StoreNumber(name, option->second, value)) {
+                return {std::nullopt, *error};
             }
-            const std::optional<unsigned> number = ParseCount(*value, option->second.Minimum);
-            if (!number || (name == "--line-baud" && *number > 100'000'000u)) {
-                return {std::nullopt, name + ": \"" + *value + "\" is not a valid number" +
-                                          (option->second.Minimum > 0 ? " (1 or more)" : "")};
-            }
-            option->second.Store(*number);
             continue;
         }
         if (!options.DataFile.isEmpty()) {

@@ -475,7 +475,8 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
     const test::DataHome dataHome(home.path());
     const QByteArray memory = MemoryOfSeries(3, 600);
     const QString out = Path(QStringLiteral("read.bin"));
-    const auto read = [&](const QByteArray& served, const QString& name, QStringList options = {}) {
+    const auto read = [&](const QByteArray& served, const QString& name,
+                          const QStringList& options = {}) {
         const QString requests = Path(name + QStringLiteral(".requests"));
         StartSim(served, {QStringLiteral("--request-log"), requests});
         const test::QuellonRun run =
