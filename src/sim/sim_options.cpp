@@ -40,6 +40,16 @@ std::optional<std::string> StoreNumber(const std::string& name, const NumberOpti
     return std::nullopt;
 }
 
+// Stores the option's file name; why not, when there is none.
+std::optional<std::string> StoreFile(const std::string& name,
+                                     const std::optional<std::string>& value, QString& file) {
+    if (!value || value->empty()) {
+        return name + " needs a file";
+    }
+    file = QString::fromLocal8Bit(value->c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
@@ -81,12 +91,10 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (!value && i + 1 < args.size()) {
                 value = args[++i];
             }
-            if (option == numbers.end()) {
-                if (!value || value->empty()) {
-                    return {std::nullopt, name + " needs a file"};
-                }
-                options.RequestLog = QString::fromLocal8Bit(value->c_str());
-            } else if (const auto error = StoreNumber(name, option->second, value)) {
+            const std::optional<std::string> error =
+                option != numbers.end() ? StoreNumber(name, option->second, value)
+                                        : StoreFile(name, value, options.RequestLog);
+            if (error) {
                 return {std::nullopt, *error};
             }
             continue;
