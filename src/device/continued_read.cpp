@@ -39,7 +39,9 @@ std::optional<std::vector<std::uint8_t>> ReadMemoryStart(
         }
         return true;
     };
-    if (!readBytes(0, kBlockHeaderBytes)) {
+    // The marker first: a memory without a block costs no more than its full read.
+    if (!readBytes(0, 2) || (start[0] << 8 | start[1]) != kBlockMarker ||
+        !readBytes(2, kBlockHeaderBytes - 2)) {
         return std::nullopt;
     }
     BlockWalker walker(start);
