@@ -22,6 +22,7 @@
 #include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "files/read_archive.h"
+#include "session/read_settings.h"
 #include "settings/ansi_text.h"
 #include "settings/settings_location.h"
 
@@ -45,7 +46,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
       programEndAction_([] { QCoreApplication::quit(); }),
       session_(SessionServices{services_.Adapters, std::move(services_.SerialPort), services_.Clock,
                                [this] { return ManualPort(); },
-                               [this] { return ReadArchiveFolder(SettingsFile()); }},
+                               [this] { return ReadArchiveFolder(SettingsFile()); },
+                               [this] { return IncrementalReadsOn(SettingsFile()); }},
                *this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramCaption());
@@ -150,6 +152,7 @@ void MainWindow::ConnectHandlers() {
     storeOnChoice(c.TemperatureUnitList, "temp");
 
     connect(c.ReadEntry, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
+    connect(c.FullReadEntry, &QAction::triggered, this, &MainWindow::ReadCompleteMemory);
     connect(c.StopReadEntry, &QAction::triggered, this, &MainWindow::StopRead);
     connect(c.LoadEntry, &QAction::triggered, this, &MainWindow::LoadDataFile);
     connect(c.SaveEntry, &QAction::triggered, this, &MainWindow::SaveDataFile);
@@ -159,6 +162,7 @@ void MainWindow::ConnectHandlers() {
     connect(c.InstallDriverEntry, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
     connect(c.RemoveDriverEntry, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
     connect(c.AboutEntry, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
+    connect(c.SaveLogEntry, &QAction::triggered, this, &MainWindow::SaveDiagnosticLog);
 
     // F10 opens the first menu, as on other desktops; Alt and a menu's marked
     // letter open that menu.
@@ -184,7 +188,7 @@ void MainWindow::UpdateDataCommands() {
     for (QToolButton* b : {c.ReadButton, c.LoadButton}) {
         b->setEnabled(s.Read);
     }
-    for (QAction* a : {c.ReadEntry, c.LoadEntry}) {
+    for (QAction* a : {c.ReadEntry, c.FullReadEntry, c.LoadEntry}) {
         a->setEnabled(s.Read);
     }
     for (QToolButton* b : {c.SaveButton, c.CsvExportButton}) {

@@ -17,6 +17,7 @@
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
 #include "files/save_places.h"
+#include "session/conversation_log.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
 #include "tools/desktop_viewer.h"
@@ -82,6 +83,8 @@ public:
     void SwitchLanguage(int index);
     void SetDeviceClock();
     void ReadDeviceMemory();
+    // A read of the whole memory, whatever the archive holds.
+    void ReadCompleteMemory();
     void StopRead();
     void LoadDataFile();
     // Loads a data file named without the file dialog (an archived read) as
@@ -94,6 +97,8 @@ public:
     void InstallAdapterDriver();
     void RemoveAdapterDriver();
     void ShowAboutWindow();
+    // Copies the log of the last read where the user chooses.
+    void SaveDiagnosticLog();
 
     // The program's own caption, which the title holds after the data's name.
     static QString ProgramCaption();
@@ -180,6 +185,7 @@ private:
     bool programEnded_ = false;
     std::function<void()> programEndAction_;
     std::function<QString()> decimalPoint_ = [] { return QLocale::system().decimalPoint(); };
+    ReadLogRecorder readLog_{LastReadLogPath()};  // outlives the session, which logs into it
     InstrumentSession session_;  // last: it ends its conversation before the controls go
 };
 

@@ -38,6 +38,18 @@ const char* ReasonKey(ConversationFailure failure) {
     return nullptr;
 }
 
+// The line saying how many registers a read asked for and where the rest came from.
+std::string ContinuedReadText(std::string text, int registers, const QString& archived) {
+    const std::string path = UnicodeToAnsi(QDir::toNativeSeparators(archived));
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"%1", std::to_string(registers)}, {"%2", path}}) {
+        if (const auto at = text.find(mark); at != std::string::npos) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 void MainWindow::ReadDeviceMemory() {
@@ -46,6 +58,14 @@ void MainWindow::ReadDeviceMemory() {
     }
     session_.RequestRead();
     UpdateDataCommands();  // stoppable at once, also while it still waits for its tick
+}
+
+void MainWindow::ReadCompleteMemory() {
+    if (!DataCommands().Read || !ConfirmDiscard()) {
+        return;
+    }
+    session_.RequestFullRead();
+    UpdateDataCommands();
 }
 
 void MainWindow::StopRead() {
@@ -63,6 +83,7 @@ bool MainWindow::ReadStarting() {
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
     UpdateDataCommands();
     readPanel_->StartRead();
+    readLog_.Begin();
     return serviceMode;
 }
 
@@ -71,6 +92,7 @@ ReadProgress& MainWindow::ReadProgressView() {
 }
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
+    readLog_.End();
     // Nothing to stop any more; the data commands stay off until the message
     // about the read has been answered.
     readPanel_->ShowStop(false);
@@ -83,6 +105,10 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         readPanel_->ShowReadComplete();
         const bool copyMissing = read.Archived && read.Archived->Status == ArchiveStatus::Failed;
         std::string text = Text("dialog", "read_ok");
+        if (!read.ContinuedFrom.isEmpty()) {
+            text += "\r\n" + ContinuedReadText(Text("dialog", "read_continued"),
+                                               read.RegistersRequested, read.ContinuedFrom);
+        }
         if (copyMissing) {
             const DialogText dialogText = [this](std::string_view key) {
                 return Text("dialog", key);

@@ -223,6 +223,7 @@ void BuildMenus(QMainWindow& window, MainWindowControls& c) {
     c.FileMenu = bar->addMenu(QStringLiteral("file"));
     c.FileMenu->setObjectName(QStringLiteral("mnu_file"));
     c.ReadEntry = MenuEntry(c.FileMenu, "mnu_read");
+    c.FullReadEntry = MenuEntry(c.FileMenu, "mnu_read_full");
     c.StopReadEntry = MenuEntry(c.FileMenu, "mnu_stop_read");
     c.StopReadEntry->setShortcut(QKeySequence(Qt::Key_Escape));
     c.StopReadEntry->setEnabled(false);
@@ -240,6 +241,7 @@ void BuildMenus(QMainWindow& window, MainWindowControls& c) {
     c.HelpMenu->addSeparator();
     c.InstallDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi");
     c.RemoveDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi_clean");
+    c.SaveLogEntry = MenuEntry(c.HelpMenu, "mnu_save_log");
     c.HelpMenu->addSeparator();
     c.AboutEntry = MenuEntry(c.HelpMenu, "mnu_info");
 }

@@ -77,6 +77,7 @@ struct MainWindowControls {
 
     QMenu* FileMenu = nullptr;              // "mnu_file"
     QAction* ReadEntry = nullptr;           // "mnu_read"
+    QAction* FullReadEntry = nullptr;       // "mnu_read_full"
     QAction* StopReadEntry = nullptr;       // "mnu_stop_read": Stop, also on Escape
     QAction* LoadEntry = nullptr;           // "mnu_load"
     QAction* SaveEntry = nullptr;           // "mnu_save"
@@ -87,6 +88,7 @@ struct MainWindowControls {
     QAction* InstallDriverEntry = nullptr;  // "mnu_ftdi"
     QAction* RemoveDriverEntry = nullptr;   // "mnu_ftdi_clean"
     QAction* AboutEntry = nullptr;          // "mnu_info"
+    QAction* SaveLogEntry = nullptr;        // "mnu_save_log"
 };
 
 // The window's design: client area 13995 x 10215 twips, of which the part down to

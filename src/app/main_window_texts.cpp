@@ -100,6 +100,8 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.LoadEntry->setText(text("menu", "load"));
     c.SaveEntry->setText(text("menu", "save"));
     c.ReadEntry->setText(text("menu", "read"));
+    c.FullReadEntry->setText(text("menu", "read_full"));
+    c.SaveLogEntry->setText(text("menu", "save_log"));
     c.StopReadEntry->setText(text("menu", "stop_read"));
     c.AboutEntry->setText(text("menu", "info"));
     c.HistoryEntry->setText(text("menu", "history"));

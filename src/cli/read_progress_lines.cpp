@@ -8,13 +8,22 @@
 namespace quellon::cli {
 
 void ReadProgressLines::CoarseProgress(int registers) {
+    const long long elapsedMs = ElapsedMs();
+    // A read that takes the start of the memory from the archive begins at a
+    // later register: the pace is measured from the first report on.
+    if (!paceFrom_) {
+        paceFrom_ = {registers, elapsedMs};
+    }
     const int percent = registers * 100 / kDataRegisterCount;
-    if (registers <= 0 || percent < nextPercent_ || nextPercent_ > 90) {
+    const int readSince = registers - paceFrom_->first;
+    if (readSince <= 0 || percent < nextPercent_ || nextPercent_ > 90) {
         return;
     }
     nextPercent_ = percent / 10 * 10 + 10;
-    const long long elapsedMs = ElapsedMs();
-    const long long leftMs = ReadTimeLeftMs(registers, elapsedMs).value_or(0);
+    // The estimate is for the whole memory; a read that meets the end mark of
+    // the data is over sooner.
+    const long long leftMs =
+        ReadTimeLeftMs(registers, elapsedMs, paceFrom_->first, paceFrom_->second).value_or(0);
     std::fprintf(out_,
                  "quellon read: %d %% (%d of %d registers), %s elapsed, up to about %s left\n",
                  percent, registers, kDataRegisterCount, DurationText(elapsedMs / 1000).c_str(),

@@ -7,14 +7,17 @@
 
 namespace quellon {
 
-std::optional<long long> ReadTimeLeftMs(int registers, long long elapsedMs) {
-    if (registers <= 0 || elapsedMs < 0) {
+std::optional<long long> ReadTimeLeftMs(int registers, long long elapsedMs, int firstRegister,
+                                        long long firstElapsedMs) {
+    const int readSince = registers - firstRegister;
+    const long long elapsedSince = elapsedMs - firstElapsedMs;
+    if (readSince <= 0 || elapsedSince < 0) {
         return std::nullopt;
     }
     if (registers >= kDataRegisterCount) {
         return 0;
     }
-    return elapsedMs * (kDataRegisterCount - registers) / registers;
+    return elapsedSince * (kDataRegisterCount - registers) / readSince;
 }
 
 std::string DurationText(long long seconds) {

@@ -97,11 +97,17 @@ void InstrumentSession::RequestRead() {
     state_.ReadRequested = true;
 }
 
+void InstrumentSession::RequestFullRead() {
+    state_.ReadRequested = true;
+    state_.FullReadRequested = true;
+}
+
 void InstrumentSession::StopRead() {
     if (ReadRunning()) {
         readStop_ = true;
     } else if (state_.ReadRequested) {
         state_.ReadRequested = false;
+        state_.FullReadRequested = false;
         frontEnd_.WaitingForInstrument(false);
     }
 }
@@ -191,16 +197,24 @@ void InstrumentSession::ReadDeviceData() {
     const bool serviceDump = frontEnd_.ReadStarting();
     EnterStep(TickStep::Reading);
     readStop_ = false;
+    // Earlier reads are looked for in the archive, unless it is off or a full
+    // read is asked for.
+    std::optional<QString> earlierReads;
+    if (!state_.FullReadRequested && services_.IncrementalReads()) {
+        earlierReads = services_.ArchiveFolder();
+    }
     Converse(
-        [this, port = InstrumentPortName(), serviceDump](InstrumentConversation& c) {
+        [this, port = InstrumentPortName(), serviceDump,
+         earlierReads = std::move(earlierReads)](InstrumentConversation& c) {
             ForwardedReadProgress progress([this](std::function<void(ReadProgress&)> show) {
                 PostHome([this, show = std::move(show)] { show(frontEnd_.ReadProgressView()); });
             });
-            return c.ReadMemory(port, serviceDump, progress, readStop_);
+            return c.ReadMemory(port, serviceDump, earlierReads, progress, readStop_);
         },
         [this](MemoryRead& read) {
             EnterStep(TickStep::EndingRead);
             state_.ReadRequested = false;
+            state_.FullReadRequested = false;
             KeepInArchive(read);
             frontEnd_.ReadEnded(read);
             EndTick();

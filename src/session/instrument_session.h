@@ -57,6 +57,9 @@ struct SessionServices {
     // The folder every complete read is also kept in, read at the end of every
     // read; nullopt keeps no copy.
     std::function<std::optional<QString>()> ArchiveFolder = [] { return std::optional<QString>(); };
+    // Whether a read may take what the archive's newest matching read holds and
+    // read only the rest (the settings may turn it off); read at every read.
+    std::function<bool()> IncrementalReads = [] { return true; };
 };
 
 class InstrumentSession : public QObject {
@@ -77,6 +80,8 @@ public:
     // Requests, served by a later tick that finds the instrument.
     void RequestSetClock() { state_.SetTimeRequested = true; }
     void RequestRead();
+    // A read of the whole memory, whatever the archive holds.
+    void RequestFullRead();
     void RequestExit() { state_.ExitRequested = true; }
     // Stops a running read, or withdraws a read still waiting for the instrument.
     void StopRead();

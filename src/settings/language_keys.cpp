@@ -30,9 +30,11 @@ constexpr std::array kSystemPlainKeys = {
     "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
     "reads_close", "reads_file"};
 
-constexpr std::array kMenuKeys = {"file", "read",   "load",    "save",     "csv_export",
-                                  "end",  "help",   "history", "ftdi",     "ftdi_clean",
-                                  "info", "series", "reads",   "stop_read"};
+constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "end", "help",
+                                  "history", "ftdi", "ftdi_clean", "info", "series", "reads",
+                                  "stop_read",
+                                  // a full read, and the log of the last read
+                                  "read_full", "save_log"};
 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
@@ -45,7 +47,9 @@ constexpr std::array kDialogPlainKeys = {
     "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
     "reason_no_space", "reason_missing", "reason_busy",
     // the archive of reads
-    "archive_error"};
+    "archive_error",
+    // a read that took what an archived read holds; the log of the last read
+    "read_continued", "log_filter", "log_ok", "log_none"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",

@@ -91,6 +91,10 @@ std::optional<QString> UserDataHome() {
     return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
+QString UserStateHome() {
+    return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+}
+
 QString ActiveSettingsFile(const QString& programFolder) {
     return ActiveSettingsFile(programFolder, UserConfigHome());
 }

@@ -252,6 +252,62 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     EXPECT_EQ(DataHome::Archived(home.path()), archived);
 }
 
+// A read takes what the archive holds, File > Read complete memory reads it
+// all, and the log of the last read is kept and saved from the Help menu.
+TEST_F(WindowWithSimulator, ReadsContinueTheArchiveAndTheLastReadsLogIsKept) {
+    QTemporaryDir home;
+    const DataHome dataHome(home.path());
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
+    const QString lastLog = home.filePath(QStringLiteral("state/quellon-view/last-read.log"));
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    StartWith({memoryFile});
+    MainWindow& w = f_.Window();
+    qputenv("XDG_STATE_HOME", oldState);
+
+    // No read yet: nothing to save.
+    w.Controls().SaveLogEntry->trigger();
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "log_none"));
+
+    w.Controls().ReadButton->click();
+    RunTick(w);
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+    const QByteArray firstLog = ReadAll(lastLog);
+    EXPECT_TRUE(firstLog.contains("protocol request  30 31 50 4C 00 10"))
+        << firstLog.left(400).toStdString();
+
+    // Continued from the archived read: the message says how many registers
+    // were read and where the rest came from.
+    const QString archived = home.filePath(QStringLiteral("quellon-view/reads/") +
+                                           DataHome::Archived(home.path()).first());
+    w.Controls().ReadEntry->trigger();
+    RunTick(w);
+    const std::string text = f_.Dialogs.Texts().back();
+    EXPECT_EQ(text.rfind(Lang(f_, "read_ok") + "\r\n", 0), 0U) << text;
+    EXPECT_NE(text.find(UnicodeToAnsi(archived)), std::string::npos) << text;
+    EXPECT_EQ(text.find("%1"), std::string::npos) << text;
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    EXPECT_TRUE(ReadAll(lastLog).contains("continuing"));
+
+    // A full read, whatever the archive holds; its log replaces the one before.
+    ASSERT_TRUE(w.Controls().FullReadEntry->isEnabled());
+    w.Controls().FullReadEntry->trigger();
+    RunTick(w);
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    const QByteArray fullLog = ReadAll(lastLog);
+    EXPECT_TRUE(fullLog.contains("session  full read"));
+    EXPECT_FALSE(fullLog.contains("continuing"));
+
+    const QString saved = files.filePath(QStringLiteral("diagnostic.log"));
+    f_.Dialogs.Paths = {saved};
+    w.Controls().SaveLogEntry->trigger();
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "log_ok"));
+    EXPECT_EQ(ReadAll(saved), fullLog);
+}
+
 struct ArchiveCase {
     const char* Name;
     const char* Setting;    // of "archive"
