@@ -3,7 +3,9 @@
 // about window.
 #include <cerrno>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/about_window.h"
 #include "app/main_window.h"
@@ -44,7 +46,8 @@ void MainWindow::SaveDiagnosticLog() {
     }
     const QByteArray text = log.readAll();
     const std::optional<QString> path =
-        services_.Dialogs->SaveFileDialog(Text("dialog", "log_filter"));
+        services_.Dialogs->SaveFileDialog(Text("dialog", "log_filter"),
+                                          QDir::home().filePath(QFileInfo(log).fileName()));
     if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
         return;
     }

@@ -19,6 +19,8 @@
 #include "export/series_plot.h"
 #include "export/series_statistics.h"
 #include "export/series_table.h"
+#include "export/statistics_table.h"
+#include "settings/ansi_text.h"
 
 namespace quellon::cli {
 

@@ -116,12 +116,15 @@ void ReadLogRecorder::End() {
         return;
     }
     log_.reset();
-    KeepLog(path_, lines_.Text());
+    if (!path_.isEmpty()) {
+        KeepLog(path_, lines_.Text());
+    }
     lines_ = BoundedLog();
 }
 
 QString LastReadLogPath() {
-    return UserStateHome() + QStringLiteral("/quellon-view/last-read.log");
+    const std::optional<QString> home = UserStateHome();
+    return home ? *home + QStringLiteral("/quellon-view/last-read.log") : QString();
 }
 
 FileReason KeepLog(const QString& path, std::string_view text) {

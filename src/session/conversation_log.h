@@ -86,7 +86,8 @@ private:
     std::optional<ConversationLog> log_;
 };
 
-// $XDG_STATE_HOME/quellon-view/last-read.log: the window's log of its last read.
+// $XDG_STATE_HOME/quellon-view/last-read.log: the window's log of its last read;
+// empty when the state folder has no exact name (no log is kept then).
 QString LastReadLogPath();
 
 // Replaces the file at path (and makes its folder) with text, atomically.

@@ -91,7 +91,7 @@ std::optional<QString> UserDataHome() {
     return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
-QString UserStateHome() {
+std::optional<QString> UserStateHome() {
     return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
 }
 

@@ -41,8 +41,9 @@ QString UserConfigHome();
 std::optional<QString> UserDataHome();
 
 // $XDG_STATE_HOME when it holds an absolute path, else $HOME/.local/state: where
-// the program keeps what it leaves for the user to look at later (logs).
-QString UserStateHome();
+// the program keeps what it leaves for the user to look at later (logs); nullopt
+// when that has no exact name.
+std::optional<QString> UserStateHome();
 
 // The settings file to read and write, with the user's configuration folder
 // from the environment.

@@ -549,7 +549,9 @@ TEST_F(WindowWithSimulator, AReadAskedForUnderAFileDialogWaitsForItAndLocksTheDa
         RunTick(w);
         QObject::disconnect(watch);
         f_.Dialogs.WhileShown = nullptr;
-        EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+        // Reads after the first continue the archived one and say so on a line of their own.
+        EXPECT_EQ(f_.Dialogs.Texts().back().substr(0, Lang(f_, "read_ok").size()),
+                  Lang(f_, "read_ok"));
         EXPECT_EQ(enabledDuringTheRead, 0);
         EXPECT_EQ(ImageBytes(w), DemoMemory());
         EXPECT_TRUE(c.ReadButton->isEnabled());
