@@ -13,6 +13,7 @@
 #include "cli/command_line_session.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
+#include "cli/job_options.h"
 #include "cli/read_progress_lines.h"
 #include "cli/stop_signals.h"
 #include "device/device_image.h"
@@ -20,6 +21,7 @@
 #include "files/data_file.h"
 #include "files/output_target.h"
 #include "files/read_archive.h"
+#include "files/read_job_details.h"
 #include "protocol/instrument_channel.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
@@ -41,6 +43,8 @@ CommandHelp Help() {
                     "A complete read is also kept in the archive of reads (see 'quellon reads')\n"
                     "unless it holds the same bytes as the newest read there or settings.ini has\n"
                     "archive=0. When no copy can be kept, stderr says why; the read still counts.\n"
+                    "--customer, --site, --technician and --remarks are kept with the archived\n"
+                    "read, in a JSON file beside it, for its reports.\n"
                     "\n"
                     "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
                     "line every 10 %, and a last one when the data ends before the memory does.\n"
@@ -56,7 +60,7 @@ QList<QCommandLineOption> Options() {
                QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("the data file to write; - for standard output"),
                                   QStringLiteral("FILE"))} +
-           PortSearchCommandOptions();
+           PortSearchCommandOptions() + JobOptions();
 }
 
 // Where the archive keeps the read, or why it does not.
@@ -100,6 +104,23 @@ public:
 private:
     bool shown_ = false;
 };
+
+// The job given on the command line, kept beside the archived read.
+void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived) {
+    JobDetails job;
+    if (!ReadJobOptions(line, job)) {
+        return;
+    }
+    if (!archived || archived->Status == ArchiveStatus::Failed) {
+        line.PrintError(QStringLiteral("the job was not kept: the read has no copy in the archive"));
+        return;
+    }
+    const FileWriteResult written = WriteJobDetails(archived->Path, job);
+    if (!written.Ok) {
+        line.PrintError(QStringLiteral("the job was not kept: cannot write %1: %2")
+                            .arg(JobDetailsPath(archived->Path), EnglishReason(written.Reason)));
+    }
+}
 
 }  // namespace
 
@@ -180,6 +201,7 @@ int RunRead(const QStringList& arguments) {
     if (read.Archived) {
         ReportArchiveCopy(*read.Archived, report, line);
     }
+    KeepJob(line, read.Archived);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
+#include "files/read_job_details.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {
@@ -35,7 +36,8 @@ CommandHelp Help() {
                 "each with \"path\", \"moment\" (ISO 8601 with the time zone), \"series\",\n"
                 "\"measuring_points\", \"first_record\" and \"last_record\" (ISO 8601 on the\n"
                 "instrument's clock, null when none) and \"problem\" (why the file is no data\n"
-                "file, else null).\n"
+                "file, else null) and \"job\" (null, or the job kept with the read:\n"
+                "\"customer\", \"site\", \"technician\" and \"remarks\").\n"
                 "Exit status: 0 when the list was printed (an empty or missing archive too),\n"
                 "2 for wrong arguments.\n")};
 }
@@ -46,6 +48,17 @@ QList<QCommandLineOption> Options() {
                                               "json: for programs, see below"),
                                QStringLiteral("F")),
             LanguageOption()};
+}
+
+// The job kept with a read; null when none is.
+QJsonValue JobJson(const JobDetails& job) {
+    if (job.IsEmpty()) {
+        return QJsonValue::Null;
+    }
+    return QJsonObject{{QStringLiteral("customer"), job.Customer},
+                       {QStringLiteral("site"), job.Site},
+                       {QStringLiteral("technician"), job.Technician},
+                       {QStringLiteral("remarks"), job.Remarks}};
 }
 
 void PrintJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads) {
@@ -68,6 +81,7 @@ void PrintJson(const QString& folder, const std::vector<ArchivedReadSummary>& re
             {QStringLiteral("last_record"), IsoMoment(read.Last)},
             {QStringLiteral("problem"),
              ok ? QJsonValue(QJsonValue::Null) : QJsonValue(EnglishReason(read.Problem))},
+            {QStringLiteral("job"), JobJson(ReadJobDetails(read.Read.Path))},
         });
     }
     WriteJson({{QStringLiteral("folder"), folder}, {QStringLiteral("reads"), list}});

@@ -17,6 +17,7 @@
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
 #include "export/cached_texts.h"
+#include "export/record_range.h"
 #include "export/sensor_texts.h"
 #include "export/series_plot.h"
 #include "export/series_statistics.h"
@@ -32,8 +33,9 @@ namespace {
 CommandHelp Help() {
     return {QStringLiteral("series"),
             QStringLiteral("DATAFILE [--format text|csv|json] [--language FILE]\n"
-                           "       quellon series DATAFILE --series N --stats [--format "
-                           "text|csv|json] [value options]"),
+                           "       quellon series DATAFILE --series N --stats [--from MOMENT] "
+                           "[--to MOMENT]\n"
+                           "                      [--format text|csv|json] [value options]"),
             QStringLiteral(
                 "Lists the measurement series of a data file, one line each: number, measuring\n"
                 "point, flow sensor, pipe diameter, glycol, channels, first and last record,\n"
@@ -42,7 +44,9 @@ CommandHelp Help() {
                 "chosen units, from the numbers the CSV export writes: valid and invalid values,\n"
                 "minimum and maximum with the moment of each, mean, and for the flow the\n"
                 "quantity that passed (trapezoids between neighbouring records with a valid\n"
-                "flow and a calendar moment).\n"),
+                "flow and a calendar moment). --from and --to limit them to the records whose\n"
+                "date and time lie in that period, both ends included; a period without a\n"
+                "record gives no valid value, not an error.\n"),
             QStringLiteral(
                 "The texts, and the units not given, come from the window's settings.ini.\n"
                 "The JSON output (UTF-8) is an object with \"file\" and \"series\", one object\n"
@@ -72,7 +76,7 @@ QList<QCommandLineOption> Options() {
                QCommandLineOption(QStringLiteral("stats"),
                                   QStringLiteral("the statistics of the series given by --series")),
                SeriesOption(QStringLiteral("the series of --stats")), LanguageOption()} +
-           UnitOptions();
+           RangeOptions() + UnitOptions();
 }
 
 QJsonValue FlowSensorJson(const SeriesRow& row, CachedTexts& texts) {
@@ -115,10 +119,19 @@ void PrintJson(const QString& dataFile, const std::vector<SeriesRow>& rows, Cach
     WriteJson({{QStringLiteral("file"), dataFile}, {QStringLiteral("series"), series}});
 }
 
-// The statistics of series `number` over all its records, in `format`.
+// What --stats shows: series `number` over the records of `range` (all
+// without one), in `format`.
+struct StatisticsRequest {
+    long long Number = 0;
+    std::optional<MomentRange> Range;
+    QString Format;
+};
+
 int PrintStatistics(const CommandLine& line, const QString& dataFile, const DeviceImageArray& image,
-                    long long number, const ValueSettings& values, const QString& format,
+                    const StatisticsRequest& request, const ValueSettings& values,
                     CachedTexts& texts) {
+    const long long number = request.Number;
+    const QString& format = request.Format;
     const CsvExportOptions options = ExportOptions(values);
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(image, number, options.Units, options.Tables, texts);
@@ -128,7 +141,9 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
         return 1;
     }
     const int flowUnit = options.Units.Flow;
-    const std::vector<LineStatistics> stats = SeriesStatistics(*plot, flowUnit);
+    const std::vector<LineStatistics> stats =
+        request.Range ? SeriesStatistics(*plot, flowUnit, RecordsInRange(*plot, *request.Range))
+                      : SeriesStatistics(*plot, flowUnit);
     if (format == QLatin1String("json")) {
         WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, flowUnit, texts));
         return 0;
@@ -176,6 +191,13 @@ int RunSeries(const QStringList& arguments) {
         return line.UsageError(stats ? QStringLiteral("--stats needs --series")
                                      : QStringLiteral("--series goes with --stats"));
     }
+    std::optional<MomentRange> range;
+    if (const auto error = ReadRangeOptions(line, range)) {
+        return line.UsageError(*error);
+    }
+    if (range && !stats) {
+        return line.UsageError(QStringLiteral("--from and --to go with --stats"));
+    }
 
     QString readError;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, readError);
@@ -186,7 +208,7 @@ int RunSeries(const QStringList& arguments) {
     CommandTexts commandTexts(values);
     CachedTexts& texts = commandTexts.Cached();
     if (stats) {
-        return PrintStatistics(line, dataFile, *image, *number, values, *format, texts);
+        return PrintStatistics(line, dataFile, *image, {*number, range, *format}, values, texts);
     }
 
     const std::vector<SeriesRow> rows = ListSeries(*image);

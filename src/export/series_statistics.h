@@ -48,5 +48,9 @@ struct LineStatistics {
 // whose place on the time axis lies in it count.
 std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
                                              const std::optional<SecondsRange>& range = {});
+// The same over the records marked in `counted` (one entry per record), such
+// as those of a chosen period (record_range.h).
+std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
+                                             const std::vector<bool>& counted);
 
 }  // namespace quellon

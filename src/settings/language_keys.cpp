@@ -24,11 +24,17 @@ constexpr std::array kSystemPlainKeys = {
     // stopping a read
     "but_stop", "lab_waiting",
     // the archive of earlier reads
-    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load"};
+    "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
+    // the report and its form
+    "rep_title", "rep_made", "rep_job", "rep_customer", "rep_site", "rep_technician",
+    "rep_remarks", "rep_series", "rep_period", "rep_no_period", "rep_records", "rep_records_of",
+    "rep_statistics", "rep_appendix", "rep_page", "rep_no_series", "rep_form_title",
+    "rep_company", "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print",
+    "ser_report", "ser_export_range"};
 
 constexpr std::array kMenuKeys = {"file", "read",   "load",    "save", "csv_export",
                                   "end",  "help",   "history", "ftdi", "ftdi_clean",
-                                  "info", "series", "reads"};
+                                  "info", "series", "reads", "report"};
 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
@@ -41,7 +47,9 @@ constexpr std::array kDialogPlainKeys = {
     "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
     "reason_no_space", "reason_missing", "reason_busy",
     // the archive of reads
-    "archive_error"};
+    "archive_error",
+    // the report
+    "report_filter", "report_ok", "print_error"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",
