@@ -17,6 +17,8 @@
 #include "app/picture_box.h"
 #include "app/read_panel.h"
 #include "app/screen_fit.h"
+#include "app/qt_report_dialogs.h"
+#include "app/report_link.h"
 #include "app/series_browser_link.h"
 #include "app/twips.h"
 #include "dialogs/user_dialogs.h"
@@ -66,10 +68,15 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     pictureTimer_.setInterval(kPictureCycleIntervalMs);
     connect(&pictureTimer_, &QTimer::timeout, this, &MainWindow::ShowNextPicture);
 
+    if (services_.Reports == nullptr) {
+        ownReportDialogs_ = std::make_unique<QtReportDialogs>();
+        ownReportDialogs_->SetParent(this);
+        services_.Reports = ownReportDialogs_.get();
+    }
     Startup();
     AttachEarlierReads(*this, ini_);
-    AttachSeriesBrowser(*this, ini_, *services_.Dialogs,
-                        [this] { return AnsiDecimalSeparator(decimalPoint_()); });
+    AttachSeriesBrowser(*this, ini_, *services_.Dialogs, [this] { return CsvDecimalSeparator(); });
+    AttachReportEntry(*this);
 
     session_.SupervisorTimer().start();
     pictureTimer_.start();
@@ -79,6 +86,46 @@ MainWindow::~MainWindow() = default;
 
 QString MainWindow::SettingsFile() const {
     return ActiveSettingsFile(services_.ProgramFolder);
+}
+
+char MainWindow::CsvDecimalSeparator() const {
+    return AnsiDecimalSeparator(decimalPoint_());
+}
+
+WindowReportServices MainWindow::ReportServices() {
+    return {&ini_,
+            services_.Dialogs,
+            services_.Reports,
+            SettingsFile(),
+            [this] { return state_.Job; },
+            [this](const JobDetails& job) { KeepJob(job); }};
+}
+
+WindowReportData MainWindow::ReportData() const {
+    const MainWindowControls& c = controls_;
+    return {&state_.DeviceImage,
+            state_.FlowTables,
+            state_.LanguageFilePath,
+            {c.FlowUnitList->currentIndex(), c.TemperatureUnitList->currentIndex(),
+             c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()},
+            CsvDecimalSeparator(),
+            {},
+            {}};
+}
+
+void MainWindow::KeepJob(const JobDetails& job) {
+    if (job == state_.Job) {
+        return;
+    }
+    state_.Job = job;
+    // A file not in the archive keeps its job for this run's reports only.
+    if (state_.ArchivedFile.isEmpty()) {
+        return;
+    }
+    const FileWriteResult written = WriteJobDetails(state_.ArchivedFile, job);
+    if (!written.Ok) {
+        ShowFileError("write_error", JobDetailsPath(state_.ArchivedFile), written.Reason);
+    }
 }
 
 QString MainWindow::ManualPort() const {

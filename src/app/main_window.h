@@ -14,6 +14,7 @@
 
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
+#include "app/window_report.h"
 #include "app/qt_translations.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
@@ -24,6 +25,7 @@
 namespace quellon {
 
 class AboutWindow;
+class QtReportDialogs;
 class ConnectionPanel;
 class ReadPanel;
 struct FileReason;
@@ -43,6 +45,7 @@ struct MainWindowServices {
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     ProgramStarter StartProgram = StartDetachedProgram;
     DocumentOpener OpenDocument = OpenInDesktopViewer;
+    ReportDialogs* Reports = nullptr;  // Qt's report form and print preview when none
 };
 
 // The main window: owns its part of the state record, the controls, the picture
@@ -90,6 +93,13 @@ public:
     void InstallAdapterDriver();
     void RemoveAdapterDriver();
     void ShowAboutWindow();
+
+    // What a report made in the window works with: the dialogs, the settings
+    // and the job of the data held, kept beside their archived file.
+    WindowReportServices ReportServices();
+    // The data held in the window's language and units, every series.
+    WindowReportData ReportData() const;
+    char CsvDecimalSeparator() const;
 
 signals:
     // A read or a load has replaced the image.
@@ -140,6 +150,7 @@ private:
     void LoadDataFileFrom(const QString& path);
     QString SettingsFile() const;
     QString ManualPort() const;
+    void KeepJob(const JobDetails& job);
 
     MainWindowServices services_;
     IniAccess ini_;
@@ -149,6 +160,7 @@ private:
     ReadPanel* readPanel_ = nullptr;
     QTimer pictureTimer_;
     QPointer<AboutWindow> aboutWindow_;
+    std::unique_ptr<QtReportDialogs> ownReportDialogs_;
     QtTranslations qtTranslations_;
     bool fittedWithFrame_ = false;
     bool programEnded_ = false;

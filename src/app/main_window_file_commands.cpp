@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's data file commands: saving the image as a data file and
 // loading one, from the buttons and the menu.
+#include <QFileInfo>
+
 #include "app/file_messages.h"
 #include "app/main_window.h"
 #include "app/read_panel.h"
 #include "dialogs/user_dialogs.h"
 #include "files/data_file.h"
+#include "files/read_archive.h"
 
 namespace quellon {
 
@@ -97,6 +100,13 @@ void MainWindow::LoadDataFileFrom(const QString& path) {
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.DataPresent = true;
         state_.UnsavedData = false;
+        // A file of the archive keeps its job beside it; any other keeps the
+        // one it may have for this run.
+        const std::optional<QString> archive = ReadArchiveFolder(SettingsFile());
+        const bool archived = archive && QFileInfo(path).canonicalPath() ==
+                                             QFileInfo(*archive).canonicalFilePath();
+        state_.ArchivedFile = archived ? path : QString();
+        state_.Job = ReadJobDetails(path);
         emit ImageReplaced();
     } else {
         ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", path,

@@ -111,7 +111,10 @@ private:
 
 void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
                          std::function<char()> decimalSeparator) {
-    new SeriesBrowserLink(window, {&ini, &dialogs, std::move(decimalSeparator)});
+    new SeriesBrowserLink(window, {&ini, &dialogs, std::move(decimalSeparator),
+                                   [&window](const WindowReportData& data) {
+                                       MakeWindowReport(window.ReportServices(), data);
+                                   }});
 }
 
 }  // namespace quellon
