@@ -87,13 +87,14 @@ std::optional<ReportForm> QtReportDialogs::AskReportForm(const ReportFormTexts& 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
     QPushButton* pdf = buttons->addButton(texts.Pdf, QDialogButtonBox::AcceptRole);
     QPushButton* print = buttons->addButton(texts.Print, QDialogButtonBox::AcceptRole);
+    // In the dialog first: only a dialog's own button can be its default.
+    dialog.layout()->addWidget(buttons);
     pdf->setDefault(true);
     ReportForm::Output destination = ReportForm::Output::Pdf;
     QObject::connect(print, &QPushButton::clicked, &dialog,
                      [&destination] { destination = ReportForm::Output::Print; });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    dialog.layout()->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
