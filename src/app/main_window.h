@@ -14,8 +14,8 @@
 
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
-#include "app/window_report.h"
 #include "app/qt_translations.h"
+#include "app/window_report.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
 #include "tools/desktop_viewer.h"

@@ -103,8 +103,8 @@ void MainWindow::LoadDataFileFrom(const QString& path) {
         // A file of the archive keeps its job beside it; any other keeps the
         // one it may have for this run.
         const std::optional<QString> archive = ReadArchiveFolder(SettingsFile());
-        const bool archived = archive && QFileInfo(path).canonicalPath() ==
-                                             QFileInfo(*archive).canonicalFilePath();
+        const bool archived =
+            archive && QFileInfo(path).canonicalPath() == QFileInfo(*archive).canonicalFilePath();
         state_.ArchivedFile = archived ? path : QString();
         state_.Job = ReadJobDetails(path);
         emit ImageReplaced();

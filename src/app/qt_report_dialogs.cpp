@@ -53,9 +53,10 @@ FormFields AddFields(QDialog& dialog, const ReportFormTexts& texts, const Report
     f.CompanyName = new QLineEdit(initial.Company.Name);
     companyForm->addRow(texts.CompanyName, f.CompanyName);
     for (int i = 0; i < kCompanyAddressLines; ++i) {
-        f.Address[static_cast<std::size_t>(i)] =
-            new QLineEdit(i < initial.Company.Address.size() ? initial.Company.Address[i] : QString());
-        companyForm->addRow(i == 0 ? texts.Address : QString(), f.Address[static_cast<std::size_t>(i)]);
+        f.Address[static_cast<std::size_t>(i)] = new QLineEdit(
+            i < initial.Company.Address.size() ? initial.Company.Address[i] : QString());
+        companyForm->addRow(i == 0 ? texts.Address : QString(),
+                            f.Address[static_cast<std::size_t>(i)]);
     }
     auto* job = new QGroupBox(texts.Job);
     auto* jobForm = new QFormLayout(job);

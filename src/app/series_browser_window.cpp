@@ -371,7 +371,7 @@ void SeriesBrowserWindow::MakeReport() {
     if (!number || !plot_ || !services_.MakeReport) {
         return;
     }
-    WindowReportData shown{&image_, tables_, languageFile_, units_, services_.DecimalSeparator(),
+    WindowReportData shown{&image_,   tables_, languageFile_, units_, services_.DecimalSeparator(),
                            {*number}, {}};
     shown.Range.Shown = ShownSeconds(*chartView_->chart(), *plot_);
     services_.MakeReport(shown);

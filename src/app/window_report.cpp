@@ -19,10 +19,10 @@ ReportFormTexts FormTexts(const IniAccess& ini, const QString& languageFile) {
     const auto text = [&](const char* key) {
         return AnsiToUnicode(ini.ReadIniString(languageFile, "system", key));
     };
-    return {text("rep_form_title"), text("rep_company"),   text("rep_company_name"),
-            text("rep_address"),    text("rep_job"),       text("rep_customer"),
-            text("rep_site"),       text("rep_technician"), text("rep_remarks"),
-            text("rep_with_records"), text("rep_pdf"),     text("rep_print")};
+    return {text("rep_form_title"),   text("rep_company"),    text("rep_company_name"),
+            text("rep_address"),      text("rep_job"),        text("rep_customer"),
+            text("rep_site"),         text("rep_technician"), text("rep_remarks"),
+            text("rep_with_records"), text("rep_pdf"),        text("rep_print")};
 }
 
 void WritePdf(const WindowReportServices& s, const DialogText& text, const ReportContent& content) {

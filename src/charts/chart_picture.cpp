@@ -61,9 +61,9 @@ QByteArray PictureBytes(QChart& chart, QSize size, PictureFormat format) {
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOfName(const QString& path) {
-    for (const auto& [extension, format] : {std::pair{".png", PictureFormat::Png},
-                                            std::pair{".svg", PictureFormat::Svg},
-                                            std::pair{".pdf", PictureFormat::Pdf}}) {
+    for (const auto& [extension, format] :
+         {std::pair{".png", PictureFormat::Png}, std::pair{".svg", PictureFormat::Svg},
+          std::pair{".pdf", PictureFormat::Pdf}}) {
         if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
             return format;
         }

@@ -117,8 +117,8 @@ std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
     }
     parsed.Utf8 = encoding == QLatin1String("utf-8");
     const QString layout = line.Value(QStringLiteral("layout")).value_or(QStringLiteral("csv"));
-    if (auto error =
-            CheckChoice(QStringLiteral("layout"), layout, {QStringLiteral("csv"), QStringLiteral("table")})) {
+    if (auto error = CheckChoice(QStringLiteral("layout"), layout,
+                                 {QStringLiteral("csv"), QStringLiteral("table")})) {
         return error;
     }
     parsed.Table = layout == QLatin1String("table");
@@ -190,14 +190,15 @@ std::string ExportText(const Arguments& a, const DeviceImageArray& image,
         if (a.Series && ListSeries(image).size() < static_cast<std::size_t>(*a.Series)) {
             return {};
         }
-        return BuildTableCsv(image, a.Series ? std::vector<TableSeries>{{*a.Series, *records}}
-                                             : std::vector<TableSeries>{},
-                             options, texts);
+        return BuildTableCsv(
+            image,
+            a.Series ? std::vector<TableSeries>{{*a.Series, *records}} : std::vector<TableSeries>{},
+            options, texts);
     }
-    const std::string csv = !a.Series   ? BuildCsv(image, options, texts)
-                            : !a.Range  ? BuildSeriesCsv(image, *a.Series, options, texts)
-                                        : BuildSeriesRangeCsv(image, *a.Series, *records, options,
-                                                              texts);
+    const std::string csv = !a.Series ? BuildCsv(image, options, texts)
+                            : !a.Range
+                                ? BuildSeriesCsv(image, *a.Series, options, texts)
+                                : BuildSeriesRangeCsv(image, *a.Series, *records, options, texts);
     return a.Utf8 ? AnsiToUnicode(csv).toUtf8().toStdString() : csv;
 }
 

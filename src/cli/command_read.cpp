@@ -112,7 +112,8 @@ void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archiv
         return;
     }
     if (!archived || archived->Status == ArchiveStatus::Failed) {
-        line.PrintError(QStringLiteral("the job was not kept: the read has no copy in the archive"));
+        line.PrintError(
+            QStringLiteral("the job was not kept: the read has no copy in the archive"));
         return;
     }
     const FileWriteResult written = WriteJobDetails(archived->Path, job);

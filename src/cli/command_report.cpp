@@ -23,28 +23,27 @@ namespace quellon::cli {
 namespace {
 
 CommandHelp Help() {
-    return {
-        QStringLiteral("report"),
-        QStringLiteral("DATAFILE -o FILE.pdf [--series N]... [--from MOMENT] [--to MOMENT]\n"
-                       "                      [--customer TEXT] [--site TEXT] [--technician "
-                       "TEXT]\n"
-                       "                      [--remarks TEXT] [--records] [value options]"),
-        QStringLiteral(
-            "Writes the report of a job as a PDF document: the company of the settings, the\n"
-            "job's customer, site, technician and remarks, and for each series its measuring\n"
-            "point, flow sensor, pipe diameter, glycol, period and number of records, its\n"
-            "plot and its statistics, in the chosen language and units. Without --series,\n"
-            "every series of the data file; --from and --to limit each to the records whose\n"
-            "date and time lie in that period. The job fields not given come from those kept\n"
-            "with an archived read. A4 paper, US Letter where the locale's paper is. No\n"
-            "display is needed.\n"),
-        QStringLiteral(
-            "The company's name and address are the keys \"company\" and \"address 1\" to\n"
-            "\"address 3\" of section REPORT of the window's settings.ini, which also gives\n"
-            "the language and the units not given.\n"
-            "Exit status: 0 when the report was written, 1 when the data file could not be\n"
-            "read, has no series N or the report could not be written, 2 for wrong\n"
-            "arguments.\n")};
+    return {QStringLiteral("report"),
+            QStringLiteral("DATAFILE -o FILE.pdf [--series N]... [--from MOMENT] [--to MOMENT]\n"
+                           "                      [--customer TEXT] [--site TEXT] [--technician "
+                           "TEXT]\n"
+                           "                      [--remarks TEXT] [--records] [value options]"),
+            QStringLiteral(
+                "Writes the report of a job as a PDF document: the company of the settings, the\n"
+                "job's customer, site, technician and remarks, and for each series its measuring\n"
+                "point, flow sensor, pipe diameter, glycol, period and number of records, its\n"
+                "plot and its statistics, in the chosen language and units. Without --series,\n"
+                "every series of the data file; --from and --to limit each to the records whose\n"
+                "date and time lie in that period. The job fields not given come from those kept\n"
+                "with an archived read. A4 paper, US Letter where the locale's paper is. No\n"
+                "display is needed.\n"),
+            QStringLiteral(
+                "The company's name and address are the keys \"company\" and \"address 1\" to\n"
+                "\"address 3\" of section REPORT of the window's settings.ini, which also gives\n"
+                "the language and the units not given.\n"
+                "Exit status: 0 when the report was written, 1 when the data file could not be\n"
+                "read, has no series N or the report could not be written, 2 for wrong\n"
+                "arguments.\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -127,7 +126,8 @@ int RunReport(const QStringList& arguments) {
     const std::size_t seriesCount = ListSeries(*image).size();
     for (const long long n : a.Series) {
         if (n > static_cast<long long>(seriesCount)) {
-            line.PrintError(QStringLiteral("%1 has no measurement series %2").arg(a.DataFile).arg(n));
+            line.PrintError(
+                QStringLiteral("%1 has no measurement series %2").arg(a.DataFile).arg(n));
             return 1;
         }
     }

@@ -137,7 +137,8 @@ QList<QCommandLineOption> RangeOptions() {
                                QStringLiteral("MOMENT"))};
 }
 
-std::optional<QString> ReadRangeOptions(const CommandLine& line, std::optional<MomentRange>& range) {
+std::optional<QString> ReadRangeOptions(const CommandLine& line,
+                                        std::optional<MomentRange>& range) {
     MomentRange chosen;
     for (const bool end : {false, true}) {
         const QString name = end ? QStringLiteral("to") : QStringLiteral("from");

@@ -48,8 +48,8 @@ std::vector<bool> RecordsInRange(const SeriesPlot& plot, const MomentRange& rang
     std::vector<bool> inside(plot.Seconds.size());
     for (std::size_t r = 0; r < inside.size(); ++r) {
         const long long s = plot.Seconds[r];
-        inside[r] = !plot.Placed[r] && (!range.From || s >= *range.From) &&
-                    (!range.To || s <= *range.To);
+        inside[r] =
+            !plot.Placed[r] && (!range.From || s >= *range.From) && (!range.To || s <= *range.To);
     }
     return inside;
 }

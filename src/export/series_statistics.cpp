@@ -73,9 +73,9 @@ private:
 
 std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
                                              const std::optional<SecondsRange>& range) {
-    return SeriesStatistics(plot, flowUnit,
-                            range ? RecordsShown(plot, *range)
-                                  : std::vector<bool>(plot.Seconds.size(), true));
+    return SeriesStatistics(
+        plot, flowUnit,
+        range ? RecordsShown(plot, *range) : std::vector<bool>(plot.Seconds.size(), true));
 }
 
 std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,

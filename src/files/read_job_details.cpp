@@ -38,7 +38,8 @@ QString JobDetailsPath(const QString& dataFile) {
 JobDetails ReadJobDetails(const QString& dataFile) {
     const QJsonObject job = ReadObject(JobDetailsPath(dataFile))[QStringLiteral("job")].toObject();
     return {job[QStringLiteral("customer")].toString(), job[QStringLiteral("site")].toString(),
-            job[QStringLiteral("technician")].toString(), job[QStringLiteral("remarks")].toString()};
+            job[QStringLiteral("technician")].toString(),
+            job[QStringLiteral("remarks")].toString()};
 }
 
 FileWriteResult WriteJobDetails(const QString& dataFile, const JobDetails& job) {

@@ -32,14 +32,13 @@ CompanyHeader LoadCompanyHeader(const QString& settingsFile) {
 void SaveCompanyHeader(const IniAccess& ini, const QString& settingsFile,
                        const CompanyHeader& company) {
     // Settings are Windows-1252 lines: a line break would start another key.
-    const auto line = [](const QString& text) {
-        return UnicodeToAnsi(text.simplified());
-    };
+    const auto line = [](const QString& text) { return UnicodeToAnsi(text.simplified()); };
     ini.WriteIniString(settingsFile, kSection, "company", line(company.Name));
     for (int i = 1; i <= kCompanyAddressLines; ++i) {
         const qsizetype index = i - 1;
-        ini.WriteIniString(settingsFile, kSection, NumberedKey("address", i),
-                           line(index < company.Address.size() ? company.Address[index] : QString()));
+        ini.WriteIniString(
+            settingsFile, kSection, NumberedKey("address", i),
+            line(index < company.Address.size() ? company.Address[index] : QString()));
     }
 }
 

@@ -69,7 +69,8 @@ private:
     QString System(const char* key) { return AnsiToUnicode(texts_.System(key)); }
     QString Csv(std::string_view key) { return AnsiToUnicode(texts_.Csv(key)); }
     QString MomentText(long long seconds) {
-        return AnsiToUnicode(RecordDateTimeText(MomentTimeStamp(seconds), texts_.System("date_sep")));
+        return AnsiToUnicode(
+            RecordDateTimeText(MomentTimeStamp(seconds), texts_.System("date_sep")));
     }
 
     std::vector<bool> Chosen(const SeriesPlot& plot) const;
@@ -122,10 +123,11 @@ ReportContent ContentBuilder::Build() {
         if (n < 1 || n > static_cast<long long>(rows.size())) {
             continue;
         }
-        std::optional<SeriesPlot> plot = BuildSeriesPlot(
-            image_, n, request_.Values.Units, request_.Values.Tables, texts_);
+        std::optional<SeriesPlot> plot =
+            BuildSeriesPlot(image_, n, request_.Values.Units, request_.Values.Tables, texts_);
         if (plot) {
-            c.Series.push_back(BuildSeries(rows[static_cast<std::size_t>(n - 1)], std::move(*plot)));
+            c.Series.push_back(
+                BuildSeries(rows[static_cast<std::size_t>(n - 1)], std::move(*plot)));
         }
     }
     return c;
@@ -167,7 +169,8 @@ std::vector<ReportField> ContentBuilder::SeriesFields(const SeriesRow& row, cons
         fields.push_back({Csv("sensor"), AnsiToUnicode(SensorText(row.SensorCode, texts_))});
         std::string diameter = SignedNumberForm(row.PipeDiameter);
         diameter.erase(0, diameter.find_first_not_of(' '));
-        fields.push_back({Csv("durchmesser"), AnsiToUnicode(diameter) + QLatin1Char(' ') + Csv("dm_unit")});
+        fields.push_back(
+            {Csv("durchmesser"), AnsiToUnicode(diameter) + QLatin1Char(' ') + Csv("dm_unit")});
         QString glycol = QStringLiteral("%1 %2").arg(row.GlycolConcentration).arg(Csv("gly_unit"));
         if (row.GlycolConcentration != 0) {
             glycol += QLatin1Char(' ') + Csv(NumberedKey("glykoltyp", row.GlycolType));
@@ -201,9 +204,8 @@ ReportTable ContentBuilder::StatisticsTable(const SeriesPlot& plot,
     const std::vector<LineStatistics> stats = SeriesStatistics(plot, flowUnit, chosen);
     for (std::size_t l = 0; l < stats.size(); ++l) {
         QStringList row;
-        for (const std::string& cell : StatisticsTableCells(plot.Lines[l], stats[l], flowUnit,
-                                                            request_.Values.DecimalSeparator,
-                                                            texts_)) {
+        for (const std::string& cell : StatisticsTableCells(
+                 plot.Lines[l], stats[l], flowUnit, request_.Values.DecimalSeparator, texts_)) {
             row << AnsiToUnicode(cell);
         }
         table.Rows.push_back(row);
@@ -219,10 +221,10 @@ ReportTable ContentBuilder::RecordTable(const SeriesRow& row, const SeriesPlot& 
     table.Headings << Csv("index") << Csv("datum") << Csv("zeit");
     table.Numeric = {true, false, false};
     for (const PlotLine& line : plot.Lines) {
-        table.Headings << (line.Unit.empty() ? AnsiToUnicode(line.Title)
-                                             : QStringLiteral("%1 [%2]").arg(
-                                                   AnsiToUnicode(line.Title),
-                                                   AnsiToUnicode(line.Unit)));
+        table.Headings << (line.Unit.empty()
+                               ? AnsiToUnicode(line.Title)
+                               : QStringLiteral("%1 [%2]").arg(AnsiToUnicode(line.Title),
+                                                               AnsiToUnicode(line.Unit)));
         table.Numeric.push_back(true);
     }
     const std::string section =

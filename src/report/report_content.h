@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "charts/series_chart.h"
 #include "device/device_image.h"
 #include "export/cached_texts.h"
 #include "export/csv_export.h"
@@ -15,7 +16,6 @@
 #include "export/series_plot.h"
 #include "export/series_statistics.h"
 #include "files/read_job_details.h"
-#include "charts/series_chart.h"
 #include "report/company_header.h"
 
 namespace quellon {

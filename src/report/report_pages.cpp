@@ -48,8 +48,8 @@ constexpr double kFontUnit = 0.25;
 
 double TextHeight(const QFont& font, double width, const QString& text) {
     const QFontMetricsF metrics(font);
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width / kFontUnit, 1e6),
-                                               Qt::TextWordWrap, text);
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, width / kFontUnit, 1e6), Qt::TextWordWrap, text);
     return bounds.height() * kFontUnit;
 }
 
@@ -117,7 +117,8 @@ public:
         Add(height, [](QPainter&, const QRectF&) {});
     }
     Block& Text(const QString& text, const QFont& font, int flags = Qt::AlignLeft) {
-        const double height = std::max(TextHeight(font, width_, text), font.pixelSize() * kFontUnit);
+        const double height =
+            std::max(TextHeight(font, width_, text), font.pixelSize() * kFontUnit);
         return Add(height, [text, font, flags](QPainter& p, const QRectF& r) {
             DrawText(p, font, r, flags | Qt::TextWordWrap, text);
         });
@@ -144,10 +145,10 @@ void BlockMaker::Fields(const std::vector<ReportField>& fields) {
                                        TextHeight(label, labelWidth, f.Label)) +
                               2;
         Add(height, [f, label, value, labelWidth](QPainter& p, const QRectF& r) {
-            DrawText(p, label, QRectF(r.left(), r.top(), labelWidth, r.height()),
-                     Qt::TextWordWrap, f.Label);
-            DrawText(p, value, QRectF(r.left() + labelWidth, r.top(), r.width() - labelWidth,
-                                      r.height()),
+            DrawText(p, label, QRectF(r.left(), r.top(), labelWidth, r.height()), Qt::TextWordWrap,
+                     f.Label);
+            DrawText(p, value,
+                     QRectF(r.left() + labelWidth, r.top(), r.width() - labelWidth, r.height()),
                      Qt::TextWordWrap, f.Value);
         });
     }
@@ -186,7 +187,8 @@ TableGeometry FitTable(const ReportTable& table, double width) {
             widths[c] = TextWidth(bold, table.Headings[static_cast<qsizetype>(c)]);
             for (const QStringList& row : table.Rows) {
                 if (static_cast<qsizetype>(c) < row.size()) {
-                    widths[c] = std::max(widths[c], TextWidth(font, row[static_cast<qsizetype>(c)]));
+                    widths[c] =
+                        std::max(widths[c], TextWidth(font, row[static_cast<qsizetype>(c)]));
                 }
             }
             widths[c] += 2 * kCellPadding;
@@ -218,8 +220,10 @@ void PaintRow(QPainter& p, const QRectF& r, const TableGeometry& g, const QStrin
         p.setPen(grid);
         p.drawRect(cell);
         p.setPen(Qt::black);
-        const QString text = static_cast<qsizetype>(c) < cells.size() ? cells[static_cast<qsizetype>(c)] : QString();
-        const int align = (numeric[c] && !heading ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const QString text =
+            static_cast<qsizetype>(c) < cells.size() ? cells[static_cast<qsizetype>(c)] : QString();
+        const int align =
+            (numeric[c] && !heading ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         DrawText(p, heading ? g.HeadingFont : g.Font,
                  cell.adjusted(kCellPadding, 0, -kCellPadding, 0), align, text);
         x += g.Widths[c];
@@ -320,9 +324,10 @@ int PaintReport(QPagedPaintDevice& device, const ReportContent& content) {
         }
         for (const PlacedBlock& placed : pages[static_cast<std::size_t>(n)]) {
             placed.What->Paint(painter, QRectF(body.left(), body.top() + placed.Top, body.width(),
-                                                placed.What->Height));
+                                               placed.What->Height));
         }
-        PaintFooter(painter, QRectF(body.left(), body.bottom() + kFooterGap / 2, body.width(), kFooterGap),
+        PaintFooter(painter,
+                    QRectF(body.left(), body.bottom() + kFooterGap / 2, body.width(), kFooterGap),
                     content, n + 1, count);
     }
     painter.end();

@@ -26,15 +26,15 @@ constexpr std::array kSystemPlainKeys = {
     // the archive of earlier reads
     "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
     // the report and its form
-    "rep_title", "rep_made", "rep_job", "rep_customer", "rep_site", "rep_technician",
-    "rep_remarks", "rep_series", "rep_period", "rep_no_period", "rep_records", "rep_records_of",
-    "rep_statistics", "rep_appendix", "rep_page", "rep_no_series", "rep_form_title",
-    "rep_company", "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print",
-    "ser_report", "ser_export_range"};
+    "rep_title", "rep_made", "rep_job", "rep_customer", "rep_site", "rep_technician", "rep_remarks",
+    "rep_series", "rep_period", "rep_no_period", "rep_records", "rep_records_of", "rep_statistics",
+    "rep_appendix", "rep_page", "rep_no_series", "rep_form_title", "rep_company",
+    "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print", "ser_report",
+    "ser_export_range"};
 
-constexpr std::array kMenuKeys = {"file", "read",   "load",    "save", "csv_export",
-                                  "end",  "help",   "history", "ftdi", "ftdi_clean",
-                                  "info", "series", "reads", "report"};
+constexpr std::array kMenuKeys = {"file", "read",   "load",    "save",  "csv_export",
+                                  "end",  "help",   "history", "ftdi",  "ftdi_clean",
+                                  "info", "series", "reads",   "report"};
 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",

@@ -56,11 +56,14 @@ QString Cell(const QTableWidget& table, int row, int column) {
 class ReportWindowTest : public ::testing::Test {
 protected:
     ReportWindowTest() {
-        reports_.Form = ReportForm{{QStringLiteral("Kessel & Rohr GmbH"), {QStringLiteral("Hauptstr. 1")}},
-                                   {QString::fromUtf8("B\u00e4ckerei M\u00fcller"),
-                                    QStringLiteral("Keller"), QStringLiteral("A. Tech"), {}},
-                                   false,
-                                   ReportForm::Output::Pdf};
+        reports_.Form =
+            ReportForm{{QStringLiteral("Kessel & Rohr GmbH"), {QStringLiteral("Hauptstr. 1")}},
+                       {QString::fromUtf8("B\u00e4ckerei M\u00fcller"),
+                        QStringLiteral("Keller"),
+                        QStringLiteral("A. Tech"),
+                        {}},
+                       false,
+                       ReportForm::Output::Pdf};
         services_ = {&ini_,
                      &dialogs_,
                      &reports_,
@@ -90,9 +93,11 @@ TEST_F(ReportWindowTest, BrowserReportAndCsvFollowTheZoom) {
     browser.SelectSeries(1);
     browser.resize(1200, 700);
     browser.show();
-    auto* time = qobject_cast<QDateTimeAxis*>(browser.ChartView()->chart()->axes(Qt::Horizontal).front());
+    auto* time =
+        qobject_cast<QDateTimeAxis*>(browser.ChartView()->chart()->axes(Qt::Horizontal).front());
     ASSERT_NE(time, nullptr);
-    time->setRange(QDateTime(QDate(2012, 9, 3), QTime(8, 10)), QDateTime(QDate(2012, 9, 3), QTime(8, 20)));
+    time->setRange(QDateTime(QDate(2012, 9, 3), QTime(8, 10)),
+                   QDateTime(QDate(2012, 9, 3), QTime(8, 20)));
     const QString minimum = Cell(*browser.Statistics(), 0, 4);
     const QString pdf = dir_.filePath(QStringLiteral("zoomed.pdf"));
     dialogs_.Paths = {pdf};
@@ -100,14 +105,15 @@ TEST_F(ReportWindowTest, BrowserReportAndCsvFollowTheZoom) {
     ASSERT_EQ(dialogs_.Texts(), std::vector<std::string>{"The report has been saved."});
     const PdfContent report = ReadPdf(pdf);
     ASSERT_TRUE(report.Read);
-    EXPECT_TRUE(report.Text.contains(
-        QStringLiteral("03/09/2012 08:10:00 \u2013 03/09/2012 08:20:00")))
+    EXPECT_TRUE(
+        report.Text.contains(QStringLiteral("03/09/2012 08:10:00 \u2013 03/09/2012 08:20:00")))
         << report.Text.toStdString();
     EXPECT_TRUE(report.Text.contains(QStringLiteral("31 of 180")));
     EXPECT_TRUE(report.Text.contains(minimum)) << minimum.toStdString();
     EXPECT_TRUE(report.Text.contains(QStringLiteral("Kessel & Rohr GmbH")));
     EXPECT_TRUE(report.Text.contains(QString::fromUtf8("B\u00e4ckerei M\u00fcller")));
-    EXPECT_EQ(job_.Customer, QString::fromUtf8("B\u00e4ckerei M\u00fcller")) << "kept with the data";
+    EXPECT_EQ(job_.Customer, QString::fromUtf8("B\u00e4ckerei M\u00fcller"))
+        << "kept with the data";
     EXPECT_EQ(LoadCompanyHeader(services_.SettingsFile).Name, "Kessel & Rohr GmbH");
 
     // The shown range as CSV: the whole section's record rows of those ten minutes.
@@ -120,10 +126,9 @@ TEST_F(ReportWindowTest, BrowserReportAndCsvFollowTheZoom) {
     options.Units = {1, 0, 1, 0};
     const LanguageTexts texts(ini_, English());
     const std::string section = BuildSeriesCsv(DemoImage(), 1, options, texts);
-    const std::vector<bool> chosen =
-        RecordsBetween(ReadCsvSeries(section, "Flow velocity"),
-                       QDateTime(QDate(2012, 9, 3), QTime(8, 10)),
-                       QDateTime(QDate(2012, 9, 3), QTime(8, 20)));
+    const std::vector<bool> chosen = RecordsBetween(ReadCsvSeries(section, "Flow velocity"),
+                                                    QDateTime(QDate(2012, 9, 3), QTime(8, 10)),
+                                                    QDateTime(QDate(2012, 9, 3), QTime(8, 20)));
     EXPECT_EQ(std::count(chosen.begin(), chosen.end(), true), 31);
     EXPECT_EQ(csv.readAll().toStdString(), SectionOfRecords(section, chosen));
 
@@ -146,7 +151,8 @@ TEST_F(ReportWindowTest, PrintsThroughThePrintPathToAPdfPrinter) {
     const PdfContent report = ReadPdf(printed);
     ASSERT_TRUE(report.Read);
     EXPECT_GE(report.Pages, 2);
-    EXPECT_TRUE(report.Text.contains(QStringLiteral("Heizung Vorlauf"))) << report.Text.toStdString();
+    EXPECT_TRUE(report.Text.contains(QStringLiteral("Heizung Vorlauf")))
+        << report.Text.toStdString();
     EXPECT_TRUE(report.Text.contains(QStringLiteral("Page %1 of %1").arg(report.Pages)));
 
     // A cancelled print dialog says nothing; printing again works.
@@ -172,10 +178,12 @@ TEST(ReportInMainWindow, KeepsTheJobBesideTheArchivedReadItBelongsTo) {
     auto* entry = window.findChild<QAction*>(QStringLiteral("mnu_report"));
     ASSERT_NE(entry, nullptr);
     const QList<QAction*> menu = window.Controls().FileMenu->actions();
-    EXPECT_EQ(menu.indexOf(entry), menu.indexOf(window.findChild<QAction*>(QStringLiteral("mnu_series"))) + 1);
+    EXPECT_EQ(menu.indexOf(entry),
+              menu.indexOf(window.findChild<QAction*>(QStringLiteral("mnu_series"))) + 1);
     EXPECT_FALSE(entry->isEnabled());
 
-    const QString archived = home.filePath(QStringLiteral("quellon-view/reads/2012-09-03T10-00-00.dat"));
+    const QString archived =
+        home.filePath(QStringLiteral("quellon-view/reads/2012-09-03T10-00-00.dat"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(archived).path()));
     ASSERT_TRUE(SaveDataFile(archived, DemoImage()).Ok);
     f.Dialogs.Paths = {archived};
@@ -183,8 +191,8 @@ TEST(ReportInMainWindow, KeepsTheJobBesideTheArchivedReadItBelongsTo) {
     EXPECT_TRUE(entry->isEnabled());
 
     const QString pdf = home.filePath(QStringLiteral("job.pdf"));
-    f.Reports.Form = ReportForm{{}, {QStringLiteral("Kunde & Co"), {}, {}, {}}, true,
-                                ReportForm::Output::Pdf};
+    f.Reports.Form =
+        ReportForm{{}, {QStringLiteral("Kunde & Co"), {}, {}, {}}, true, ReportForm::Output::Pdf};
     f.Dialogs.Paths = {pdf};
     entry->trigger();
     EXPECT_TRUE(entry->isEnabled()) << "enabled again after the report";

@@ -244,9 +244,8 @@ TEST_F(ReadCommandTest, TheJobOfAReadIsKeptWithItsArchivedCopy) {
     StartSim(DemoMemory());
     const QString out = Path(QStringLiteral("read.bin"));
     const QString customer = QString::fromUtf8("M\u00fcller & S\u00f6hne");
-    test::QuellonRun run =
-        RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out, "--customer", customer,
-                    "--remarks", "Pumpe 2\nausgetauscht"});
+    test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out, "--customer",
+                                       customer, "--remarks", "Pumpe 2\nausgetauscht"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();

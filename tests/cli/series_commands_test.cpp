@@ -509,8 +509,8 @@ TEST_F(SeriesCommandsTest, PlotWritesPngSvgAndPdfAfterTheExtensionWithoutADispla
     EXPECT_TRUE(drawing.contains("Pressure [mbar]"));
 
     const QString pdf = dir_.filePath("plot.Pdf");
-    const test::QuellonRun third =
-        test::RunQuellon({"plot", demo, "--series", "3", "-o", pdf, "--language", English(), "--pressure", "0"});
+    const test::QuellonRun third = test::RunQuellon(
+        {"plot", demo, "--series", "3", "-o", pdf, "--language", English(), "--pressure", "0"});
     ASSERT_EQ(third.ExitCode, 0) << third.Err.toStdString();
     EXPECT_TRUE(Read(pdf).startsWith("%PDF-"));
     const test::PdfContent page = test::ReadPdf(pdf);

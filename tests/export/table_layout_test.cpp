@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include <QFile>
-#include <QJsonObject>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -91,11 +91,11 @@ TEST(TableLayout, PythonReadsEveryValidValueOfTheByteExactExport) {
         ASSERT_TRUE(SaveDataFile(data, images[i]).Ok);
         const QString table = dir.filePath(QStringLiteral("%1.table.csv").arg(i));
         RunGerman(test::QuellonProgram(),
-            {"export", data, "--layout", "table", "-o", table, "--language", english});
+                  {"export", data, "--layout", "table", "-o", table, "--language", english});
         // The byte-exact export in the same locale: decimal commas.
-        const std::string exact = RunGerman(test::QuellonProgram(), {"export", data, "-o", "-",
-                                                               "--language", english})
-                                      .toStdString();
+        const std::string exact =
+            RunGerman(test::QuellonProgram(), {"export", data, "-o", "-", "--language", english})
+                .toStdString();
         ASSERT_NE(exact.find(','), std::string::npos);
         const QJsonObject read =
             QJsonDocument::fromJson(RunGerman(QStringLiteral("python3"), {"-c", kReader, table}))

@@ -116,8 +116,8 @@ void ExpectSeriesShown(const QString& text, const std::string& csv,
         }
     }
     if (first) {
-        EXPECT_TRUE(LineHolds(text, {QStringLiteral("Period"), MomentText(*first),
-                                     MomentText(*last)}))
+        EXPECT_TRUE(
+            LineHolds(text, {QStringLiteral("Period"), MomentText(*first), MomentText(*last)}))
             << point.toStdString();
     } else {
         EXPECT_TRUE(LineHolds(text, {QStringLiteral("Period"), QStringLiteral("no record")}));
@@ -131,8 +131,8 @@ void ExpectSeriesShown(const QString& text, const std::string& csv,
         if (s.Min) {
             row << Fixed(*s.Min) << Fixed(*s.Max) << Fixed(*s.Mean);
         }
-        EXPECT_TRUE(LineHolds(text, row)) << point.toStdString() << ": "
-                                          << row.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(LineHolds(text, row))
+            << point.toStdString() << ": " << row.join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -143,7 +143,10 @@ TEST_F(ReportDocumentTest, ReportOfATableOfImagesShowsTheCsvExportsNumbers) {
         {"every flow invalid", test::WholeSeriesImage, {5}, "", ""},
         {"one record", OneRecordImage, {}, "", ""},
         {"no valid date", test::WholeSeriesImage, {6}, "", ""},
-        {"a chosen range", test::WholeSeriesImage, {1, 2}, "2024-03-10T09:10:00",
+        {"a chosen range",
+         test::WholeSeriesImage,
+         {1, 2},
+         "2024-03-10T09:10:00",
          "2024-03-11T10:15:00"},
     };
     const QString customer = QString::fromUtf8("M\u00fcller & S\u00f6hne GmbH");
@@ -151,14 +154,22 @@ TEST_F(ReportDocumentTest, ReportOfATableOfImagesShowsTheCsvExportsNumbers) {
         SCOPED_TRACE(c.Name);
         const QString data = Save(c.Image());
         const QString pdf = dir_.filePath(QStringLiteral("report%1.pdf").arg(files_));
-        QStringList arguments = {"report",       data,
-                                 "-o",           pdf,
-                                 "--language",   English(),
-                                 "--decimal-separator", ".",
-                                 "--customer",   customer,
-                                 "--site",       "Heizzentrale Nord",
-                                 "--technician", "J. Janssen",
-                                 "--remarks",    "Pumpe 2 <ausgetauscht>"};
+        QStringList arguments = {"report",
+                                 data,
+                                 "-o",
+                                 pdf,
+                                 "--language",
+                                 English(),
+                                 "--decimal-separator",
+                                 ".",
+                                 "--customer",
+                                 customer,
+                                 "--site",
+                                 "Heizzentrale Nord",
+                                 "--technician",
+                                 "J. Janssen",
+                                 "--remarks",
+                                 "Pumpe 2 <ausgetauscht>"};
         for (const int n : c.Series) {
             arguments << "--series" << QString::number(n);
         }
@@ -192,8 +203,8 @@ TEST_F(ReportDocumentTest, ReportOfATableOfImagesShowsTheCsvExportsNumbers) {
         // Each series on a page of its own, a footer on every page.
         EXPECT_EQ(report.Pages, static_cast<int>(series.size()));
         for (int page = 1; page <= report.Pages; ++page) {
-            EXPECT_TRUE(report.Text.contains(
-                QStringLiteral("Page %1 of %2").arg(page).arg(report.Pages)))
+            EXPECT_TRUE(
+                report.Text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(report.Pages)))
                 << page;
         }
         EXPECT_EQ(report.Text.count(QStringLiteral("Quellon-view ")), report.Pages);

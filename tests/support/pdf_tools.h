@@ -13,15 +13,15 @@ namespace quellon::test {
 struct PdfContent {
     bool Read = false;  // pdfinfo and pdftotext took the file
     int Pages = 0;
-    QString Text;  // pdftotext -layout: each table row on one line
+    QString Text;   // pdftotext -layout: each table row on one line
     QString Fonts;  // pdffonts' table
 };
 
 inline PdfContent ReadPdf(const QString& path) {
     PdfContent pdf;
     const QuellonRun info = RunProgram(QStringLiteral("pdfinfo"), {path});
-    const QuellonRun text =
-        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QuellonRun text = RunProgram(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), path, QStringLiteral("-")});
     const QuellonRun fonts = RunProgram(QStringLiteral("pdffonts"), {path});
     pdf.Read = info.ExitCode == 0 && text.ExitCode == 0 && fonts.ExitCode == 0;
     static const QRegularExpression kPages(QStringLiteral("^Pages:\\s+(\\d+)$"),
@@ -39,7 +39,8 @@ inline bool EveryFontEmbedded(const PdfContent& pdf) {
     if (lines.size() < 3) {
         return false;  // no font at all: no text
     }
-    static const QRegularExpression kEmbedded(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s"));
+    static const QRegularExpression kEmbedded(
+        QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s"));
     for (qsizetype i = 2; i < lines.size(); ++i) {
         const QRegularExpressionMatch m = kEmbedded.match(lines[i]);
         if (!m.hasMatch() || m.captured(1) != QLatin1String("yes")) {
