@@ -106,6 +106,17 @@ private:
 };
 
 // The job given on the command line, kept beside the archived read.
+void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived);
+
+// Where the archive keeps the read, and the job with it.
+void KeptInArchive(const CommandLine& line, const std::optional<ArchiveResult>& archived,
+                   std::FILE* report) {
+    if (archived) {
+        ReportArchiveCopy(*archived, report, line);
+    }
+    KeepJob(line, archived);
+}
+
 void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived) {
     JobDetails job;
     if (!ReadJobOptions(line, job)) {
@@ -199,10 +210,7 @@ int RunRead(const QStringList& arguments) {
                      .arg(output)
                      .toLocal8Bit()
                      .constData());
-    if (read.Archived) {
-        ReportArchiveCopy(*read.Archived, report, line);
-    }
-    KeepJob(line, read.Archived);
+    KeptInArchive(line, read.Archived, report);
     return 0;
 }
 

@@ -161,6 +161,27 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
     return 0;
 }
 
+// --stats with its --series and period; an error text when they do not go together.
+std::optional<QString> ReadStatisticsOptions(const CommandLine& line,
+                                             std::optional<long long>& number,
+                                             std::optional<MomentRange>& range) {
+    if (auto error = ReadSeriesOption(line, number)) {
+        return error;
+    }
+    const bool stats = line.IsSet(QStringLiteral("stats"));
+    if (stats != number.has_value()) {
+        return stats ? QStringLiteral("--stats needs --series")
+                     : QStringLiteral("--series goes with --stats");
+    }
+    if (auto error = ReadRangeOptions(line, range)) {
+        return error;
+    }
+    if (range && !stats) {
+        return QStringLiteral("--from and --to go with --stats");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunSeries(const QStringList& arguments) {
@@ -183,21 +204,11 @@ int RunSeries(const QStringList& arguments) {
         return line.UsageError(*error);
     }
     std::optional<long long> number;
-    if (const auto error = ReadSeriesOption(line, number)) {
-        return line.UsageError(*error);
-    }
-    const bool stats = line.IsSet(QStringLiteral("stats"));
-    if (stats != number.has_value()) {
-        return line.UsageError(stats ? QStringLiteral("--stats needs --series")
-                                     : QStringLiteral("--series goes with --stats"));
-    }
     std::optional<MomentRange> range;
-    if (const auto error = ReadRangeOptions(line, range)) {
+    if (const auto error = ReadStatisticsOptions(line, number, range)) {
         return line.UsageError(*error);
     }
-    if (range && !stats) {
-        return line.UsageError(QStringLiteral("--from and --to go with --stats"));
-    }
+    const bool stats = number.has_value();
 
     QString readError;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, readError);

@@ -56,6 +56,34 @@ std::string IsoMoment(long long seconds) {
         .toStdString();
 }
 
+// The lines of one series' chosen records (every record without a choice).
+void AppendRecordLines(std::string& out, const SeriesPlot& plot, const std::vector<bool>& chosen,
+                       const std::vector<std::string>& columns) {
+    std::vector<std::size_t> columnOfLine;
+    for (const PlotLine& line : plot.Lines) {
+        columnOfLine.push_back(static_cast<std::size_t>(
+            std::find(columns.begin(), columns.end(), ColumnTitle(line)) - columns.begin()));
+    }
+    const std::string point = Cell(Utf8(plot.MeasuringPoint));
+    for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
+        if (!chosen.empty() && (r >= chosen.size() || !chosen[r])) {
+            continue;
+        }
+        std::vector<std::string> cells(columns.size());
+        for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
+            if (const std::optional<double>& v = plot.Lines[l].Values[r]) {
+                cells[columnOfLine[l]] = FixedThreeDecimals(*v, '.');
+            }
+        }
+        out += std::to_string(plot.Number) + ',' + point + ',' + std::to_string(r + 1) + ',' +
+               (plot.Placed[r] ? std::string() : IsoMoment(plot.Seconds[r]));
+        for (const std::string& cell : cells) {
+            out += ',' + cell;
+        }
+        out += kLineEnd;
+    }
+}
+
 }  // namespace
 
 std::string BuildTableCsv(const DeviceImageArray& image, std::vector<TableSeries> series,
@@ -87,29 +115,7 @@ std::string BuildTableCsv(const DeviceImageArray& image, std::vector<TableSeries
     }
     out += kLineEnd;
     for (const auto& [plot, chosen] : plots) {
-        std::vector<std::size_t> columnOfLine;
-        for (const PlotLine& line : plot.Lines) {
-            columnOfLine.push_back(static_cast<std::size_t>(
-                std::find(columns.begin(), columns.end(), ColumnTitle(line)) - columns.begin()));
-        }
-        const std::string point = Cell(Utf8(plot.MeasuringPoint));
-        for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
-            if (!chosen.empty() && (r >= chosen.size() || !chosen[r])) {
-                continue;
-            }
-            std::vector<std::string> cells(columns.size());
-            for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
-                if (const std::optional<double>& v = plot.Lines[l].Values[r]) {
-                    cells[columnOfLine[l]] = FixedThreeDecimals(*v, '.');
-                }
-            }
-            out += std::to_string(plot.Number) + ',' + point + ',' + std::to_string(r + 1) + ',' +
-                   (plot.Placed[r] ? std::string() : IsoMoment(plot.Seconds[r]));
-            for (const std::string& cell : cells) {
-                out += ',' + cell;
-            }
-            out += kLineEnd;
-        }
+        AppendRecordLines(out, plot, chosen, columns);
     }
     return out;
 }

@@ -140,7 +140,8 @@ std::vector<bool> ContentBuilder::Chosen(const SeriesPlot& plot) const {
     if (request_.Range.Shown) {
         return RecordsShown(plot, *request_.Range.Shown);
     }
-    return std::vector<bool>(plot.Seconds.size(), true);
+    std::vector<bool> all(plot.Seconds.size(), true);
+    return all;
 }
 
 ReportSeries ContentBuilder::BuildSeries(const SeriesRow& row, SeriesPlot plot) {

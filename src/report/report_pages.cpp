@@ -2,6 +2,7 @@
 #include "report/report_pages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -36,7 +37,7 @@ constexpr QSizeF kChartLayout{820, 480};
 
 QFont Font(double size, bool bold = false) {
     QFont font;
-    font.setPixelSize(std::max(1, static_cast<int>(size * 4 + 0.5)));  // quarter points
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 4))));  // quarter points
     font.setBold(bold);
     // Without ligatures: a reader searching the text for "flow" finds it.
     font.setStyleStrategy(QFont::PreferNoShaping);
@@ -178,29 +179,32 @@ struct TableGeometry {
     std::vector<double> Widths;
 };
 
-TableGeometry FitTable(const ReportTable& table, double width) {
-    const auto natural = [&table](double size) {
-        const QFont font = Font(size);
-        const QFont bold = Font(size, true);
-        std::vector<double> widths(static_cast<std::size_t>(table.Headings.size()), 0);
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            widths[c] = TextWidth(bold, table.Headings[static_cast<qsizetype>(c)]);
-            for (const QStringList& row : table.Rows) {
-                if (static_cast<qsizetype>(c) < row.size()) {
-                    widths[c] =
-                        std::max(widths[c], TextWidth(font, row[static_cast<qsizetype>(c)]));
-                }
+// The widths of the table's columns at a font size: each as wide as its
+// widest cell, heading included.
+std::vector<double> NaturalWidths(const ReportTable& table, double size) {
+    const QFont font = Font(size);
+    const QFont bold = Font(size, true);
+    std::vector<double> widths(static_cast<std::size_t>(table.Headings.size()), 0);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const auto column = static_cast<qsizetype>(c);
+        widths[c] = TextWidth(bold, table.Headings[column]);
+        for (const QStringList& row : table.Rows) {
+            if (column < row.size()) {
+                widths[c] = std::max(widths[c], TextWidth(font, row[column]));
             }
-            widths[c] += 2 * kCellPadding;
         }
-        return widths;
-    };
+        widths[c] += 2 * kCellPadding;
+    }
+    return widths;
+}
+
+TableGeometry FitTable(const ReportTable& table, double width) {
     double size = kTableSize;
-    std::vector<double> widths = natural(size);
+    std::vector<double> widths = NaturalWidths(table, size);
     const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
     if (total > width) {
         size = std::max(kSmallestTableSize, size * width / total * 0.98);
-        widths = natural(size);
+        widths = NaturalWidths(table, size);
     }
     return {Font(size), Font(size, true), widths};
 }

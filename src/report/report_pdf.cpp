@@ -18,7 +18,8 @@ QPageSize LocalePaperSize() {
     // glibc's paper of LC_PAPER, in millimetres; Qt has no word for it.
     constexpr long kLetterWidth = 216;
     const auto width = reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH));
-    return QPageSize(width == kLetterWidth ? QPageSize::Letter : QPageSize::A4);
+    const QPageSize paper(width == kLetterWidth ? QPageSize::Letter : QPageSize::A4);
+    return paper;
 }
 
 FileWriteResult WriteReportPdf(const QString& path, const ReportContent& content,

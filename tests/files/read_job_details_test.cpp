@@ -35,7 +35,7 @@ TEST(ReadJobDetails, KeptBesideTheDataFileAndReadBack) {
     Write(JobDetailsPath(data), R"({"adapter_serial": "A12345", "job": {"customer": "old"}})");
     const JobDetails job{QString::fromUtf8("M\u00fcller & S\u00f6hne \"Nord\""),
                          QStringLiteral("Keller\tB"), QString::fromUtf8("J\u00f8rgen"),
-                         QStringLiteral("line 1\nline 2 }{\\")};
+                         QStringLiteral("line 1\nline 2 }{") + QLatin1Char('\\')};
     ASSERT_TRUE(WriteJobDetails(data, job).Ok);
     EXPECT_EQ(ReadJobDetails(data), job);
     const QJsonObject all = QJsonDocument::fromJson(Bytes(JobDetailsPath(data))).object();
@@ -48,8 +48,8 @@ TEST(ReadJobDetails, KeptBesideTheDataFileAndReadBack) {
 TEST(ReadJobDetails, ADamagedOrForeignFileGivesNoJobAndIsReplacedWhole) {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("read.dat"));
-    for (const QByteArray& bytes : {QByteArray("{\"job\": {\"customer\": "), QByteArray("[1, 2]"),
-                                    QByteArray("{\"job\": 7}"), QByteArray("\xff\xfe\x00", 3)}) {
+    for (const QByteArray& bytes : {QByteArray(R"({"job": {"customer": )"), QByteArray("[1, 2]"),
+                                    QByteArray(R"({"job": 7})"), QByteArray("\xff\xfe\x00", 3)}) {
         Write(JobDetailsPath(data), bytes);
         EXPECT_TRUE(ReadJobDetails(data).IsEmpty()) << bytes.toStdString();
     }

@@ -4,8 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include <QPrinter>
-
 #include "app/report_dialogs.h"
 
 namespace quellon::test {
@@ -21,16 +19,7 @@ public:
         return Form;
     }
 
-    bool PrintReport(const QString& title, const std::function<int(QPrinter&)>& paint) override {
-        if (!PrintTo) {
-            return false;  // the print dialog cancelled
-        }
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(title);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*PrintTo);
-        return paint(printer) > 0;
-    }
+    bool PrintReport(const QString& title, const std::function<int(QPrinter&)>& paint) override;
 
     std::optional<ReportForm> Form;  // nullopt: the form is cancelled
     std::optional<QString> PrintTo;  // nullopt: the print dialog is cancelled
