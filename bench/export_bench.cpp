@@ -35,8 +35,12 @@ public:
         ++Messages;
         return Answer::Ok;
     }
-    std::optional<QString> OpenFileDialog(const std::string&) override { return std::nullopt; }
-    std::optional<QString> SaveFileDialog(const std::string&) override { return std::nullopt; }
+    std::optional<QString> OpenFileDialog(const std::string&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> SaveFileDialog(const std::string&, const QString&) override {
+        return std::nullopt;
+    }
     int Messages = 0;
 };
 

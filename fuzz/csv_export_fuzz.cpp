@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "fuzz_image.h"
+#include "fuzz_texts.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 #include "settings/numbered_key.h"
@@ -20,18 +20,6 @@
 using namespace quellon;
 
 namespace {
-
-// Missing texts are counted, never shown.
-class SilentDialogs : public UserDialogs {
-public:
-    Answer ShowMessage(const std::string&, const std::string&, Icon, Buttons) override {
-        ++Messages;
-        return Answer::Ok;
-    }
-    std::optional<QString> OpenFileDialog(const std::string&) override { return std::nullopt; }
-    std::optional<QString> SaveFileDialog(const std::string&) override { return std::nullopt; }
-    int Messages = 0;
-};
 
 // A language file with every key the export can ask for, so that lookups come
 // from the export's own store of found texts and runs stay fast.
@@ -78,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.DecimalSeparator = static_cast<char>(data[2]);
     const DeviceImageArray& image = fuzz::FuzzImage(data + 3, size - 3);
 
-    SilentDialogs dialogs;
+    fuzz::SilentDialogs dialogs;
     const IniAccess ini(dialogs);
     static const QString kLanguage = WriteLanguageFile();
     const LanguageTexts texts(ini, kLanguage);

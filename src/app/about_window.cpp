@@ -2,6 +2,7 @@
 #include "app/about_window.h"
 
 #include <array>
+#include <utility>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -60,7 +61,8 @@ QString AboutLines() {
     return text;
 }
 
-AboutWindow::AboutWindow(QWidget* mainWindow) : QDialog(mainWindow) {
+AboutWindow::AboutWindow(QWidget* mainWindow, QString caption)
+    : QDialog(mainWindow), caption_(std::move(caption)) {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     // A dialog over the main window: no task-bar entry, a close button but
@@ -96,7 +98,9 @@ AboutWindow::AboutWindow(QWidget* mainWindow) : QDialog(mainWindow) {
 }
 
 void AboutWindow::Load() {
-    if (parentWidget() != nullptr) {
+    if (!caption_.isEmpty()) {
+        setWindowTitle(caption_);
+    } else if (parentWidget() != nullptr) {
         setWindowTitle(parentWidget()->windowTitle());
     }
     lines_->setText(AboutLines());
@@ -138,9 +142,9 @@ void AboutWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void ShowAboutWindow(QWidget* mainWindow, QPointer<AboutWindow>& slot) {
+void ShowAboutWindow(QWidget* mainWindow, QPointer<AboutWindow>& slot, const QString& caption) {
     if (slot.isNull()) {
-        slot = new AboutWindow(mainWindow);
+        slot = new AboutWindow(mainWindow, caption);
     }
     slot->show();
     slot->raise();

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QString>
 
 class QLabel;
 class QPushButton;
@@ -14,11 +15,11 @@ class PictureBox;
 // The about window: the logo, the program's version, licence and where its
 // source and bug reports go, and an OK button that closes and destroys it. Modeless, without
 // minimize and maximize buttons and without a task-bar entry of its own; centred on the screen,
-// with the caption the main window had when this window was created.
+// with the program's caption: the one given, else the main window's when this window was created.
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutWindow(QWidget* mainWindow);
+    explicit AboutWindow(QWidget* mainWindow, QString caption = {});
 
     // The controls under their object names "Image1", "LAB_ADRESS" and "Command1".
     PictureBox* Logo() const { return logo_; }
@@ -36,6 +37,7 @@ private:
     PictureBox* logo_;
     QLabel* lines_;
     QPushButton* okButton_;
+    QString caption_;
     bool centred_ = false;
 };
 
@@ -45,6 +47,6 @@ QString AboutLines();
 
 // Shows the about window: creates it when slot is empty (the window was never
 // opened or has been closed since), otherwise brings the open one to the front.
-void ShowAboutWindow(QWidget* mainWindow, QPointer<AboutWindow>& slot);
+void ShowAboutWindow(QWidget* mainWindow, QPointer<AboutWindow>& slot, const QString& caption = {});
 
 }  // namespace quellon

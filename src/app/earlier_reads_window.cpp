@@ -9,11 +9,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/file_messages.h"
 #include "app/main_window.h"
+#include "app/table_rows.h"
+#include "app/window_placement.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
@@ -43,16 +46,24 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, LoadAction load, QW
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     loadButton_ = new QPushButton(this);
     loadButton_->setObjectName(QStringLiteral("reads_load"));
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName(QStringLiteral("reads_close"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(loadButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(folderLabel_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(1000, 400);
+    resize(kPreferredSize);
+    // Tab leaves the table for the buttons; the arrow keys choose a read.
+    table_->setTabKeyNavigation(false);
 
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(loadButton_, &QPushButton::clicked, this, &EarlierReadsWindow::LoadSelected);
     connect(table_, &QTableWidget::cellDoubleClicked, this, &EarlierReadsWindow::LoadSelected);
     connect(table_, &QTableWidget::itemSelectionChanged, this,
@@ -73,6 +84,7 @@ void EarlierReadsWindow::ApplyTexts() {
     const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
     setWindowTitle(text("reads_title"));
     loadButton_->setText(text("reads_load"));
+    closeButton_->setText(text("reads_close"));
     folderLabel_->setText(text("reads_folder") + QLatin1Char(' ') +
                           QDir::toNativeSeparators(ReadArchiveFolder()));
 }
@@ -82,30 +94,25 @@ void EarlierReadsWindow::ListReads() {
     const LanguageTexts language(ini_, languageFile_);
     CachedTexts texts(language);
     const QSignalBlocker blocker(table_);
-    table_->clearContents();
-    QStringList headings;
-    for (const std::string& heading : ArchiveListHeadings(texts)) {
-        headings << AnsiToUnicode(heading);
-    }
-    table_->setHorizontalHeaderLabels(headings);
     const std::vector<ArchivedReadSummary> reads = SummarizeArchive(ReadArchiveFolder());
-    table_->setRowCount(static_cast<int>(reads.size()));
+    TableRows rows{ArchiveListHeadings(texts), {}};
     int row = reads.empty() ? -1 : 0;
     for (std::size_t r = 0; r < reads.size(); ++r) {
-        const std::vector<std::string> cells = ArchiveListCells(
+        rows.Rows.push_back(ArchiveListCells(
             reads[r], texts,
             FileReasonText([this](std::string_view key) { return Text("dialog", key); },
-                           reads[r].Problem));
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
-            item->setData(kPathRole, reads[r].Read.Path);
-            if (c == 1) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
+                           reads[r].Problem)));
         if (selected == reads[r].Read.Path) {
             row = static_cast<int>(r);
+        }
+    }
+    // The second column counts the series.
+    FillTable(*table_, rows, [](std::size_t column) { return column == 1; });
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            if (QTableWidgetItem* item = table_->item(r, c)) {
+                item->setData(kPathRole, reads[static_cast<std::size_t>(r)].Read.Path);
+            }
         }
     }
     if (row >= 0) {
@@ -179,6 +186,8 @@ private:
             list_ = new EarlierReadsWindow(
                 ini_, [this](const QString& path) { window_.LoadNamedDataFile(path); }, &window_);
             list_->SetLoadEnabled(entry_->isEnabled());
+            PlaceBesideOwner(*list_, window_, EarlierReadsWindow::kPreferredSize,
+                             EarlierReadsWindow::kLeastSize);
         }
         list_->SetLanguage(window_.State().LanguageFilePath);
         list_->show();

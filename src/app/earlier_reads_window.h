@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,11 @@ public:
     void LoadSelected();
     QTableWidget* Table() const { return table_; }
 
+    // The size it opens in where the screen has room, and the least it is
+    // made beside the main window.
+    static constexpr QSize kPreferredSize{1000, 400};
+    static constexpr QSize kLeastSize{480, 240};
+
 private:
     void ApplyTexts();
     std::string Text(std::string_view section, std::string_view key) const;
@@ -49,6 +55,7 @@ private:
     QLabel* folderLabel_ = nullptr;
     QTableWidget* table_ = nullptr;
     QPushButton* loadButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 // Puts "Earlier reads" into the File menu after the Load entry, enabled

@@ -24,6 +24,8 @@ void MarkEmptyMenuCaptions(const MainWindowControls& c) {
     const auto standard = [style](QStyle::StandardPixmap p) { return style->standardIcon(p); };
     Mark(c.FileMenu->menuAction(), standard(QStyle::SP_DirOpenIcon));
     Mark(c.ReadEntry, SvgIcon(QStringLiteral(":/pictures/icon_read.svg")));
+    Mark(c.FullReadEntry, SvgIcon(QStringLiteral(":/pictures/icon_read.svg")));
+    Mark(c.StopReadEntry, standard(QStyle::SP_BrowserStop));
     Mark(c.LoadEntry, SvgIcon(QStringLiteral(":/pictures/icon_load.svg")));
     Mark(c.SaveEntry, SvgIcon(QStringLiteral(":/pictures/icon_save.svg")));
     Mark(c.CsvExportEntry, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
@@ -32,6 +34,7 @@ void MarkEmptyMenuCaptions(const MainWindowControls& c) {
     Mark(c.HistoryEntry, standard(QStyle::SP_FileDialogDetailedView));
     Mark(c.InstallDriverEntry, standard(QStyle::SP_DriveHDIcon));
     Mark(c.RemoveDriverEntry, standard(QStyle::SP_TrashIcon));
+    Mark(c.SaveLogEntry, standard(QStyle::SP_DialogSaveButton));
     Mark(c.AboutEntry, standard(QStyle::SP_MessageBoxInformation));
 }
 

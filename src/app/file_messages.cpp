@@ -67,4 +67,10 @@ void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key
                         UserDialogs::Buttons::Ok);
 }
 
+void ShowFileWritten(UserDialogs& dialogs, const DialogText& text, const char* okKey,
+                     const QString& path) {
+    dialogs.ShowMessage(text(okKey) + "\r\n" + UnicodeToAnsi(QDir::toNativeSeparators(path)),
+                        text("msg_info"), UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+}
+
 }  // namespace quellon

@@ -30,4 +30,9 @@ std::string FileReasonText(const DialogText& text, const FileReason& reason);
 void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,
                    const QString& path, const FileReason& reason);
 
+// The message of a file written: the text of `okKey` and the file, each on a
+// line of its own.
+void ShowFileWritten(UserDialogs& dialogs, const DialogText& text, const char* okKey,
+                     const QString& path);
+
 }  // namespace quellon

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <QDateTime>
 #include <QString>
 
 #include "device/device_image.h"
@@ -25,6 +26,10 @@ struct MainState {
     // one loaded from there), beside which their job is kept; empty for none.
     QString ArchivedFile;
     JobDetails Job;  // of the data held, for the reports of this run at least
+    // What the data held are, for the title and the names the save dialogs
+    // suggest: the data file loaded or saved last, else the read's moment.
+    QString HeldFile;
+    QDateTime ReadMoment;  // invalid when not known
 };
 
 }  // namespace quellon

@@ -24,6 +24,7 @@
 #include "dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "files/read_archive.h"
+#include "session/read_settings.h"
 #include "settings/ansi_text.h"
 #include "settings/settings_location.h"
 
@@ -32,7 +33,6 @@ namespace quellon {
 namespace {
 
 constexpr int kPictureCycleIntervalMs = 5000;
-const QString kWindowCaption = QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)");
 
 double ScreenDpi(const QWidget& w) {
     const QScreen* screen = w.screen() != nullptr ? w.screen() : QGuiApplication::primaryScreen();
@@ -48,10 +48,11 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
       programEndAction_([] { QCoreApplication::quit(); }),
       session_(SessionServices{services_.Adapters, std::move(services_.SerialPort), services_.Clock,
                                [this] { return ManualPort(); },
-                               [this] { return ReadArchiveFolder(SettingsFile()); }},
+                               [this] { return ReadArchiveFolder(SettingsFile()); },
+                               [this] { return IncrementalReadsOn(SettingsFile()); }},
                *this) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kWindowCaption);
+    setWindowTitle(ProgramCaption());
     setWindowIcon(SvgIcon(QStringLiteral(":/pictures/app_icon.svg")));
     // A minimize button and no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -75,7 +76,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     }
     Startup();
     AttachEarlierReads(*this, ini_);
-    AttachSeriesBrowser(*this, ini_, *services_.Dialogs, [this] { return CsvDecimalSeparator(); });
+    AttachSeriesBrowser(
+        *this, ini_, *services_.Dialogs, [this] { return CsvDecimalSeparator(); }, SettingsFile());
     AttachReportEntry(*this);
 
     session_.SupervisorTimer().start();
@@ -83,6 +85,10 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+QString MainWindow::ProgramCaption() {
+    return QStringLiteral("HYDRIX \u00B4Quellon-view\u00B4 V1.06 (07.09.2012)");
+}
 
 QString MainWindow::SettingsFile() const {
     return ActiveSettingsFile(services_.ProgramFolder);
@@ -101,6 +107,19 @@ WindowReportServices MainWindow::ReportServices() {
             [this](const JobDetails& job) { KeepJob(job); }};
 }
 
+void MainWindow::MakeReport() {
+    if (!DataCommands().Save) {
+        return;
+    }
+    const FileCommand running(*this);
+    MakeWindowReport(ReportServices(), ReportData());
+}
+
+void MainWindow::SetReportEntry(QAction* entry) {
+    controls_.ReportEntry = entry;
+    UpdateDataCommands();
+}
+
 WindowReportData MainWindow::ReportData() const {
     const MainWindowControls& c = controls_;
     return {&state_.DeviceImage,
@@ -110,7 +129,8 @@ WindowReportData MainWindow::ReportData() const {
              c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()},
             CsvDecimalSeparator(),
             {},
-            {}};
+            {},
+            SuggestedName("pdf")};
 }
 
 void MainWindow::KeepJob(const JobDetails& job) {
@@ -193,6 +213,8 @@ void MainWindow::ConnectHandlers() {
     storeOnChoice(c.TemperatureUnitList, "temp");
 
     connect(c.ReadEntry, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
+    connect(c.FullReadEntry, &QAction::triggered, this, &MainWindow::ReadCompleteMemory);
+    connect(c.StopReadEntry, &QAction::triggered, this, &MainWindow::StopRead);
     connect(c.LoadEntry, &QAction::triggered, this, &MainWindow::LoadDataFile);
     connect(c.SaveEntry, &QAction::triggered, this, &MainWindow::SaveDataFile);
     connect(c.CsvExportEntry, &QAction::triggered, this, &MainWindow::ExportCsv);
@@ -201,6 +223,7 @@ void MainWindow::ConnectHandlers() {
     connect(c.InstallDriverEntry, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
     connect(c.RemoveDriverEntry, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
     connect(c.AboutEntry, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
+    connect(c.SaveLogEntry, &QAction::triggered, this, &MainWindow::SaveDiagnosticLog);
 
     // F10 opens the first menu, as on other desktops; Alt and a menu's marked
     // letter open that menu.
@@ -214,29 +237,48 @@ void MainWindow::StoreUnitSelection(const char* key, int index) {
     ini_.WriteIniString(SettingsFile(), "UNITS", key, std::to_string(index));
 }
 
-void MainWindow::EnableDataCommands() {
-    const MainWindowControls& c = controls_;
-    c.ReadButton->setEnabled(true);
-    c.LoadButton->setEnabled(true);
-    c.ReadEntry->setEnabled(true);
-    c.LoadEntry->setEnabled(true);
-    const bool present = state_.DataPresent;
-    c.SaveButton->setEnabled(present);
-    c.CsvExportButton->setEnabled(present);
-    c.SaveEntry->setEnabled(present);
-    c.CsvExportEntry->setEnabled(present);
+DataCommandStates MainWindow::DataCommands() const {
+    const bool running = session_.ReadRunning();
+    return DataCommandsFor({running, session_.ReadPending() && !running,
+                            session_.ClockSettingRunning(), fileCommands_ > 0, state_.DataPresent});
 }
 
-void MainWindow::DisableDataCommands() {
+void MainWindow::UpdateDataCommands() {
+    const DataCommandStates s = DataCommands();
     const MainWindowControls& c = controls_;
-    c.CsvExportButton->setEnabled(false);
-    c.ReadButton->setEnabled(false);
-    c.LoadButton->setEnabled(false);
-    c.SaveButton->setEnabled(false);
-    c.SaveEntry->setEnabled(false);
-    c.CsvExportEntry->setEnabled(false);
-    c.ReadEntry->setEnabled(false);
-    c.LoadEntry->setEnabled(false);
+    for (QToolButton* b : {c.ReadButton, c.LoadButton}) {
+        b->setEnabled(s.Read);
+    }
+    for (QAction* a : {c.ReadEntry, c.FullReadEntry, c.LoadEntry}) {
+        a->setEnabled(s.Read);
+    }
+    for (QToolButton* b : {c.SaveButton, c.CsvExportButton}) {
+        b->setEnabled(s.Save);
+    }
+    for (QAction* a : {c.SaveEntry, c.CsvExportEntry, c.ReportEntry}) {
+        if (a != nullptr) {
+            a->setEnabled(s.Save);
+        }
+    }
+    c.SetClockButton->setEnabled(s.SetClock);
+    c.StopReadEntry->setEnabled(s.StopRead);
+    const bool stopShown = !c.StopReadButton->isHidden();
+    readPanel_->ShowStop(s.StopRead);
+    if (s.StopRead && !stopShown) {
+        // On a screen smaller than the design the window scrolls to its Stop.
+        c.ClientArea->ensureWidgetVisible(c.StopReadButton);
+    }
+}
+
+MainWindow::FileCommand::FileCommand(MainWindow& window)
+    : window_(window), hold_(window.session_.HoldReads()) {
+    ++window_.fileCommands_;
+    window_.UpdateDataCommands();
+}
+
+MainWindow::FileCommand::~FileCommand() {
+    --window_.fileCommands_;
+    window_.UpdateDataCommands();
 }
 
 void MainWindow::ShowNextPicture() {

@@ -12,10 +12,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/data_commands.h"
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
 #include "app/window_report.h"
+#include "files/save_places.h"
+#include "session/conversation_log.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
 #include "tools/desktop_viewer.h"
@@ -73,14 +76,18 @@ public:
 
     void SelectLanguage(int n);
     void ApplyLanguageTexts(const QString& path);
-    void EnableDataCommands() override;
-    void DisableDataCommands() override;
+    // Enables and disables the data commands after the session's state, the
+    // file commands running and DataPresent; called whenever one changes.
+    void UpdateDataCommands() override;
+    DataCommandStates DataCommands() const;
 
     // Handlers, public so the menu and tests reach them as a click would.
     void ShowNextPicture();
     void SwitchLanguage(int index);
     void SetDeviceClock();
     void ReadDeviceMemory();
+    // A read of the whole memory, whatever the archive holds.
+    void ReadCompleteMemory();
     void StopRead();
     void LoadDataFile();
     // Loads a data file named without the file dialog (an archived read) as
@@ -93,6 +100,15 @@ public:
     void InstallAdapterDriver();
     void RemoveAdapterDriver();
     void ShowAboutWindow();
+    // Copies the log of the last read where the user chooses.
+    void SaveDiagnosticLog();
+    // The report of every series held, while no other data command runs.
+    void MakeReport();
+    // The File menu's report entry, which the data commands' rule enables.
+    void SetReportEntry(QAction* entry);
+
+    // The program's own caption, which the title holds after the data's name.
+    static QString ProgramCaption();
 
     // What a report made in the window works with: the dialogs, the settings
     // and the job of the data held, kept beside their archived file.
@@ -124,16 +140,33 @@ private:
     void ReadEnded(const MemoryRead& read) override;
     void EndProgram() override;
 
+    // Held for the length of a save, load or export, its dialogs included: the
+    // data commands are off, and a read requested meanwhile waits for its end.
+    class FileCommand {
+    public:
+        explicit FileCommand(MainWindow& window);
+        ~FileCommand();
+        FileCommand(const FileCommand&) = delete;
+        FileCommand& operator=(const FileCommand&) = delete;
+
+    private:
+        MainWindow& window_;
+        InstrumentSession::ReadHold hold_;
+    };
+
     void ShowConversationError(const ConversationOutcome& outcome);
-    void ShowStopButton();
     bool ConfirmOverwrite(const QString& path);
     // Writes a file at a path chosen in the save dialog (filterKey), the fine bar
     // showing the progress, and reports okKey or the error; the data then count
     // as saved.
     using FileWriter = std::function<FileWriteResult(
         const QString& path, const std::function<void(std::size_t position)>& progress)>;
-    void SaveWithProgress(std::string_view filterKey, std::string_view okKey,
-                          const FileWriter& write);
+    void SaveWithProgress(std::string_view filterKey, const char* okKey, SaveKind kind,
+                          std::string_view extension, const FileWriter& write);
+    // The name the save dialogs suggest for the data held.
+    QString SuggestedName(std::string_view extension) const;
+    // The title names the data held, with a star while they are unsaved.
+    void ShowHeldDataInTitle();
     void ShowFileError(const char* key, const QString& path, const FileReason& reason);
 
     void Startup();
@@ -147,7 +180,8 @@ private:
     // questionKey; it says when the data are kept in the archive.
     std::string UnsavedDataQuestion(std::string_view questionKey) const;
     bool ConfirmDiscard();
-    void LoadDataFileFrom(const QString& path);
+    // True when the data file replaced the data held.
+    bool LoadDataFileFrom(const QString& path);
     QString SettingsFile() const;
     QString ManualPort() const;
     void KeepJob(const JobDetails& job);
@@ -162,10 +196,12 @@ private:
     QPointer<AboutWindow> aboutWindow_;
     std::unique_ptr<QtReportDialogs> ownReportDialogs_;
     QtTranslations qtTranslations_;
+    int fileCommands_ = 0;  // FileCommand objects alive
     bool fittedWithFrame_ = false;
     bool programEnded_ = false;
     std::function<void()> programEndAction_;
     std::function<QString()> decimalPoint_ = [] { return QLocale::system().decimalPoint(); };
+    ReadLogRecorder readLog_{LastReadLogPath()};  // outlives the session, which logs into it
     InstrumentSession session_;  // last: it ends its conversation before the controls go
 };
 

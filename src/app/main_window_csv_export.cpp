@@ -10,16 +10,18 @@
 namespace quellon {
 
 void MainWindow::ExportCsv() {
-    SaveWithProgress("csv_filter", "csv_ok", [this](const QString& path, const auto& progress) {
-        const MainWindowControls& c = controls_;
-        CsvExportOptions options;
-        options.Units = {c.FlowUnitList->currentIndex(), c.TemperatureUnitList->currentIndex(),
-                         c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()};
-        options.DecimalSeparator = AnsiDecimalSeparator(decimalPoint_());
-        options.Tables = state_.FlowTables;
-        const LanguageTexts texts(ini_, state_.LanguageFilePath);
-        return WriteCsvFile(path, BuildCsv(state_.DeviceImage, options, texts, progress));
-    });
+    SaveWithProgress(
+        "csv_filter", "csv_ok", SaveKind::Csv, "csv",
+        [this](const QString& path, const auto& progress) {
+            const MainWindowControls& c = controls_;
+            CsvExportOptions options;
+            options.Units = {c.FlowUnitList->currentIndex(), c.TemperatureUnitList->currentIndex(),
+                             c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()};
+            options.DecimalSeparator = AnsiDecimalSeparator(decimalPoint_());
+            options.Tables = state_.FlowTables;
+            const LanguageTexts texts(ini_, state_.LanguageFilePath);
+            return WriteCsvFile(path, BuildCsv(state_.DeviceImage, options, texts, progress));
+        });
 }
 
 }  // namespace quellon

@@ -38,35 +38,52 @@ const char* ReasonKey(ConversationFailure failure) {
     return nullptr;
 }
 
+// The line saying how many registers a read asked for and where the rest came from.
+std::string ContinuedReadText(std::string text, int registers, const QString& archived) {
+    const std::string path = UnicodeToAnsi(QDir::toNativeSeparators(archived));
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"%1", std::to_string(registers)}, {"%2", path}}) {
+        if (const auto at = text.find(mark); at != std::string::npos) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 void MainWindow::ReadDeviceMemory() {
-    if (!ConfirmDiscard()) {
+    if (!DataCommands().Read || !ConfirmDiscard()) {
         return;
     }
     session_.RequestRead();
-    ShowStopButton();  // stoppable at once, also while it still waits for its tick
+    UpdateDataCommands();  // stoppable at once, also while it still waits for its tick
+}
+
+void MainWindow::ReadCompleteMemory() {
+    if (!DataCommands().Read || !ConfirmDiscard()) {
+        return;
+    }
+    session_.RequestFullRead();
+    UpdateDataCommands();
 }
 
 void MainWindow::StopRead() {
     session_.StopRead();
-    ShowStopButton();
-}
-
-void MainWindow::ShowStopButton() {
-    readPanel_->ShowStop(session_.ReadPending());
+    UpdateDataCommands();
 }
 
 void MainWindow::WaitingForInstrument(bool waiting) {
     readPanel_->ShowWaiting(waiting);
-    ShowStopButton();
+    UpdateDataCommands();
 }
 
 bool MainWindow::ReadStarting() {
     const bool serviceMode =
         IniNumber(ini_.ReadIniString(SettingsFile(), "SYSTEM", "service_mode")) == 1;
-    DisableDataCommands();
+    UpdateDataCommands();
     readPanel_->StartRead();
+    readLog_.Begin();
     return serviceMode;
 }
 
@@ -75,7 +92,10 @@ ReadProgress& MainWindow::ReadProgressView() {
 }
 
 void MainWindow::ReadEnded(const MemoryRead& read) {
-    ShowStopButton();
+    readLog_.End();
+    // Nothing to stop any more; the data commands stay off until the message
+    // about the read has been answered.
+    readPanel_->ShowStop(false);
     // Only a complete read replaces the data held: the flags keep telling the
     // truth about the image after a read that broke off or was stopped.
     if (read.Outcome.Ok()) {
@@ -85,6 +105,10 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         readPanel_->ShowReadComplete();
         const bool copyMissing = read.Archived && read.Archived->Status == ArchiveStatus::Failed;
         std::string text = Text("dialog", "read_ok");
+        if (!read.ContinuedFrom.isEmpty()) {
+            text += "\r\n" + ContinuedReadText(Text("dialog", "read_continued"),
+                                               read.RegistersRequested, read.ContinuedFrom);
+        }
         if (copyMissing) {
             const DialogText dialogText = [this](std::string_view key) {
                 return Text("dialog", key);
@@ -103,6 +127,9 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         // The same bytes as the newest archived read are that read: its job goes on.
         state_.ArchivedFile = state_.DataArchived ? read.Archived->Path : QString();
         state_.Job = state_.DataArchived ? ReadJobDetails(state_.ArchivedFile) : JobDetails();
+        state_.ReadMoment = services_.Clock();
+        state_.HeldFile.clear();
+        ShowHeldDataInTitle();
         emit ImageReplaced();
     } else if (read.Outcome.Failure == ConversationFailure::Stopped) {
         services_.Dialogs->ShowMessage(Text("dialog", "read_stopped"), Text("dialog", "msg_info"),
@@ -110,12 +137,12 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
     } else {
         ShowConversationError(read.Outcome);
     }
-    EnableDataCommands();
     readPanel_->EndRead();
+    UpdateDataCommands();
 }
 
 void MainWindow::ClockSettingStarted() {
-    DisableDataCommands();
+    UpdateDataCommands();
     readPanel_->StartSingleProgress(100);
 }
 
@@ -128,12 +155,12 @@ void MainWindow::ClockSettingEnded(const ConversationOutcome& outcome) {
     if (!outcome.Ok()) {
         // The bar keeps its value and the port stays open for the next tick to close.
         ShowConversationError(outcome);
-        EnableDataCommands();
+        UpdateDataCommands();
         return;
     }
     connectionPanel_->ShowDeviceDateSet();
     readPanel_->HideSingleProgress();
-    EnableDataCommands();
+    UpdateDataCommands();
 }
 
 PcClockCaptions MainWindow::ShowPcClock(const QDateTime& now) {

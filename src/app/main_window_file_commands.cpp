@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's data file commands: saving the image as a data file and
 // loading one, from the buttons and the menu.
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/file_messages.h"
 #include "app/main_window.h"
 #include "app/read_panel.h"
 #include "dialogs/user_dialogs.h"
+#include "export/suggested_names.h"
 #include "files/data_file.h"
 #include "files/read_archive.h"
+#include "files/save_places.h"
 
 namespace quellon {
 
@@ -22,40 +25,55 @@ void MainWindow::ShowFileError(const char* key, const QString& path, const FileR
     quellon::ShowFileError(*services_.Dialogs, text, key, path, reason);
 }
 
-void MainWindow::SaveWithProgress(std::string_view filterKey, std::string_view okKey,
-                                  const FileWriter& write) {
-    const std::optional<QString> path =
-        services_.Dialogs->SaveFileDialog(Text("dialog", filterKey));
+QString MainWindow::SuggestedName(std::string_view extension) const {
+    if (!state_.HeldFile.isEmpty()) {
+        return QFileInfo(state_.HeldFile).completeBaseName() + u'.' +
+               QString::fromLatin1(extension);
+    }
+    return SuggestedImageFileName(state_.DeviceImage, state_.ReadMoment, extension);
+}
+
+void MainWindow::SaveWithProgress(std::string_view filterKey, const char* okKey, SaveKind kind,
+                                  std::string_view extension, const FileWriter& write) {
+    if (!DataCommands().Save) {
+        return;
+    }
+    const FileCommand running(*this);
+    const std::optional<QString> path = services_.Dialogs->SaveFileDialog(
+        Text("dialog", filterKey), SaveDialogStart(SettingsFile(), kind, SuggestedName(extension)));
     if (!path) {
-        EnableDataCommands();
-        readPanel_->HideSingleProgress();
+        readPanel_->HideSingleProgress();  // as a cancel always has
         return;
     }
     if (path->isEmpty() || !ConfirmOverwrite(*path)) {
         return;
     }
-    DisableDataCommands();
     readPanel_->StartSingleProgress(static_cast<int>(kDeviceDataBytes));
 
     const FileWriteResult result = write(*path, [this](std::size_t position) {
         readPanel_->SingleProgress(static_cast<int>(position));
     });
     if (result.Ok) {
-        services_.Dialogs->ShowMessage(Text("dialog", okKey), Text("dialog", "msg_info"),
-                                       UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
+        const DialogText text = [this](std::string_view name) { return Text("dialog", name); };
+        ShowFileWritten(*services_.Dialogs, text, okKey, *path);
+        RememberFolder(ini_, SettingsFile(), kind, *path);
         state_.UnsavedData = false;
+        if (kind == SaveKind::DataFile) {
+            state_.HeldFile = *path;  // the window now holds that file
+        }
+        ShowHeldDataInTitle();
     } else {
         ShowFileError("write_error", *path, result.Reason);
     }
-    EnableDataCommands();
     readPanel_->HideSingleProgress();
 }
 
 void MainWindow::SaveDataFile() {
-    SaveWithProgress("cfg_filter", "save_ok", [this](const QString& path, const auto& progress) {
-        const auto paused = session_.PauseTicks();
-        return quellon::SaveDataFile(path, state_.DeviceImage, progress);
-    });
+    SaveWithProgress("cfg_filter", "save_ok", SaveKind::DataFile, "dat",
+                     [this](const QString& path, const auto& progress) {
+                         const auto paused = session_.PauseTicks();
+                         return quellon::SaveDataFile(path, state_.DeviceImage, progress);
+                     });
 }
 
 bool MainWindow::ConfirmDiscard() {
@@ -66,28 +84,38 @@ bool MainWindow::ConfirmDiscard() {
 }
 
 void MainWindow::LoadDataFile() {
-    if (!ConfirmDiscard()) {
+    if (!DataCommands().Read || !ConfirmDiscard()) {
         return;
     }
-    DisableDataCommands();
-    const std::optional<QString> path =
-        services_.Dialogs->OpenFileDialog(Text("dialog", "cfg_filter"));
+    const FileCommand running(*this);
+    const std::optional<QString> path = services_.Dialogs->OpenFileDialog(
+        Text("dialog", "cfg_filter"),
+        RememberedFolder(SettingsFile(), SaveKind::DataFile).value_or(QDir::homePath()));
     if (!path || path->isEmpty()) {
-        EnableDataCommands();
         return;
     }
-    LoadDataFileFrom(*path);
+    if (LoadDataFileFrom(*path)) {
+        // Data files are opened where they are saved.
+        RememberFolder(ini_, SettingsFile(), SaveKind::DataFile, *path);
+        state_.HeldFile = *path;
+        ShowHeldDataInTitle();
+    }
 }
 
 void MainWindow::LoadNamedDataFile(const QString& path) {
-    if (!ConfirmDiscard()) {
+    if (!DataCommands().Read || !ConfirmDiscard()) {
         return;
     }
-    DisableDataCommands();
-    LoadDataFileFrom(path);
+    const FileCommand running(*this);
+    if (LoadDataFileFrom(path)) {
+        // An archived read is named by its moment, a file of another name by itself.
+        state_.ReadMoment = ArchivedReadMoment(QFileInfo(path).fileName()).value_or(QDateTime());
+        state_.HeldFile = state_.ReadMoment.isValid() ? QString() : path;
+        ShowHeldDataInTitle();
+    }
 }
 
-void MainWindow::LoadDataFileFrom(const QString& path) {
+bool MainWindow::LoadDataFileFrom(const QString& path) {
     DataFileLoad load;
     {
         const auto paused = session_.PauseTicks();
@@ -107,12 +135,13 @@ void MainWindow::LoadDataFileFrom(const QString& path) {
             archive && QFileInfo(path).canonicalPath() == QFileInfo(*archive).canonicalFilePath();
         state_.ArchivedFile = archived ? path : QString();
         state_.Job = ReadJobDetails(path);
+        state_.ReadMoment = QDateTime();
         emit ImageReplaced();
-    } else {
-        ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", path,
-                      load.Reason);
+        return true;
     }
-    EnableDataCommands();
+    ShowFileError(load.Error == DataFileError::Unreadable ? "read_error" : "short_file", path,
+                  load.Reason);
+    return false;
 }
 
 }  // namespace quellon

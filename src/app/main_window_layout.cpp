@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -110,8 +111,11 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
     c.ReadWaitingLabel =
         p.Label(c.ProgressFrame, "LAB_READ_WAITING", 240, 1620, 3240, 255, "lab_waiting");
     c.ReadWaitingLabel->setVisible(false);
+    // In the same place: a read that runs no longer waits.
+    c.ReadProgressLabel = p.Label(c.ProgressFrame, "LAB_READ_PROGRESS", 240, 1620, 3600, 255, "");
+    c.ReadProgressLabel->setVisible(false);
     c.StopReadButton =
-        p.Place<QToolButton>(c.ProgressFrame, "CMD_STOP_READ", 3600, 1620, 1455, 255);
+        p.Place<QToolButton>(c.ProgressFrame, "CMD_STOP_READ", 3900, 1620, 1155, 255);
     c.StopReadButton->setText(QStringLiteral("but_stop"));
     c.StopReadButton->setVisible(false);
 
@@ -125,6 +129,9 @@ void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
     c.ServiceDump->setFont(fixed);
     c.RegisterCountText = p.Place<QLineEdit>(c.Client, "Text2", 9840, 7800, 1215, 285);
     c.RegisterCountText->setText(QStringLiteral("16383"));
+    // Both lie below the window's edge until it is enlarged: Tab passes them by.
+    c.ServiceDump->setFocusPolicy(Qt::ClickFocus);
+    c.RegisterCountText->setFocusPolicy(Qt::ClickFocus);
 }
 
 void BuildMiddleColumn(const Placer& p, MainWindowControls& c) {
@@ -216,6 +223,10 @@ void BuildMenus(QMainWindow& window, MainWindowControls& c) {
     c.FileMenu = bar->addMenu(QStringLiteral("file"));
     c.FileMenu->setObjectName(QStringLiteral("mnu_file"));
     c.ReadEntry = MenuEntry(c.FileMenu, "mnu_read");
+    c.FullReadEntry = MenuEntry(c.FileMenu, "mnu_read_full");
+    c.StopReadEntry = MenuEntry(c.FileMenu, "mnu_stop_read");
+    c.StopReadEntry->setShortcut(QKeySequence(Qt::Key_Escape));
+    c.StopReadEntry->setEnabled(false);
     c.FileMenu->addSeparator();
     c.LoadEntry = MenuEntry(c.FileMenu, "mnu_load");
     c.SaveEntry = MenuEntry(c.FileMenu, "mnu_save");
@@ -230,6 +241,7 @@ void BuildMenus(QMainWindow& window, MainWindowControls& c) {
     c.HelpMenu->addSeparator();
     c.InstallDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi");
     c.RemoveDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi_clean");
+    c.SaveLogEntry = MenuEntry(c.HelpMenu, "mnu_save_log");
     c.HelpMenu->addSeparator();
     c.AboutEntry = MenuEntry(c.HelpMenu, "mnu_info");
 }

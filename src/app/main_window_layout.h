@@ -35,6 +35,7 @@ struct MainWindowControls {
     QProgressBar* CoarseProgressBar = nullptr;     // "ProgressBar2"
     QProgressBar* FineProgressBar = nullptr;       // "ProgressBar1"
     QLabel* ReadWaitingLabel = nullptr;      // "LAB_READ_WAITING": a read waits for the instrument
+    QLabel* ReadProgressLabel = nullptr;     // "LAB_READ_PROGRESS": register n of m, time left
     QToolButton* StopReadButton = nullptr;   // "CMD_STOP_READ": stops a read, running or waiting
     QPlainTextEdit* ServiceDump = nullptr;   // "Text1"
     QLineEdit* RegisterCountText = nullptr;  // "Text2"
@@ -76,15 +77,19 @@ struct MainWindowControls {
 
     QMenu* FileMenu = nullptr;              // "mnu_file"
     QAction* ReadEntry = nullptr;           // "mnu_read"
+    QAction* FullReadEntry = nullptr;       // "mnu_read_full"
+    QAction* StopReadEntry = nullptr;       // "mnu_stop_read": Stop, also on Escape
     QAction* LoadEntry = nullptr;           // "mnu_load"
     QAction* SaveEntry = nullptr;           // "mnu_save"
     QAction* CsvExportEntry = nullptr;      // "mnu_csv_export"
+    QAction* ReportEntry = nullptr;         // "mnu_report", added by AttachReportEntry
     QAction* EndEntry = nullptr;            // "mnu_end"
     QMenu* HelpMenu = nullptr;              // "mnu_help"
     QAction* HistoryEntry = nullptr;        // "mnu_history"
     QAction* InstallDriverEntry = nullptr;  // "mnu_ftdi"
     QAction* RemoveDriverEntry = nullptr;   // "mnu_ftdi_clean"
     QAction* AboutEntry = nullptr;          // "mnu_info"
+    QAction* SaveLogEntry = nullptr;        // "mnu_save_log"
 };
 
 // The window's design: client area 13995 x 10215 twips, of which the part down to

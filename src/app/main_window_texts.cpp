@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +13,11 @@
 
 #include "app/empty_menu_marks.h"
 #include "app/main_window.h"
+#include "app/read_panel.h"
+#include "export/cached_texts.h"
+#include "export/series_table.h"
 #include "settings/ansi_text.h"
+#include "settings/language_texts.h"
 #include "settings/numbered_key.h"
 #include "settings/settings_location.h"
 
@@ -63,6 +68,7 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.SaveButton->setText(caption("system", "but_save"));
     c.StopReadButton->setText(caption("system", "but_stop"));
     c.ReadWaitingLabel->setText(text("system", "lab_waiting"));
+    readPanel_->SetProgressText(text("system", "lab_read_progress"));
 
     struct UnitGroup {
         QLabel* Label;
@@ -94,6 +100,9 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.LoadEntry->setText(text("menu", "load"));
     c.SaveEntry->setText(text("menu", "save"));
     c.ReadEntry->setText(text("menu", "read"));
+    c.FullReadEntry->setText(text("menu", "read_full"));
+    c.SaveLogEntry->setText(text("menu", "save_log"));
+    c.StopReadEntry->setText(text("menu", "stop_read"));
     c.AboutEntry->setText(text("menu", "info"));
     c.HistoryEntry->setText(text("menu", "history"));
     c.InstallDriverEntry->setText(text("menu", "ftdi"));
@@ -102,6 +111,36 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.EndEntry->setText(text("menu", "end"));
     c.CsvExportEntry->setText(text("menu", "csv_export"));
     MarkEmptyMenuCaptions(c);
+    ShowHeldDataInTitle();
+}
+
+void MainWindow::ShowHeldDataInTitle() {
+    QString held;
+    if (!state_.HeldFile.isEmpty()) {
+        held = QFileInfo(state_.HeldFile).fileName();
+    } else if (state_.ReadMoment.isValid()) {
+        const QDate date = state_.ReadMoment.date();
+        const QTime time = state_.ReadMoment.time();
+        const LanguageTexts language(ini_, state_.LanguageFilePath);
+        CachedTexts texts(language);
+        held = AnsiToUnicode(
+            WithValue(Text("system", "title_read"),
+                      MomentText(RecordTimeStamp{time.minute(), time.second(), date.month(),
+                                                 time.hour(), date.day(), date.year()},
+                                 texts)));
+    }
+    // A file name may hold any character but a line break or Qt's mark of
+    // the place of the star ("[*]") must not end up as such in the title.
+    for (QChar& ch : held) {
+        if (!ch.isPrint()) {
+            ch = QChar::ReplacementCharacter;
+        }
+    }
+    held.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(held.isEmpty() ? ProgramCaption()
+                                  : held + QStringLiteral("[*] \u2013 ") + ProgramCaption());
+    // Only a title with the mark can show the star.
+    setWindowModified(!held.isEmpty() && state_.UnsavedData);
 }
 
 }  // namespace quellon

@@ -68,17 +68,19 @@ UserDialogs::Answer QtUserDialogs::ShowMessage(const std::string& text, const st
     return FromQtButton(box.exec());
 }
 
-std::optional<QString> QtUserDialogs::OpenFileDialog(const std::string& filter) {
+std::optional<QString> QtUserDialogs::OpenFileDialog(const std::string& filter,
+                                                     const QString& folder) {
     return ChosenPath(
-        QFileDialog::getOpenFileName(parent_, {}, {}, QtFileFilter(AnsiToUnicode(filter))));
+        QFileDialog::getOpenFileName(parent_, {}, folder, QtFileFilter(AnsiToUnicode(filter))));
 }
 
-std::optional<QString> QtUserDialogs::SaveFileDialog(const std::string& filter) {
+std::optional<QString> QtUserDialogs::SaveFileDialog(const std::string& filter,
+                                                     const QString& suggested) {
     // The program asks its own overwrite question, on the name with its
     // extension, so the dialog must not.
     QString chosenFilter;
     const QString path =
-        QFileDialog::getSaveFileName(parent_, {}, {}, QtFileFilter(AnsiToUnicode(filter)),
+        QFileDialog::getSaveFileName(parent_, {}, suggested, QtFileFilter(AnsiToUnicode(filter)),
                                      &chosenFilter, QFileDialog::DontConfirmOverwrite);
     return ChosenPath(path.isEmpty() ? path : WithFilterExtension(path, chosenFilter));
 }

@@ -16,8 +16,10 @@ public:
 
     Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
                        Buttons buttons) override;
-    std::optional<QString> OpenFileDialog(const std::string& filter) override;
-    std::optional<QString> SaveFileDialog(const std::string& filter) override;
+    std::optional<QString> OpenFileDialog(const std::string& filter,
+                                          const QString& folder) override;
+    std::optional<QString> SaveFileDialog(const std::string& filter,
+                                          const QString& suggested) override;
 
 private:
     QWidget* parent_;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/main_window_layout.h"
+#include "device/read_pace.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -16,6 +17,7 @@ ReadPanel::ReadPanel(const MainWindowControls& controls, QObject* parent)
       fine_(controls.FineProgressBar),
       coarse_(controls.CoarseProgressBar),
       waiting_(controls.ReadWaitingLabel),
+      progress_(controls.ReadProgressLabel),
       stop_(controls.StopReadButton),
       dump_(controls.ServiceDump) {
     connect(stop_, &QToolButton::clicked, this, &ReadPanel::StopClicked);
@@ -29,6 +31,9 @@ void ReadPanel::StartRead() {
     fine_->setVisible(true);
     coarse_->setVisible(true);
     dump_->clear();
+    progress_->clear();
+    progress_->setVisible(true);
+    readClock_.start();
 }
 
 void ReadPanel::ShowReadComplete() {
@@ -41,6 +46,7 @@ void ReadPanel::EndRead() {
     coarse_->setValue(0);
     fine_->setVisible(false);
     coarse_->setVisible(false);
+    progress_->setVisible(false);
 }
 
 void ReadPanel::StartSingleProgress(int maximum) {
@@ -71,6 +77,26 @@ void ReadPanel::FineProgress(int value) {
 
 void ReadPanel::CoarseProgress(int value) {
     coarse_->setValue(value);
+    ShowRegisters(value);
+}
+
+void ReadPanel::ShowRegisters(int registers) {
+    const std::optional<long long> leftMs = ReadTimeLeftMs(registers, readClock_.elapsed());
+    if (!leftMs) {
+        return;
+    }
+    // Each mark is replaced once, so a text with other "%" signs stays as it is.
+    QString line = progressText_;
+    const auto put = [&line](QLatin1String mark, const QString& value) {
+        if (const qsizetype at = line.indexOf(mark); at >= 0) {
+            line.replace(at, mark.size(), value);
+        }
+    };
+    const QString left = QString::fromStdString(DurationText((*leftMs + 500) / 1000));
+    put(QLatin1String("%1"), QString::number(registers));
+    put(QLatin1String("%2"), QString::number(kDataRegisterCount));
+    put(QLatin1String("%3"), left);
+    progress_->setText(line);
 }
 
 void ReadPanel::ServiceText(std::string_view text) {

@@ -3,7 +3,9 @@
 
 #include <string_view>
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 
 #include "device/device_reader.h"
 
@@ -39,6 +41,10 @@ public:
     void SingleProgress(int value);
     void HideSingleProgress();
 
+    // The line below the bars while a read runs, in the window's language:
+    // "%1" the registers read, "%2" all registers, "%3" the time left.
+    void SetProgressText(const QString& text) { progressText_ = text; }
+
     void ShowWaiting(bool waiting);
     // The Stop button is there while a read is pending, running or waiting.
     void ShowStop(bool readPending);
@@ -53,7 +59,12 @@ signals:
 private:
     QProgressBar* fine_;
     QProgressBar* coarse_;
+    void ShowRegisters(int registers);
+
     QLabel* waiting_;
+    QLabel* progress_;
+    QString progressText_;
+    QElapsedTimer readClock_;
     QToolButton* stop_;
     QPlainTextEdit* dump_;
 };

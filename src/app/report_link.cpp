@@ -17,7 +17,6 @@ void AttachReportEntry(MainWindow& window) {
     const auto* series = c.FileMenu->findChild<QAction*>(QStringLiteral("mnu_series"));
     const qsizetype after = entries.indexOf(series != nullptr ? series : c.CsvExportEntry);
     c.FileMenu->insertAction(after + 1 < entries.size() ? entries[after + 1] : nullptr, entry);
-    entry->setEnabled(c.CsvExportEntry->isEnabled() && window.State().DataPresent);
 
     const auto applyLanguage = [&window, entry] {
         // Its "&" marks the entry's Alt letter, as in every menu text.
@@ -26,15 +25,8 @@ void AttachReportEntry(MainWindow& window) {
     };
     applyLanguage();
     QObject::connect(&window, &MainWindow::LanguageChanged, entry, applyLanguage);
-    QObject::connect(c.CsvExportEntry, &QAction::enabledChanged, entry,
-                     [&window, entry](bool enabled) {
-                         entry->setEnabled(enabled && window.State().DataPresent);
-                     });
-    QObject::connect(entry, &QAction::triggered, &window, [&window] {
-        window.DisableDataCommands();
-        MakeWindowReport(window.ReportServices(), window.ReportData());
-        window.EnableDataCommands();
-    });
+    QObject::connect(entry, &QAction::triggered, &window, &MainWindow::MakeReport);
+    window.SetReportEntry(entry);
 }
 
 }  // namespace quellon

@@ -6,22 +6,57 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
-#include <QScreen>
 
 #include "app/main_window.h"
-#include "app/screen_fit.h"
 #include "app/series_browser_window.h"
 #include "app/window_placement.h"
+#include "dialogs/user_dialogs.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
 
 namespace {
 
+// The browser's table and a plot still readable beside each other.
+constexpr QSize kLeastBrowserSize{640, 400};
+
+// The browser's dialogs: while one is shown, a requested read waits, so that
+// the data it saves from are not replaced under it.
+class ReadHoldingDialogs final : public UserDialogs {
+public:
+    ReadHoldingDialogs(UserDialogs& dialogs, InstrumentSession& session)
+        : dialogs_(dialogs), session_(session) {}
+
+    Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
+                       Buttons buttons) override {
+        const auto hold = session_.HoldReads();
+        return dialogs_.ShowMessage(text, title, icon, buttons);
+    }
+    std::optional<QString> OpenFileDialog(const std::string& filter,
+                                          const QString& folder) override {
+        const auto hold = session_.HoldReads();
+        return dialogs_.OpenFileDialog(filter, folder);
+    }
+    std::optional<QString> SaveFileDialog(const std::string& filter,
+                                          const QString& suggested) override {
+        const auto hold = session_.HoldReads();
+        return dialogs_.SaveFileDialog(filter, suggested);
+    }
+
+private:
+    UserDialogs& dialogs_;
+    InstrumentSession& session_;
+};
+
 class SeriesBrowserLink : public QObject {
 public:
-    SeriesBrowserLink(MainWindow& window, SeriesBrowserServices services)
-        : QObject(&window), window_(window), services_(std::move(services)) {
+    SeriesBrowserLink(MainWindow& window, SeriesBrowserServices services, QString settingsFile)
+        : QObject(&window),
+          window_(window),
+          dialogs_(*services.Dialogs, window.Session()),
+          services_(std::move(services)),
+          settingsFile_(std::move(settingsFile)) {
+        services_.Dialogs = &dialogs_;
         const MainWindowControls& c = window.Controls();
         entry_ = new QAction(c.FileMenu);
         entry_->setObjectName(QStringLiteral("mnu_series"));
@@ -76,33 +111,23 @@ private:
     void Open() {
         if (!browser_) {
             browser_ = new SeriesBrowserWindow(services_, &window_);
+            browser_->SetSettingsFile(settingsFile_);
             browser_->SetUnits(Units());
             browser_->SetLanguage(window_.State().LanguageFilePath);
             ShowImage();
-            Place();
+            // Beside the main window, fully on its screen, smaller where the screen is.
+            PlaceBesideOwner(*browser_, window_, SeriesBrowserWindow::kPreferredSize,
+                             kLeastBrowserSize);
         }
         browser_->show();
         browser_->raise();
         browser_->activateWindow();
     }
 
-    // Beside the main window, fully on its screen, smaller where the screen is.
-    void Place() {
-        const QScreen* screen = window_.screen();
-        if (screen == nullptr) {
-            return;
-        }
-        // Before it is shown the browser has no frame yet: it gets the main window's.
-        const QMargins frame = FrameMargins(window_);
-        const QRect placed =
-            PlaceBeside(window_.frameGeometry(), SeriesBrowserWindow::kPreferredSize, frame,
-                        screen->availableGeometry());
-        browser_->resize(placed.size().shrunkBy(frame));
-        browser_->move(placed.topLeft());
-    }
-
     MainWindow& window_;
+    ReadHoldingDialogs dialogs_;
     SeriesBrowserServices services_;
+    QString settingsFile_;
     QAction* entry_ = nullptr;
     QPointer<SeriesBrowserWindow> browser_;
 };
@@ -110,11 +135,13 @@ private:
 }  // namespace
 
 void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
-                         std::function<char()> decimalSeparator) {
-    new SeriesBrowserLink(window, {&ini, &dialogs, std::move(decimalSeparator),
-                                   [&window](const WindowReportData& data) {
-                                       MakeWindowReport(window.ReportServices(), data);
-                                   }});
+                         std::function<char()> decimalSeparator, const QString& settingsFile) {
+    new SeriesBrowserLink(window,
+                          {&ini, &dialogs, std::move(decimalSeparator),
+                           [&window](const WindowReportData& data) {
+                               MakeWindowReport(window.ReportServices(), data);
+                           }},
+                          settingsFile);
 }
 
 }  // namespace quellon

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <QString>
+
 namespace quellon {
 
 class IniAccess;
@@ -14,7 +16,9 @@ class UserDialogs;
 // running), that opens the browser as a second window. The open browser follows
 // the main window: a new image after a read or a load, a language button, a
 // chosen unit.
+// Its save dialogs start in the folders the settings file keeps; while one of
+// its dialogs is shown, a requested read waits.
 void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
-                         std::function<char()> decimalSeparator);
+                         std::function<char()> decimalSeparator, const QString& settingsFile);
 
 }  // namespace quellon

@@ -7,9 +7,12 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -20,6 +23,8 @@
 #include "app/button_keys.h"
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
+#include "app/series_legend.h"
+#include "app/table_rows.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "charts/shown_time_range.h"
@@ -30,6 +35,7 @@
 #include "export/series_statistics.h"
 #include "export/series_table.h"
 #include "export/statistics_table.h"
+#include "export/suggested_names.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 
@@ -38,7 +44,7 @@ namespace quellon {
 namespace {
 
 // The statistics of the plotted lines: a table in its box, as high as its rows.
-QTableWidget* NewStatisticsTable(QGroupBox& box) {
+QTableWidget* NewStatisticsTable(QGroupBox& box, QLabel& remarks) {
     auto* statistics = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns), &box);
     statistics->setObjectName(QStringLiteral("SeriesStatistics"));
     statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,10 +55,16 @@ QTableWidget* NewStatisticsTable(QGroupBox& box) {
     // As high as its rows: one per line of the plot.
     statistics->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     statistics->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns wider than the window scroll; the bar is counted in the height,
+    // so it never covers the last row.
+    statistics->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Its width follows the window's, never the other way round.
     statistics->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    remarks.setObjectName(QStringLiteral("SeriesStatisticsRemarks"));
+    remarks.setWordWrap(true);
     auto* statisticsLayout = new QVBoxLayout(&box);
     statisticsLayout->addWidget(statistics);
+    statisticsLayout->addWidget(&remarks);
     return statistics;
 }
 
@@ -66,8 +78,8 @@ struct PlotButtons {
     QPushButton* Report;
 };
 
-// The plot column: the plot, then the buttons below it.
-QWidget* PlotColumn(QWidget* chart, PlotButtons buttons) {
+// The plot column: the plot, its legend, then the buttons below them.
+QWidget* PlotColumn(QWidget* chart, QWidget* legend, PlotButtons buttons) {
     auto* row = new QHBoxLayout;
     row->addWidget(buttons.Reset);
     row->addStretch();
@@ -79,6 +91,7 @@ QWidget* PlotColumn(QWidget* chart, PlotButtons buttons) {
     auto* plotColumn = new QVBoxLayout(plotSide);
     plotColumn->setContentsMargins(0, 0, 0, 0);
     plotColumn->addWidget(chart, 1);
+    plotColumn->addWidget(legend);
     plotColumn->addLayout(row);
     return plotSide;
 }
@@ -117,9 +130,12 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     reportButton_->setObjectName(QStringLiteral("ser_report"));
 
     statisticsBox_ = new QGroupBox;
-    statistics_ = NewStatisticsTable(*statisticsBox_);
-    QWidget* const plotSide = PlotColumn(
-        chartView_, {resetButton_, saveButton_, exportButton_, exportRangeButton_, reportButton_});
+    statisticsRemarks_ = new QLabel;
+    statistics_ = NewStatisticsTable(*statisticsBox_, *statisticsRemarks_);
+    legend_ = new SeriesLegend(nullptr);
+    QWidget* const plotSide =
+        PlotColumn(chartView_, legend_,
+                   {resetButton_, saveButton_, exportButton_, exportRangeButton_, reportButton_});
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
@@ -195,11 +211,8 @@ void SeriesBrowserWindow::ApplyTexts() {
     statisticsBox_->setTitle(text("stat_title"));
     const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
-    QStringList headings;
-    for (const std::string& heading : StatisticsTableHeadings(texts)) {
-        headings << AnsiToUnicode(heading);
-    }
-    statistics_->setHorizontalHeaderLabels(headings);
+    FillTable(*statistics_, {StatisticsTableHeadings(texts), {}},
+              [](std::size_t) { return false; });
 }
 
 void SeriesBrowserWindow::ListSeries() {
@@ -207,24 +220,14 @@ void SeriesBrowserWindow::ListSeries() {
     const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
     const QSignalBlocker blocker(table_);
-    table_->clearContents();
-    QStringList headings;
-    for (const std::string& heading : SeriesTableHeadings(texts)) {
-        headings << AnsiToUnicode(heading);
-    }
-    table_->setHorizontalHeaderLabels(headings);
     const std::vector<SeriesRow> rows = quellon::ListSeries(image_);
-    table_->setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::vector<std::string> cells = SeriesTableCells(rows[r], texts);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
-            if (c == 0 || c == 8) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
+    TableRows cells{SeriesTableHeadings(texts), {}};
+    for (const SeriesRow& row : rows) {
+        cells.Rows.push_back(SeriesTableCells(row, texts));
     }
+    FillTable(*table_, cells, [](std::size_t column) {
+        return SeriesColumnHoldsNumber(static_cast<SeriesColumn>(column));
+    });
     const int row = selected && *selected <= static_cast<long long>(rows.size())
                         ? static_cast<int>(*selected - 1)
                         : (rows.empty() ? -1 : 0);
@@ -270,31 +273,33 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     // The view owns the chart it shows, never the one it showed before.
     const std::unique_ptr<QChart> previous(chartView_->chart());
     chartView_->setChart(chart.release());
+    legend_->Follow(chartView_->chart());
     ShowStatistics();
 }
 
 void SeriesBrowserWindow::ShowStatistics() {
-    statistics_->clearContents();
-    statistics_->setRowCount(plot_ ? static_cast<int>(plot_->Lines.size()) : 0);
-    if (!plot_) {
-        return;
-    }
-    const LanguageTexts language(*services_.Ini, languageFile_);
-    CachedTexts texts(language);
-    const std::vector<LineStatistics> stats =
-        SeriesStatistics(*plot_, units_.Flow, ShownSeconds(*chartView_->chart(), *plot_));
-    const char separator = services_.DecimalSeparator();
-    for (std::size_t r = 0; r < stats.size(); ++r) {
-        const std::vector<std::string> cells =
-            StatisticsTableCells(plot_->Lines[r], stats[r], units_.Flow, separator, texts);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(AnsiToUnicode(cells[c]));
-            if (StatisticsColumnHoldsNumber(c)) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            statistics_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+    // The headings are the language's (ApplyTexts).
+    TableRows cells;
+    std::string remarks;
+    if (plot_) {
+        const LanguageTexts language(*services_.Ini, languageFile_);
+        CachedTexts texts(language);
+        const std::optional<SecondsRange> shown = ShownSeconds(*chartView_->chart(), *plot_);
+        const std::vector<LineStatistics> stats = SeriesStatistics(*plot_, units_.Flow, shown);
+        const char separator = services_.DecimalSeparator();
+        for (std::size_t r = 0; r < stats.size(); ++r) {
+            cells.Rows.push_back(
+                StatisticsTableCells(plot_->Lines[r], stats[r], units_.Flow, separator, texts));
+        }
+        for (const std::string& remark :
+             StatisticsRemarks(*plot_, SeriesPauses(*plot_, shown), texts)) {
+            remarks += (remarks.empty() ? "" : "\n") + remark;
         }
     }
+    FillTable(*statistics_, cells, [](std::size_t column) {
+        return StatisticsColumnHoldsNumber(static_cast<StatisticsColumn>(column));
+    });
+    statisticsRemarks_->setText(AnsiToUnicode(remarks));
 }
 
 void SeriesBrowserWindow::ResetZoom() {
@@ -302,19 +307,29 @@ void SeriesBrowserWindow::ResetZoom() {
 }
 
 void SeriesBrowserWindow::ShowWriteResult(const FileWriteResult& written, const char* okKey,
-                                          const QString& path) {
+                                          SaveKind kind, const QString& path) {
     const DialogText text = [this](std::string_view key) { return Text("dialog", key); };
     if (!written.Ok) {
         ShowFileError(*services_.Dialogs, text, "write_error", path, written.Reason);
         return;
     }
-    services_.Dialogs->ShowMessage(text(okKey), text("msg_info"), UserDialogs::Icon::Information,
-                                   UserDialogs::Buttons::Ok);
+    ShowFileWritten(*services_.Dialogs, text, okKey, path);
+    RememberFolder(*services_.Ini, settingsFile_, kind, path);
 }
 
-bool SeriesBrowserWindow::AskForPath(const char* filterKey, QString& path) {
-    const std::optional<QString> chosen =
-        services_.Dialogs->SaveFileDialog(Text("dialog", filterKey));
+QString SeriesBrowserWindow::SuggestedName(std::string_view extension) const {
+    for (const SeriesRow& row : quellon::ListSeries(image_)) {
+        if (row.Number == SelectedSeries()) {
+            return SuggestedSeriesFileName(row, extension);
+        }
+    }
+    return {};
+}
+
+bool SeriesBrowserWindow::AskForPath(const char* filterKey, SaveKind kind,
+                                     std::string_view extension, QString& path) {
+    const std::optional<QString> chosen = services_.Dialogs->SaveFileDialog(
+        Text("dialog", filterKey), SaveDialogStart(settingsFile_, kind, SuggestedName(extension)));
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
@@ -329,7 +344,7 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
         return;
     }
     QString path;
-    if (!AskForPath("csv_filter", path)) {
+    if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
     CsvExportOptions options;
@@ -338,7 +353,7 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     options.Tables = tables_;
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
-                    path);
+                    SaveKind::SeriesCsv, path);
 }
 
 // What the plot shows of its series: the records in its time axis' range.
@@ -353,7 +368,7 @@ void SeriesBrowserWindow::ExportShownRange() {
         return;
     }
     QString path;
-    if (!AskForPath("csv_filter", path)) {
+    if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
     CsvExportOptions options;
@@ -363,7 +378,7 @@ void SeriesBrowserWindow::ExportShownRange() {
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(
         WriteCsvFile(path, BuildSeriesRangeCsv(image_, *number, ShownRecords(), options, texts)),
-        "csv_ok", path);
+        "csv_ok", SaveKind::SeriesCsv, path);
 }
 
 void SeriesBrowserWindow::MakeReport() {
@@ -372,7 +387,7 @@ void SeriesBrowserWindow::MakeReport() {
         return;
     }
     WindowReportData shown{&image_,   tables_, languageFile_, units_, services_.DecimalSeparator(),
-                           {*number}, {}};
+                           {*number}, {},       SuggestedName("pdf")};
     shown.Range.Shown = ShownSeconds(*chartView_->chart(), *plot_);
     services_.MakeReport(shown);
 }
@@ -382,11 +397,16 @@ void SeriesBrowserWindow::SavePlot() {
         return;
     }
     QString path;
-    if (!AskForPath("plot_filter", path)) {
+    if (!AskForPath("plot_filter", SaveKind::Plot, "png", path)) {
         return;
     }
-    ShowWriteResult(SaveChartPicture(*chartView_->chart(), chartView_->size(), path), "plot_ok",
-                    path);
+    // The picture carries the chart's own legend, which the window shows below it.
+    QChart& chart = *chartView_->chart();
+    chart.legend()->show();
+    chart.layout()->activate();
+    const FileWriteResult written = SaveChartPicture(chart, chartView_->size(), path);
+    chart.legend()->hide();
+    ShowWriteResult(written, "plot_ok", SaveKind::Plot, path);
 }
 
 }  // namespace quellon

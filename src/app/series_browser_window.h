@@ -11,17 +11,20 @@
 #include "device/device_image.h"
 #include "export/series_plot.h"
 #include "files/atomic_file.h"
+#include "files/save_places.h"
 #include "quantities/flow_sensor_tables.h"
 #include "quantities/unit_conversions.h"
 #include "settings/ini_access.h"
 
 class QChartView;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
 namespace quellon {
 
+class SeriesLegend;
 class UserDialogs;
 
 // What the series browser works with; none of it is owned by the browser.
@@ -48,6 +51,9 @@ public:
     // Texts of the window, the table and the chart from this language file.
     void SetLanguage(const QString& languageFilePath);
     void SetUnits(const UnitChoice& units);
+    // The user's settings file, which keeps the folders the save dialogs start
+    // in; without one they start in the home folder and keep nothing.
+    void SetSettingsFile(const QString& settingsFile) { settingsFile_ = settingsFile; }
 
     void SelectSeries(long long number);
     std::optional<long long> SelectedSeries() const;
@@ -79,21 +85,28 @@ private:
     std::string Text(std::string_view section, std::string_view key) const;
     // A path chosen in the save dialog with this filter, an existing file only
     // when the user agrees to replace it; false when nothing is to be written.
-    bool AskForPath(const char* filterKey, QString& path);
-    void ShowWriteResult(const FileWriteResult& written, const char* okKey, const QString& path);
+    // The name the save dialogs suggest for the selected series.
+    QString SuggestedName(std::string_view extension) const;
+    bool AskForPath(const char* filterKey, SaveKind kind, std::string_view extension,
+                    QString& path);
+    void ShowWriteResult(const FileWriteResult& written, const char* okKey, SaveKind kind,
+                         const QString& path);
     std::vector<bool> ShownRecords() const;
 
     SeriesBrowserServices services_;
     DeviceImageArray image_{};
     FlowSensorTables tables_;
     QString languageFile_;
+    QString settingsFile_;
     UnitChoice units_;
     std::optional<SeriesPlot> plot_;  // of the selected series, as drawn
 
     QTableWidget* table_ = nullptr;
     QChartView* chartView_ = nullptr;
+    SeriesLegend* legend_ = nullptr;
     QGroupBox* statisticsBox_ = nullptr;
     QTableWidget* statistics_ = nullptr;
+    QLabel* statisticsRemarks_ = nullptr;  // no records; the pauses in the range
     QPushButton* exportButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* resetButton_ = nullptr;

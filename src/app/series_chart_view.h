@@ -5,8 +5,8 @@
 
 namespace quellon {
 
-// A chart view that zooms with the mouse wheel around the chart's centre and
-// with a rubber band drawn over the plot area.
+// A chart view that zooms its time axis with the mouse wheel around the plot's
+// middle and with a rubber band drawn across the plot area.
 class SeriesChartView : public QChartView {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 
 #include "app/file_messages.h"
 #include "dialogs/user_dialogs.h"
+#include "files/save_places.h"
 #include "report/report_pages.h"
 #include "report/report_pdf.h"
 #include "settings/ansi_text.h"
@@ -25,8 +26,10 @@ ReportFormTexts FormTexts(const IniAccess& ini, const QString& languageFile) {
             text("rep_with_records"), text("rep_pdf"),        text("rep_print")};
 }
 
-void WritePdf(const WindowReportServices& s, const DialogText& text, const ReportContent& content) {
-    const std::optional<QString> chosen = s.Dialogs->SaveFileDialog(text("report_filter"));
+void WritePdf(const WindowReportServices& s, const DialogText& text, const ReportContent& content,
+              const QString& suggestedName) {
+    const std::optional<QString> chosen = s.Dialogs->SaveFileDialog(
+        text("report_filter"), SaveDialogStart(s.SettingsFile, SaveKind::Report, suggestedName));
     if (!chosen || chosen->isEmpty() || !ConfirmOverwrite(*s.Dialogs, text, *chosen)) {
         return;
     }
@@ -35,6 +38,7 @@ void WritePdf(const WindowReportServices& s, const DialogText& text, const Repor
         ShowFileError(*s.Dialogs, text, "write_error", *chosen, written.Reason);
         return;
     }
+    RememberFolder(*s.Ini, s.SettingsFile, SaveKind::Report, *chosen);
     s.Dialogs->ShowMessage(text("report_ok"), text("msg_info"), UserDialogs::Icon::Information,
                            UserDialogs::Buttons::Ok);
 }
@@ -71,7 +75,7 @@ void MakeWindowReport(const WindowReportServices& s, const WindowReportData& dat
         return s.Ini->ReadIniString(data.LanguageFile, "dialog", key);
     };
     if (form->Destination == ReportForm::Output::Pdf) {
-        WritePdf(s, text, content);
+        WritePdf(s, text, content, data.SuggestedName);
         return;
     }
     bool failed = false;

@@ -37,6 +37,7 @@ struct WindowReportData {
     char DecimalSeparator = '.';
     std::vector<long long> Series;  // empty: every series
     ReportRange Range;
+    QString SuggestedName;  // the PDF's name the save dialog suggests
 };
 
 // The report as the window makes it: the form (company and job filled in from

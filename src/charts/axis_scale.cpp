@@ -117,21 +117,28 @@ AxisScale RoundStep(double low, double high, int intervals, double smallestStep)
     }
 }
 
-TimeScale RoundTimeScale(long long first, long long last, int maxIntervals) {
-    if (last < first) {
-        std::swap(first, last);
-    }
+namespace {
+
+// The round steps of a time axis: then whole multiples of four weeks.
+long long TimeStep(std::size_t i) {
     constexpr long long kMinute = 60, kHour = 3600, kDay = 86400;
     constexpr std::array<long long, 22> kSteps = {
         1,        2,           5,           10,           15,           30,
         kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
         kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
         2 * kDay, 7 * kDay,    14 * kDay,   28 * kDay};
-    long long step = kSteps.front();
+    return i < kSteps.size() ? kSteps[i]
+                             : kSteps.back() * static_cast<long long>(i + 2 - kSteps.size());
+}
+
+}  // namespace
+
+TimeScale RoundTimeScale(long long first, long long last, int maxIntervals) {
+    if (last < first) {
+        std::swap(first, last);
+    }
     for (std::size_t i = 0;; ++i) {
-        // Beyond the list: whole multiples of four weeks.
-        step = i < kSteps.size() ? kSteps[i]
-                                 : kSteps.back() * static_cast<long long>(i + 2 - kSteps.size());
+        const long long step = TimeStep(i);
         const long long from = FloorTo(first, step);
         long long to = FloorTo(last, step);
         if (to < last || to == from) {
@@ -142,6 +149,22 @@ TimeScale RoundTimeScale(long long first, long long last, int maxIntervals) {
             return {from, to, step, static_cast<int>(intervals)};
         }
     }
+}
+
+std::optional<TimeScale> RoundTimeScaleWithin(long long first, long long last, int maxIntervals) {
+    if (last < first) {
+        std::swap(first, last);
+    }
+    for (std::size_t i = 0; TimeStep(i) <= last - first; ++i) {
+        const long long step = TimeStep(i);
+        const long long from = FloorTo(first, step) + (FloorTo(first, step) < first ? step : 0);
+        const long long to = FloorTo(last, step);
+        const long long intervals = (to - from) / step;
+        if (intervals >= 1 && intervals <= maxIntervals) {
+            return TimeScale{from, to, step, static_cast<int>(intervals)};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace quellon

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 namespace quellon {
 
 // A value axis on round numbers: from Min to Max in Intervals steps of Step,
@@ -48,5 +50,10 @@ struct TimeScale {
 // The finest round time scale of at most `maxIntervals` steps that holds every
 // moment from `first` to `last`.
 TimeScale RoundTimeScale(long long first, long long last, int maxIntervals);
+
+// The finest round time scale of at most `maxIntervals` steps whose ends lie
+// within `first` to `last`: for zooming in, which must never show more than
+// was asked for. Nothing when no two round moments lie in the range.
+std::optional<TimeScale> RoundTimeScaleWithin(long long first, long long last, int maxIntervals);
 
 }  // namespace quellon

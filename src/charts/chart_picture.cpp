@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_picture.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,6 +14,8 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLineF>
+#include <QLineSeries>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -20,9 +26,98 @@ namespace quellon {
 
 namespace {
 
+// The part of the segment from a to b inside `clip` (Liang and Barsky):
+// nothing when the segment misses it.
+std::optional<QLineF> ClippedSegment(QPointF a, QPointF b, const QRectF& clip) {
+    const QPointF d = b - a;
+    double enter = 0;
+    double leave = 1;
+    const std::array<std::pair<double, double>, 4> edges = {
+        std::pair{-d.x(), a.x() - clip.left()}, std::pair{d.x(), clip.right() - a.x()},
+        std::pair{-d.y(), a.y() - clip.top()}, std::pair{d.y(), clip.bottom() - a.y()}};
+    for (const auto& [p, q] : edges) {
+        if (p == 0) {
+            if (q < 0) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+    }
+    if (enter > leave) {
+        return std::nullopt;
+    }
+    return QLineF(a + d * enter, a + d * leave);
+}
+
+// The line of `series` in scene coordinates, clipped to `clip`: the SVG
+// generator ignores a painter's clip, so the lines are cut here.
+void DrawClippedLine(QChart& chart, QLineSeries& series, const QRectF& clip, QPainter& painter) {
+    const QList<QPointF> points = series.points();
+    QList<QPointF> piece;
+    const auto flush = [&] {
+        if (piece.size() > 1) {
+            painter.drawPolyline(piece);
+        }
+        piece.clear();
+    };
+    const auto scene = [&](QPointF value) {
+        return chart.mapToScene(chart.mapToPosition(value, &series));
+    };
+    if (points.size() == 1 && clip.contains(scene(points.front()))) {
+        painter.drawEllipse(scene(points.front()), series.pen().widthF(), series.pen().widthF());
+    }
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const std::optional<QLineF> part =
+            ClippedSegment(scene(points[i - 1]), scene(points[i]), clip);
+        if (!part) {
+            flush();
+            continue;
+        }
+        if (piece.isEmpty() || piece.back() != part->p1()) {
+            flush();
+            piece.append(part->p1());
+        }
+        piece.append(part->p2());
+    }
+    flush();
+}
+
+// The chart as shown, its lines cut at the plot area's edge.
 void Draw(QChart& chart, QPainter& painter, QSize size) {
     const QRectF target(QPointF(0, 0), QSizeF(size));
-    chart.scene()->render(&painter, target, chart.sceneBoundingRect());
+    const QRectF source = chart.sceneBoundingRect();
+    // The scene draws everything but the lines, which are drawn cut below.
+    std::vector<std::pair<QLineSeries*, qreal>> lines;
+    for (QAbstractSeries* s : chart.series()) {
+        auto* line = qobject_cast<QLineSeries*>(s);
+        if (line != nullptr && line->isVisible() && line->opacity() > 0) {
+            lines.emplace_back(line, line->opacity());
+            line->setOpacity(0);
+        }
+    }
+    chart.scene()->render(&painter, target, source);
+    for (const auto& [line, opacity] : lines) {
+        line->setOpacity(opacity);
+    }
+    painter.save();
+    painter.setTransform(
+        QTransform::fromScale(target.width() / source.width(), target.height() / source.height())
+            .translate(-source.left(), -source.top()),
+        true);
+    const QRectF clip = chart.mapRectToScene(chart.plotArea());
+    for (const auto& [line, opacity] : lines) {
+        painter.setOpacity(opacity);
+        painter.setPen(line->pen());
+        painter.setBrush(line->pen().color());
+        DrawClippedLine(chart, *line, clip, painter);
+    }
+    painter.restore();
 }
 
 QByteArray PictureBytes(QChart& chart, QSize size, PictureFormat format) {

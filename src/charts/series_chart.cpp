@@ -6,16 +6,20 @@
 #include <map>
 #include <optional>
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 
+#include "charts/axis_follower.h"
 #include "charts/axis_scale.h"
+#include "charts/value_axis_labels.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -116,9 +120,6 @@ std::vector<AxisGroup> GroupLines(const SeriesPlot& plot) {
     return groups;
 }
 
-// Every value axis has the same number of steps, so that their ticks meet the
-// grid of the first one.
-constexpr int kValueIntervals = 6;
 constexpr int kMostTimeIntervals = 6;
 
 QString LabelFormat(const AxisScale& scale) {
@@ -166,7 +167,6 @@ AxisBand BandOf(Quantity kind, const std::vector<AxisGroup>& groups) {
 QAbstractAxis* AddTimeAxis(QChart& chart, const SeriesPlot& plot, const SeriesChartTexts& texts) {
     auto* axis = new QDateTimeAxis(&chart);
     axis->setTitleText(texts.TimeAxis);
-    axis->setFormat(texts.DateFormat);
     const auto [first, last] = std::minmax_element(plot.Seconds.begin(), plot.Seconds.end());
     const TimeScale scale = RoundTimeScale(*first, *last, kMostTimeIntervals);
     axis->setTickCount(scale.Intervals + 1);
@@ -197,28 +197,30 @@ std::vector<qreal> HorizontalPositions(const SeriesPlot& plot, bool byRecord) {
     return x;
 }
 
-// Adds the value axes and returns the axis of each line. Each axis is scaled
-// before its lines are attached: a line attached to an axis without a range
-// would give it the range of that line alone.
-std::vector<QValueAxis*> AddValueAxes(QChart& chart, const SeriesPlot& plot,
-                                      const SeriesChartTexts& texts) {
+// Adds the value axes, each laid out for all values of its lines: a line
+// attached to an axis without a range would give it the range of that line
+// alone. Every value axis has the same number of steps, so that their ticks
+// meet the grid of the first one.
+std::vector<ValueAxisLines> AddValueAxes(QChart& chart, const SeriesPlot& plot,
+                                         const SeriesChartTexts& texts) {
     const std::vector<AxisGroup> groups = GroupLines(plot);
-    std::vector<QValueAxis*> axisOfLine(plot.Lines.size());
+    std::vector<ValueAxisLines> axes;
     for (const AxisGroup& group : groups) {
-        auto* axis = new QValueAxis(&chart);
+        auto* axis = new QCategoryAxis(&chart);
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         axis->setTitleText(
             AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(group.Kind)], group.Unit));
-        ScaleAxis(*axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals,
-                                    BandOf(group.Kind, groups)));
+        const AxisBand band = BandOf(group.Kind, groups);
+        ShowValueScale(
+            *axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals, band),
+            band);
         const bool first = chart.axes(Qt::Vertical).isEmpty();
         axis->setGridLineVisible(first);
         chart.addAxis(axis,
                       chart.axes(Qt::Vertical).size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        for (std::size_t l : group.Lines) {
-            axisOfLine[l] = axis;
-        }
+        axes.push_back({axis, band, group.Lines});
     }
-    return axisOfLine;
+    return axes;
 }
 
 // Colours cycle through the chart theme's; every segment of a line keeps its line's.
@@ -233,11 +235,11 @@ QColor LineColor(std::size_t line) {
 // The horizontal axis and a line's value axis.
 struct LineAxes {
     QAbstractAxis* Horizontal;
-    QValueAxis* Vertical;
+    QAbstractAxis* Vertical;
 };
 
-// Adds line l of the plot as its segments between invalid values (one, empty,
-// for a line without any valid value) and returns them.
+// Adds line l of the plot as its segments between invalid values and pauses
+// (one, empty, for a line without any valid value) and returns them.
 std::vector<QLineSeries*> AddLine(QChart& chart, const SeriesPlot& plot, std::size_t l,
                                   const std::vector<qreal>& x, LineAxes axes) {
     const PlotLine& line = plot.Lines[l];
@@ -254,10 +256,11 @@ std::vector<QLineSeries*> AddLine(QChart& chart, const SeriesPlot& plot, std::si
         segments.push_back(NewSegment(chart, static_cast<int>(l), name, points, color, style));
     };
     for (std::size_t r = 0; r < line.Values.size(); ++r) {
+        if (!points.isEmpty() && (!line.Values[r] || PauseBefore(plot, r))) {
+            close();
+        }
         if (line.Values[r]) {
             points.append(QPointF(x[r], *line.Values[r]));
-        } else if (!points.isEmpty()) {
-            close();
         }
     }
     if (!points.isEmpty() || segments.empty()) {
@@ -269,6 +272,20 @@ std::vector<QLineSeries*> AddLine(QChart& chart, const SeriesPlot& plot, std::si
         s->attachAxis(axes.Vertical);
     }
     return segments;
+}
+
+// A series without records: the plot area's frame with the text in its middle.
+void ShowNoRecords(QChart& chart, const QString& text) {
+    chart.setPlotAreaBackgroundVisible(true);
+    chart.setPlotAreaBackgroundPen(QPen(Qt::gray));
+    auto* label = new QGraphicsTextItem(text, &chart);
+    label->setObjectName(QStringLiteral("NoRecords"));
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    label->setFont(font);
+    QObject::connect(&chart, &QChart::plotAreaChanged, label, [label](const QRectF& area) {
+        label->setPos(area.center() - label->boundingRect().center());
+    });
 }
 
 }  // namespace
@@ -289,9 +306,8 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts) {
     t.QuantityAxes = {text("axis_frequency"), text("axis_flow"),    text("axis_speed"),
                       text("axis_temp"),      text("axis_current"), text("axis_voltage"),
                       text("axis_pressure")};
-    const QString separator = text("date_sep");
-    // Date and time on two lines: the labels are rich text.
-    t.DateFormat = QStringLiteral("dd'%1'MM'%1'yyyy'<br>'hh:mm:ss").arg(separator);
+    t.DateSeparator = text("date_sep");
+    t.NoRecords = text("ser_no_records");
     return t;
 }
 
@@ -300,23 +316,32 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setTitle(
         QStringLiteral("%1  %2").arg(plot.Number).arg(AnsiToUnicode(plot.MeasuringPoint)));
+    if (plot.Seconds.empty()) {
+        ShowNoRecords(*chart, texts.NoRecords);
+        return chart;
+    }
 
     // Without any calendar moment the records are drawn one after the other.
     const bool byRecord =
         std::all_of(plot.Placed.begin(), plot.Placed.end(), [](bool placed) { return placed; });
     QAbstractAxis* const horizontal =
         byRecord ? AddRecordAxis(*chart, plot, texts) : AddTimeAxis(*chart, plot, texts);
-    const std::vector<qreal> x = HorizontalPositions(plot, byRecord);
-    const std::vector<QValueAxis*> axisOfLine = AddValueAxes(*chart, plot, texts);
+    std::vector<qreal> x = HorizontalPositions(plot, byRecord);
+    std::vector<ValueAxisLines> valueAxes = AddValueAxes(*chart, plot, texts);
 
     // The legend is laid out once, after all segments are in.
     chart->legend()->hide();
     std::vector<std::vector<QLineSeries*>> segmentsOf(plot.Lines.size());
-    for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
-        segmentsOf[l] = AddLine(*chart, plot, l, x, {horizontal, axisOfLine[l]});
+    for (const ValueAxisLines& axis : valueAxes) {
+        for (const std::size_t l : axis.Lines) {
+            segmentsOf[l] = AddLine(*chart, plot, l, x, {horizontal, axis.Axis});
+        }
     }
     ConnectLegend(*chart, segmentsOf);
     chart->legend()->show();
+    FollowHorizontalAxis(
+        *chart, plot,
+        {horizontal, std::move(x), std::move(valueAxes), texts.TimeAxis, texts.DateSeparator});
     return chart;
 }
 

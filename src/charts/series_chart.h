@@ -19,17 +19,19 @@ struct SeriesChartTexts {
     QString TimeAxis;
     QString RecordAxis;                   // for a series without any calendar moment
     std::array<QString, 7> QuantityAxes;  // indexed by Quantity
-    QString DateFormat;                   // of the time axis' labels
+    QString DateSeparator;                // of the time axis' labels
+    QString NoRecords;                    // in place of the lines of a series without records
 };
 
 SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts);
 
 // The chart of a series: each line against the record moments (against the
 // record numbers when no record has a calendar moment), split where it has no
-// value so that gaps stay gaps. The time axis spans every record; one value
-// axis for each quantity and unit, alternately left and right, spans all
-// valid values of its lines, on round numbers. A legend whose entries switch
-// their line on and off.
+// value and at pauses in the records, so that gaps stay gaps. The time axis
+// spans every record; one value axis for each quantity and unit, alternately
+// left and right, spans the valid values its lines have in the shown time, on
+// round numbers (axis_follower.h). A legend whose entries switch their line
+// on and off. A series without records is an empty frame that says so.
 std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts);
 
 // Milliseconds since the epoch for the axis, which shows local time, of a

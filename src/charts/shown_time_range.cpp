@@ -11,17 +11,11 @@
 
 namespace quellon {
 
-namespace {
-
-// The inverse of AxisMilliseconds: the axis shows the instrument's clock as
-// local time.
 double PlotSeconds(const QDateTime& shown) {
     constexpr double kSecondsPerDay = 86400;
     return static_cast<double>(QDate(2000, 1, 1).daysTo(shown.date())) * kSecondsPerDay +
            shown.time().msecsSinceStartOfDay() / 1000.0;
 }
-
-}  // namespace
 
 QAbstractAxis* TimeAxisOf(const QChart& chart) {
     const QList<QAbstractAxis*> axes = chart.axes(Qt::Horizontal);

@@ -8,8 +8,13 @@
 
 class QAbstractAxis;
 class QChart;
+class QDateTime;
 
 namespace quellon {
+
+// The moment a time axis shows as local time, in the seconds of
+// SeriesPlot::Seconds (the inverse of AxisMilliseconds).
+double PlotSeconds(const QDateTime& shown);
 
 // The chart's horizontal axis, whose range changes as the user zooms: the time
 // axis, or the record numbers of a series without any calendar moment.

@@ -97,7 +97,7 @@ struct Arguments {
 
 // Fills `parsed`; an error text when the arguments are wrong.
 std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
-    if (auto error = ReadValueOptions(line, parsed.Values)) {
+    if (auto error = ReadValueOptions(line, parsed.Values, CsvExportTexts())) {
         return error;
     }
     if (auto error = ReadSeriesOption(line, parsed.Series)) {
@@ -109,8 +109,9 @@ std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
     if (parsed.Range && !parsed.Series) {
         return QStringLiteral("--from and --to go with --series");
     }
+    // Encoding names are the same in any letter case ("UTF-8", "Windows-1252").
     const QString encoding =
-        line.Value(QStringLiteral("encoding")).value_or(QStringLiteral("windows-1252"));
+        line.Value(QStringLiteral("encoding")).value_or(QStringLiteral("windows-1252")).toLower();
     if (auto error = CheckChoice(QStringLiteral("encoding"), encoding,
                                  {QStringLiteral("windows-1252"), QStringLiteral("utf-8")})) {
         return error;

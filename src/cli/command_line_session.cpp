@@ -8,6 +8,7 @@
 
 #include "files/read_archive.h"
 #include "protocol/qt_serial_port_control.h"
+#include "session/read_settings.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "usb/instrument_adapter.h"
@@ -86,7 +87,8 @@ CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProg
       session_(SessionServices{&adapters_, std::make_unique<QtSerialPortControl>(search.DeviceDir),
                                [] { return QDateTime::currentDateTime(); },
                                [this] { return ManualPort(); },
-                               [this] { return ReadArchiveFolder(search_.SettingsFile); }},
+                               [this] { return ReadArchiveFolder(search_.SettingsFile); },
+                               [this] { return IncrementalReadsOn(search_.SettingsFile); }},
                *this) {
     session_.SupervisorTimer().stop();
 }
@@ -133,9 +135,8 @@ std::optional<QString> CommandLineSession::RunTick() {
 }
 
 QString CommandLineSession::PortName() const {
-    return connection_.ManualPort.isEmpty()
-               ? QStringLiteral("COM%1").arg(connection_.Discovery.ComPort)
-               : connection_.ManualPort;
+    return connection_.ManualPort.isEmpty() ? ComPortName(connection_.Discovery.ComPort)
+                                            : connection_.ManualPort;
 }
 
 QString CommandLineSession::PortOrigin() const {

@@ -39,8 +39,7 @@ public:
 private:
     PcClockCaptions ShowPcClock(const QDateTime& now) override;
     void ShowConnection(const SessionState& state, const ConnectionReport& report) override;
-    void EnableDataCommands() override {}
-    void DisableDataCommands() override {}
+    void UpdateDataCommands() override {}
     void ClockSettingStarted() override {}
     void ClockTimeWritten() override { timeWritten_ = true; }
     void ClockSettingEnded(const ConversationOutcome& outcome) override { clockOutcome_ = outcome; }

@@ -77,7 +77,7 @@ struct Arguments {
 };
 
 std::optional<QString> Read(const CommandLine& line, Arguments& a) {
-    if (auto error = ReadValueOptions(line, a.Values)) {
+    if (auto error = ReadValueOptions(line, a.Values, CsvExportTexts())) {
         return error;
     }
     if (auto error = ReadSeriesOption(line, a.Series)) {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -15,11 +14,14 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/listing_start.h"
+#include "cli/text_table.h"
 #include "settings/ansi_text.h"
 #include "usb/adapter_layer.h"
 #include "usb/adapter_listing.h"
 #include "usb/adapter_rule.h"
 #include "usb/instrument_adapter.h"
+#include "usb/port_names.h"
 
 namespace quellon::cli {
 
@@ -48,7 +50,10 @@ CommandHelp Help() {
                 "\"serial_number\", \"vendor_id\", \"product_id\", \"driver\",\n"
                 "\"latency_timer_ms\", \"device_file\", \"accessible\", \"rule_installed\" and\n"
                 "\"instrument\"; what the system does not tell is null.\n"
-                "Exit status: 0 when the list was printed, 2 for wrong arguments.\n")};
+                "When the list of adapters cannot be read, \"adapters\" is empty and \"error\"\n"
+                "says why.\n"
+                "Exit status: 0 when the list was printed, 1 when it cannot be read, 2 for\n"
+                "wrong arguments.\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -64,10 +69,6 @@ QList<QCommandLineOption> Options() {
                                QStringLiteral("look for the rule in DIR (may be repeated) instead "
                                               "of\nudev's folders"),
                                QStringLiteral("DIR"))};
-}
-
-void PrintLine(const QString& text) {
-    std::printf("%s\n", text.toLocal8Bit().constData());
 }
 
 QString IdText(const UsbSerialAdapter& adapter) {
@@ -90,37 +91,40 @@ QString Problem(const UsbSerialAdapter& adapter) {
     return {};
 }
 
-void PrintAdapter(const UsbSerialAdapter& adapter) {
+// The adapter's row of the list: port, device, ids, driver, description and
+// what there is to say about it.
+QStringList AdapterRow(const UsbSerialAdapter& adapter) {
     const QString description = adapter.Description
                                     ? u'"' + AnsiToUnicode(*adapter.Description) + u'"'
                                     : QStringLiteral("(no description)");
-    QString line =
-        QStringLiteral("%1 %2 %3  %4 %5")
-            .arg(QStringLiteral("COM%1").arg(adapter.ComPortNumber).leftJustified(6),
-                 adapter.DevicePath.leftJustified(14), IdText(adapter),
-                 adapter.Driver.value_or(QStringLiteral("-")).leftJustified(9), description);
+    QStringList notes;
     if (adapter.Description && IsInstrumentAdapterDescription(*adapter.Description)) {
-        line += QStringLiteral("  <- instrument adapter");
+        notes << QStringLiteral("<- instrument adapter");
     }
     const QString problem = Problem(adapter);
     if (!problem.isEmpty()) {
-        line += QStringLiteral("  (") + problem + u')';
+        notes << QStringLiteral("(") + problem + u')';
     }
     if (adapter.LatencyTimerMs) {
-        line += QStringLiteral("  latency %1 ms").arg(*adapter.LatencyTimerMs);
+        notes << QStringLiteral("latency %1 ms").arg(*adapter.LatencyTimerMs);
     }
-    PrintLine(line);
+    return {ComPortName(adapter.ComPortNumber),
+            adapter.DevicePath,
+            IdText(adapter),
+            adapter.Driver.value_or(QStringLiteral("-")),
+            description,
+            notes.join(QStringLiteral("  "))};
 }
 
 QString RuleStateText(const AdapterRuleState& rule) {
     switch (rule.Found) {
         case AdapterRuleState::Kind::Installed:
-            return QStringLiteral("Adapter rule: installed (%1).").arg(rule.Path);
+            return QStringLiteral("Adapter rule: installed (%1).").arg(VisibleText(rule.Path));
         case AdapterRuleState::Kind::Different:
             return QStringLiteral(
                        "Adapter rule: %1 is not the rule of this version of the "
                        "program (an older one?).")
-                .arg(rule.Path);
+                .arg(VisibleText(rule.Path));
         case AdapterRuleState::Kind::Missing:
             break;
     }
@@ -131,10 +135,10 @@ QString RuleStateText(const AdapterRuleState& rule) {
 void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState& rule) {
     const int latency = *adapter.LatencyTimerMs;
     const auto minutes = [](int ms) { return kFullReadRegisters * (kLineTimeMs + ms) / 60000.0; };
-    PrintLine(QStringLiteral("\nCOM%1: reads will be slow. Its latency timer is %2 ms: the adapter "
+    PrintLine(QStringLiteral("\n%1: reads will be slow. Its latency timer is %2 ms: the adapter "
                              "holds each\nanswer of the instrument for up to %2 ms, so a full read "
                              "takes about %3 minutes\ninstead of about %4.")
-                  .arg(adapter.ComPortNumber)
+                  .arg(ComPortName(adapter.ComPortNumber))
                   .arg(latency)
                   .arg(minutes(latency), 0, 'f', 1)
                   .arg(minutes(kFastLatencyTimerMs), 0, 'f', 1));
@@ -152,7 +156,7 @@ void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState
     PrintLine(QStringLiteral("Until the adapter is unplugged, this also helps:\n"
                              "    echo %1 | sudo tee %2/latency_timer")
                   .arg(kFastLatencyTimerMs)
-                  .arg(adapter.PortFolder));
+                  .arg(VisibleText(adapter.PortFolder)));
 }
 
 QString RuleStateName(AdapterRuleState::Kind kind) {
@@ -180,16 +184,20 @@ struct PortsReport {
     AdapterRuleState Rule;
 };
 
+QString UnreadableListText(const PortsReport& report) {
+    return QStringLiteral("The list of USB-serial adapters cannot be read from %1.")
+        .arg(VisibleText(report.SysfsRoot));
+}
+
 void PrintText(const PortsReport& report) {
     if (!report.DriverLoaded) {
         PrintLine(QStringLiteral("The FTDI USB-serial driver is not loaded (%1 does not exist):\n"
                                  "the instrument's adapter cannot be found. Plug the adapter in or "
                                  "load the driver with 'modprobe ftdi_sio'.")
-                      .arg(report.DriverPresenceFile));
+                      .arg(VisibleText(report.DriverPresenceFile)));
     }
     if (!report.Adapters) {
-        PrintLine(QStringLiteral("The list of USB-serial adapters cannot be read from %1.")
-                      .arg(report.SysfsRoot));
+        PrintLine(UnreadableListText(report));
         PrintLine(RuleStateText(report.Rule));
         return;
     }
@@ -199,9 +207,11 @@ void PrintText(const PortsReport& report) {
         PrintLine(RuleStateText(report.Rule));
         return;
     }
+    TextTable table;
     for (const UsbSerialAdapter& adapter : adapters) {
-        PrintAdapter(adapter);
+        table.push_back(AdapterRow(adapter));
     }
+    PrintTextTable(table);
     if (std::none_of(adapters.begin(), adapters.end(), IsInstrumentAdapter)) {
         PrintLine(QStringLiteral("None of them is the instrument's adapter."));
     }
@@ -254,9 +264,12 @@ void PrintJson(const PortsReport& report) {
         {QStringLiteral("state"), RuleStateName(report.Rule.Found)},
         {QStringLiteral("path"),
          report.Rule.Path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(report.Rule.Path)}};
-    const QJsonObject root{{QStringLiteral("driver_loaded"), report.DriverLoaded},
-                           {QStringLiteral("adapters"), adapters},
-                           {QStringLiteral("adapter_rule"), rule}};
+    QJsonObject root{{QStringLiteral("driver_loaded"), report.DriverLoaded},
+                     {QStringLiteral("adapters"), adapters},
+                     {QStringLiteral("adapter_rule"), rule}};
+    if (!report.Adapters) {
+        root.insert(QStringLiteral("error"), UnreadableListText(report));
+    }
     WriteJson(root);
 }
 
@@ -264,16 +277,11 @@ void PrintJson(const PortsReport& report) {
 
 int RunPorts(const QStringList& arguments) {
     CommandLine line(Help(), Options());
-    if (const auto status = line.Parse(arguments)) {
+    Listing listing;
+    if (const auto status =
+            OpenListing(line, arguments,
+                        {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, {}}, listing)) {
         return *status;
-    }
-    if (const auto status = line.RejectPositional()) {
-        return *status;
-    }
-    const auto format =
-        line.Choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")});
-    if (!format) {
-        return kUsageErrorStatus;
     }
     QStringList ruleFolders = line.Values(QStringLiteral("rules-dir"));
     if (ruleFolders.isEmpty()) {
@@ -290,12 +298,12 @@ int RunPorts(const QStringList& arguments) {
     report.Rule =
         FindAdapterRule(ruleFolders, QDir(QCoreApplication::applicationDirPath())
                                          .filePath(QString::fromLatin1(kAdapterRuleName)));
-    if (*format == QLatin1String("json")) {
+    if (listing.Format == QLatin1String("json")) {
         PrintJson(report);
     } else {
         PrintText(report);
     }
-    return 0;
+    return report.Adapters ? 0 : 1;
 }
 
 }  // namespace quellon::cli

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include "cli/command_line.h"
@@ -23,6 +24,7 @@
 #include "files/read_archive.h"
 #include "files/read_job_details.h"
 #include "protocol/instrument_channel.h"
+#include "session/conversation_log.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
 
@@ -32,7 +34,8 @@ namespace {
 
 CommandHelp Help() {
     return {QStringLiteral("read"),
-            QStringLiteral("[--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE"),
+            QStringLiteral(
+                "[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE"),
             QStringLiteral(
                 "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
                 "as the program's read and save do. The file is written only after a complete\n"
@@ -45,6 +48,13 @@ CommandHelp Help() {
                     "archive=0. When no copy can be kept, stderr says why; the read still counts.\n"
                     "--customer, --site, --technician and --remarks are kept with the archived\n"
                     "read, in a JSON file beside it, for its reports.\n"
+                    "\n"
+                    "A read takes what the newest archived read with the same first block holds,\n"
+                    "after checking every block of it (header, first and last record) against the\n"
+                    "instrument, and reads only the rest; the file is the same as a full read's.\n"
+                    "Any doubt means a full read. --full, archive=0 or incremental_read=0 in\n"
+                    "settings.ini read everything. The summary names the registers read and the\n"
+                    "archived read the rest came from.\n"
                     "\n"
                     "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
                     "line every 10 %, and a last one when the data ends before the memory does.\n"
@@ -59,6 +69,14 @@ QList<QCommandLineOption> Options() {
     return QList<QCommandLineOption>{
                QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("the data file to write; - for standard output"),
+                                  QStringLiteral("FILE")),
+               QCommandLineOption(
+                   QStringLiteral("full"),
+                   QStringLiteral("read the whole memory, whatever the archive holds")),
+               QCommandLineOption({QStringLiteral("v"), QStringLiteral("verbose")},
+                                  QStringLiteral("the log of the conversation to stderr")),
+               QCommandLineOption(QStringLiteral("log"),
+                                  QStringLiteral("the log of the conversation to FILE"),
                                   QStringLiteral("FILE"))} +
            PortSearchCommandOptions() + JobOptions();
 }
@@ -134,6 +152,75 @@ void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archiv
     }
 }
 
+// The conversation's log, to stderr and/or a file, while the command runs.
+class CommandLog {
+public:
+    // False with the reason when the file cannot be written.
+    std::optional<QString> Open(bool toStderr, const std::optional<QString>& file) {
+        toStderr_ = toStderr;
+        if (file) {
+            file_.setFileName(*file);
+            if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                return file_.errorString();
+            }
+        }
+        if (toStderr_ || file_.isOpen()) {
+            log_.emplace([this](std::string_view line) { Write(line); });
+        }
+        return std::nullopt;
+    }
+
+private:
+    void Write(std::string_view line) {
+        if (toStderr_) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+        if (file_.isOpen()) {
+            file_.write(line.data(), static_cast<qint64>(line.size()));
+        }
+    }
+
+    bool toStderr_ = false;
+    QFile file_;
+    std::optional<ConversationLog> log_;  // last: it ends before the file closes
+};
+
+// What the read took from where, for its summary line.
+QString ReadSummary(const MemoryRead& read, const QString& port) {
+    if (read.ContinuedFrom.isEmpty()) {
+        return QStringLiteral("read %1 registers from %2").arg(read.RegistersStored).arg(port);
+    }
+    return QStringLiteral(
+               "read %1 registers from %2 and took the first %3 from the archived "
+               "read %4")
+        .arg(read.RegistersRequested)
+        .arg(port)
+        .arg(read.RegistersReused)
+        .arg(read.ContinuedFrom);
+}
+
+// Writes the complete read to output and says what it read and kept.
+int SaveRead(const MemoryRead& read, const QString& output, const QString& port,
+             const CommandLine& line) {
+    const FileWriteResult written = SaveDataFile(output, read.Image);
+    if (!written.Ok) {
+        line.PrintError(
+            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
+        return 1;
+    }
+    // With the data file on stdout, the outcome goes with the messages.
+    std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
+    std::fprintf(report, "%s\n",
+                 QStringLiteral("%1; saved %2 bytes to %3")
+                     .arg(ReadSummary(read, port))
+                     .arg(kDeviceDataBytes)
+                     .arg(output)
+                     .toLocal8Bit()
+                     .constData());
+    KeptInArchive(line, read.Archived, report);
+    return 0;
+}
+
 }  // namespace
 
 int RunRead(const QStringList& arguments) {
@@ -152,8 +239,17 @@ int RunRead(const QStringList& arguments) {
         return 1;
     }
 
+    const std::optional<QString> logFile = line.Value(QStringLiteral("log"));
+    const bool verbose = line.IsSet(QStringLiteral("verbose"));
+    CommandLog log;
+    if (const auto problem = log.Open(verbose, logFile)) {
+        line.PrintError(QStringLiteral("cannot write %1: %2").arg(*logFile, *problem));
+        return 1;
+    }
+
     search.SettingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    // The log's lines and a line rewritten in place would garble each other.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1 && !verbose;
     TerminalProgress terminalProgress;
     ReadProgressLines progressLines(stderr);
     ReadProgress& progress =
@@ -162,7 +258,11 @@ int RunRead(const QStringList& arguments) {
     CommandLineSession cli(search, progress);
     // Ctrl+C or SIGTERM stops the read; nothing is written then.
     const StopSignals stopSignals([&cli] { cli.Session().StopRead(); });
-    cli.Session().RequestRead();
+    if (line.IsSet(QStringLiteral("full"))) {
+        cli.Session().RequestFullRead();
+    } else {
+        cli.Session().RequestRead();
+    }
     const std::optional<QString> unreachable = cli.RunTick();
     if (terminal) {
         terminalProgress.Finish();
@@ -192,26 +292,7 @@ int RunRead(const QStringList& arguments) {
     if (!terminal) {
         progressLines.Finish(read.RegistersStored);
     }
-    const DeviceImageArray& image = read.Image;
-
-    const FileWriteResult written = SaveDataFile(output, image);
-    if (!written.Ok) {
-        line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
-        return 1;
-    }
-    // With the data file on stdout, the outcome goes with the messages.
-    std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
-    std::fprintf(report, "%s\n",
-                 QStringLiteral("read %1 registers from %2; saved %3 bytes to %4")
-                     .arg(read.RegistersStored)
-                     .arg(cli.PortName())
-                     .arg(kDeviceDataBytes)
-                     .arg(output)
-                     .toLocal8Bit()
-                     .constData());
-    KeptInArchive(line, read.Archived, report);
-    return 0;
+    return SaveRead(read, output, cli.PortName(), line);
 }
 
 }  // namespace quellon::cli

@@ -3,9 +3,6 @@
 // series browser lists them, or the statistics of one series.
 #include <vector>
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QStringList>
 
 #include "cli/command_line.h"
@@ -14,17 +11,17 @@
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "cli/json_output.h"
+#include "cli/listing_start.h"
+#include "cli/series_output.h"
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
 #include "export/cached_texts.h"
 #include "export/record_range.h"
-#include "export/sensor_texts.h"
 #include "export/series_plot.h"
 #include "export/series_statistics.h"
 #include "export/series_table.h"
 #include "export/statistics_table.h"
 #include "settings/ansi_text.h"
-#include "settings/numbered_key.h"
 
 namespace quellon::cli {
 
@@ -44,26 +41,35 @@ CommandHelp Help() {
                 "chosen units, from the numbers the CSV export writes: valid and invalid values,\n"
                 "minimum and maximum with the moment of each, mean, and for the flow the\n"
                 "quantity that passed (trapezoids between neighbouring records with a valid\n"
-                "flow and a calendar moment). --from and --to limit them to the records whose\n"
-                "date and time lie in that period, both ends included; a period without a\n"
-                "record gives no valid value, not an error.\n"),
+                "flow and a calendar moment, never across a pause in the records longer than\n"
+                "three times the series' median record interval), and below the table the\n"
+                "number of such pauses and how long they are in all. --from and --to limit them\n"
+                "to the records whose date and time lie in that period, both ends included; a\n"
+                "period without a record gives no valid value, not an error.\n"),
             QStringLiteral(
                 "The texts, and the units not given, come from the window's settings.ini.\n"
                 "The JSON output (UTF-8) is an object with \"file\" and \"series\", one object\n"
                 "each with \"number\", \"measuring_point\", \"flow_sensor\" (null without one,\n"
                 "else \"code\", \"name\", \"pipe_diameter\" and \"pipe_diameter_unit\",\n"
                 "\"glycol_concentration\" and \"glycol_concentration_unit\", \"glycol\"),\n"
-                "\"channels\", \"first_record\" and \"last_record\" (ISO 8601 on the\n"
-                "instrument's clock, without a time zone; null when no calendar moment),\n"
-                "\"records\" and \"invalid_moments\".\n"
+                "\"channels\" (one object each with \"id\", the same in every language:\n"
+                "frequency, flow, velocity, pt1000, pt100, current_0_20ma, current_4_20ma,\n"
+                "voltage_0_10v or pressure, and \"name\", the CSV's column header),\n"
+                "\"first_record\" and \"last_record\" (ISO 8601 on the instrument's clock,\n"
+                "without a time zone; null when no calendar moment), \"records\" and\n"
+                "\"invalid_moments\".\n"
                 "With --stats it is an object with \"file\", \"series\", \"measuring_point\" and\n"
-                "\"channels\", one object each with \"name\" and \"unit\" (as the CSV's column\n"
-                "headers), \"valid\", \"invalid\", \"min\", \"max\", \"mean\", \"min_time\" and\n"
-                "\"max_time\" (ISO 8601 as above), \"min_record\" and \"max_record\" (from 1),\n"
-                "and for the flow \"quantity\" and \"quantity_unit\"; null where there is no\n"
-                "value.\n"
+                "\"channels\", one object each with \"id\" (as above), \"name\" and \"unit\" (as\n"
+                "the CSV's column headers), \"valid\", \"invalid\", \"min\", \"max\", \"mean\",\n"
+                "\"min_time\" and \"max_time\" (ISO 8601 as above), \"min_record\" and\n"
+                "\"max_record\" (from 1), and for the flow \"quantity\" and \"quantity_unit\"; "
+                "null where there is no\n"
+                "value; besides \"records\", \"pauses\" and \"pause_seconds\".\n"
+                "Control characters of measuring points and unit texts are shown as \\xHH in\n"
+                "the text and CSV forms.\n"
                 "Exit status: 0 when the table was printed, 1 when the file could not be read\n"
-                "or has no series N, 2 for wrong arguments.\n")};
+                "or has no series N, 2 for wrong arguments (a --language file that cannot be\n"
+                "read or lacks the table's texts included).\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -77,46 +83,6 @@ QList<QCommandLineOption> Options() {
                                   QStringLiteral("the statistics of the series given by --series")),
                SeriesOption(QStringLiteral("the series of --stats")), LanguageOption()} +
            RangeOptions() + UnitOptions();
-}
-
-QJsonValue FlowSensorJson(const SeriesRow& row, CachedTexts& texts) {
-    if (!row.FlowSensor) {
-        return QJsonValue::Null;
-    }
-    return QJsonObject{
-        {QStringLiteral("code"), row.SensorCode},
-        {QStringLiteral("name"), AnsiToUnicode(SensorText(row.SensorCode, texts))},
-        {QStringLiteral("pipe_diameter"), row.PipeDiameter},
-        {QStringLiteral("pipe_diameter_unit"), AnsiToUnicode(texts.Csv("dm_unit"))},
-        {QStringLiteral("glycol_concentration"), row.GlycolConcentration},
-        {QStringLiteral("glycol_concentration_unit"), AnsiToUnicode(texts.Csv("gly_unit"))},
-        {QStringLiteral("glycol"),
-         row.GlycolConcentration != 0
-             ? QJsonValue(AnsiToUnicode(texts.Csv(NumberedKey("glykoltyp", row.GlycolType))))
-             : QJsonValue(QJsonValue::Null)},
-    };
-}
-
-void PrintJson(const QString& dataFile, const std::vector<SeriesRow>& rows, CachedTexts& texts) {
-    QJsonArray series;
-    for (const SeriesRow& row : rows) {
-        QJsonArray channels;
-        for (const ValueColumn& column : row.Columns) {
-            channels.append(AnsiToUnicode(texts.Csv(ColumnTitleKey(column))));
-        }
-        series.append(QJsonObject{
-            {QStringLiteral("number"), row.Number},
-            {QStringLiteral("measuring_point"),
-             AnsiToUnicode(TrimmedFieldText(row.MeasuringPoint))},
-            {QStringLiteral("flow_sensor"), FlowSensorJson(row, texts)},
-            {QStringLiteral("channels"), channels},
-            {QStringLiteral("first_record"), IsoMoment(row.First)},
-            {QStringLiteral("last_record"), IsoMoment(row.Last)},
-            {QStringLiteral("records"), static_cast<qint64>(row.RecordCount)},
-            {QStringLiteral("invalid_moments"), row.BadDate},
-        });
-    }
-    WriteJson({{QStringLiteral("file"), dataFile}, {QStringLiteral("series"), series}});
 }
 
 // What --stats shows: series `number` over the records of `range` (all
@@ -144,19 +110,21 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
     const std::vector<LineStatistics> stats =
         request.Range ? SeriesStatistics(*plot, flowUnit, RecordsInRange(*plot, *request.Range))
                       : SeriesStatistics(*plot, flowUnit);
+    const PauseSummary pauses =
+        request.Range ? SeriesPauses(*plot, PeriodSpan(*request.Range)) : SeriesPauses(*plot);
     if (format == QLatin1String("json")) {
-        WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, flowUnit, texts));
+        WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, pauses, flowUnit, texts));
         return 0;
     }
-    TextTable table = {UnicodeRow(StatisticsTableHeadings(texts))};
-    for (std::size_t i = 0; i < stats.size(); ++i) {
-        table.push_back(UnicodeRow(StatisticsTableCells(plot->Lines[i], stats[i], flowUnit,
-                                                        options.DecimalSeparator, texts)));
-    }
+    const TextTable table =
+        StatisticsTable(*plot, stats, flowUnit, options.DecimalSeparator, texts);
     if (format == QLatin1String("csv")) {
         PrintCsvTable(table);
     } else {
         PrintTextTable(table);
+        for (const std::string& remark : StatisticsRemarks(*plot, pauses, texts)) {
+            PrintLine(VisibleText(AnsiToUnicode(remark)));
+        }
     }
     return 0;
 }
@@ -186,23 +154,19 @@ std::optional<QString> ReadStatisticsOptions(const CommandLine& line,
 
 int RunSeries(const QStringList& arguments) {
     CommandLine line(Help(), Options());
-    if (const auto status = line.Parse(arguments)) {
+    Listing listing;
+    if (const auto status =
+            OpenListing(line, arguments,
+                        {{QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+                         1,
+                         QStringLiteral("one data file"),
+                         SeriesTableTexts()},
+                        listing)) {
         return *status;
     }
-    const auto format =
-        line.Choice(QStringLiteral("format"),
-                    {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")});
-    if (!format) {
-        return kUsageErrorStatus;
-    }
-    if (line.Positional().size() != 1) {
-        return line.UsageError(QStringLiteral("give one data file"));
-    }
+    const QString& format = listing.Format;
+    ValueSettings& values = listing.Values;
     const QString dataFile = line.Positional().first();
-    ValueSettings values;
-    if (const auto error = ReadValueOptions(line, values)) {
-        return line.UsageError(*error);
-    }
     std::optional<long long> number;
     std::optional<MomentRange> range;
     if (const auto error = ReadStatisticsOptions(line, number, range)) {
@@ -219,19 +183,16 @@ int RunSeries(const QStringList& arguments) {
     CommandTexts commandTexts(values);
     CachedTexts& texts = commandTexts.Cached();
     if (stats) {
-        return PrintStatistics(line, dataFile, *image, {*number, range, *format}, values, texts);
+        return PrintStatistics(line, dataFile, *image, {*number, range, format}, values, texts);
     }
 
     const std::vector<SeriesRow> rows = ListSeries(*image);
-    if (*format == QLatin1String("json")) {
-        PrintJson(dataFile, rows, texts);
+    if (format == QLatin1String("json")) {
+        WriteJson(SeriesListJson(dataFile, rows, texts));
         return 0;
     }
-    TextTable table = {UnicodeRow(SeriesTableHeadings(texts))};
-    for (const SeriesRow& row : rows) {
-        table.push_back(UnicodeRow(SeriesTableCells(row, texts)));
-    }
-    if (*format == QLatin1String("csv")) {
+    const TextTable table = SeriesTable(rows, texts);
+    if (format == QLatin1String("csv")) {
         PrintCsvTable(table);
     } else {
         PrintTextTable(table);

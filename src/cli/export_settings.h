@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include <QCommandLineOption>
 #include <QList>
@@ -28,9 +29,28 @@ QCommandLineOption LanguageOption();
 // The options of the units and the decimal separator.
 QList<QCommandLineOption> UnitOptions();
 
+// A text of a language file: its section and key.
+struct TextKey {
+    const char* Section;
+    const char* Key;
+};
+
+// The texts a command cannot do without: the CSV's column titles and date
+// separator, and the headings of the series and archive tables (the first
+// set included) and of the statistics.
+std::span<const TextKey> CsvExportTexts();
+std::span<const TextKey> SeriesTableTexts();
+std::span<const TextKey> ArchiveListTexts();
+
+// Why a language file given on the command line cannot serve a command that
+// needs `needed`: it cannot be read, or lacks some of them. nullopt when it can.
+std::optional<QString> LanguageFileProblem(const QString& file, std::span<const TextKey> needed);
+
 // Takes those of the options above that `line` defines and was given into
-// `settings`; an error text for a wrong value.
-std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings);
+// `settings`; an error text for a wrong value, and for a --language file with
+// a LanguageFileProblem for `needed`.
+std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings,
+                                        std::span<const TextKey> needed = {});
 
 // The language file and units the window would start with, for what the command
 // line leaves open. Missing entries are reported on stderr as the window reports them.

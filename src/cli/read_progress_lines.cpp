@@ -3,38 +3,31 @@
 
 #include <string>
 
+#include "device/read_pace.h"
+
 namespace quellon::cli {
 
-namespace {
-
-// "m:ss", or "h:mm:ss" from an hour on.
-std::string Duration(long long seconds) {
-    char text[32];
-    if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
-    }
-    return text;
-}
-
-}  // namespace
-
 void ReadProgressLines::CoarseProgress(int registers) {
+    const long long elapsedMs = ElapsedMs();
+    // A read that takes the start of the memory from the archive begins at a
+    // later register: the pace is measured from the first report on.
+    if (!paceFrom_) {
+        paceFrom_ = {registers, elapsedMs};
+    }
     const int percent = registers * 100 / kDataRegisterCount;
-    if (registers <= 0 || percent < nextPercent_ || nextPercent_ > 90) {
+    const int readSince = registers - paceFrom_->first;
+    if (readSince <= 0 || percent < nextPercent_ || nextPercent_ > 90) {
         return;
     }
     nextPercent_ = percent / 10 * 10 + 10;
-    const long long elapsedMs = ElapsedMs();
     // The estimate is for the whole memory; a read that meets the end mark of
     // the data is over sooner.
-    const long long leftMs = elapsedMs * (kDataRegisterCount - registers) / registers;
+    const long long leftMs =
+        ReadTimeLeftMs(registers, elapsedMs, paceFrom_->first, paceFrom_->second).value_or(0);
     std::fprintf(out_,
                  "quellon read: %d %% (%d of %d registers), %s elapsed, up to about %s left\n",
-                 percent, registers, kDataRegisterCount, Duration(elapsedMs / 1000).c_str(),
-                 Duration((leftMs + 500) / 1000).c_str());
+                 percent, registers, kDataRegisterCount, DurationText(elapsedMs / 1000).c_str(),
+                 DurationText((leftMs + 500) / 1000).c_str());
     std::fflush(out_);
 }
 
@@ -43,7 +36,7 @@ void ReadProgressLines::Finish(int registers) {
         return;
     }
     std::fprintf(out_, "quellon read: done, %d of %d registers (the data ends there), %s elapsed\n",
-                 registers, kDataRegisterCount, Duration(ElapsedMs() / 1000).c_str());
+                 registers, kDataRegisterCount, DurationText(ElapsedMs() / 1000).c_str());
     std::fflush(out_);
 }
 

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "device/device_reader.h"
 
@@ -32,6 +34,8 @@ private:
     long long ElapsedMs() const;
 
     Clock::time_point start_ = Clock::now();
+    // The register and the time of the first report.
+    std::optional<std::pair<int, long long>> paceFrom_;
     int nextPercent_ = 10;
 };
 

@@ -32,13 +32,14 @@ void AddExtreme(QJsonObject& channel, const QString& prefix, const std::optional
 }  // namespace
 
 QJsonObject SeriesStatisticsJson(const QString& dataFile, const SeriesPlot& plot,
-                                 const std::vector<LineStatistics>& stats, int flowUnit,
-                                 CachedTexts& texts) {
+                                 const std::vector<LineStatistics>& stats,
+                                 const PauseSummary& pauses, int flowUnit, CachedTexts& texts) {
     QJsonArray channels;
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const PlotLine& line = plot.Lines[i];
         const LineStatistics& s = stats[i];
-        QJsonObject channel{{QStringLiteral("name"), AnsiToUnicode(line.Title)},
+        QJsonObject channel{{QStringLiteral("id"), QLatin1String(ColumnId(line.Column))},
+                            {QStringLiteral("name"), AnsiToUnicode(line.Title)},
                             {QStringLiteral("unit"), AnsiToUnicode(line.Unit)},
                             {QStringLiteral("valid"), static_cast<qint64>(s.Valid)},
                             {QStringLiteral("invalid"), static_cast<qint64>(s.Invalid)},
@@ -55,6 +56,9 @@ QJsonObject SeriesStatisticsJson(const QString& dataFile, const SeriesPlot& plot
     return {{QStringLiteral("file"), dataFile},
             {QStringLiteral("series"), plot.Number},
             {QStringLiteral("measuring_point"), AnsiToUnicode(plot.MeasuringPoint)},
+            {QStringLiteral("records"), static_cast<qint64>(plot.Seconds.size())},
+            {QStringLiteral("pauses"), static_cast<qint64>(pauses.Count)},
+            {QStringLiteral("pause_seconds"), static_cast<qint64>(pauses.Seconds)},
             {QStringLiteral("channels"), channels}};
 }
 

@@ -19,11 +19,13 @@ UserDialogs::Answer StderrDialogs::ShowMessage(const std::string& text, const st
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
-std::optional<QString> StderrDialogs::OpenFileDialog(const std::string& /*filter*/) {
+std::optional<QString> StderrDialogs::OpenFileDialog(const std::string& /*filter*/,
+                                                     const QString& /*folder*/) {
     return std::nullopt;
 }
 
-std::optional<QString> StderrDialogs::SaveFileDialog(const std::string& /*filter*/) {
+std::optional<QString> StderrDialogs::SaveFileDialog(const std::string& /*filter*/,
+                                                     const QString& /*suggested*/) {
     return std::nullopt;
 }
 

@@ -12,8 +12,10 @@ class StderrDialogs : public UserDialogs {
 public:
     Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
                        Buttons buttons) override;
-    std::optional<QString> OpenFileDialog(const std::string& filter) override;
-    std::optional<QString> SaveFileDialog(const std::string& filter) override;
+    std::optional<QString> OpenFileDialog(const std::string& filter,
+                                          const QString& folder) override;
+    std::optional<QString> SaveFileDialog(const std::string& filter,
+                                          const QString& suggested) override;
 
     int MessageCount() const { return messages_; }
 

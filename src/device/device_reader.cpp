@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "device/data_registers.h"
 #include "protocol/instrument_channel.h"
 
 namespace quellon {
@@ -59,17 +60,59 @@ private:
     std::string line_;
 };
 
+std::uint32_t ImageRegister(const DeviceImageArray& image, int j) {
+    const auto at = std::size_t{4} * static_cast<std::size_t>(j);
+    return std::uint32_t{image[at]} | (std::uint32_t{image[at + 1]} << 8) |
+           (std::uint32_t{image[at + 2]} << 16) | (std::uint32_t{image[at + 3]} << 24);
+}
+
+// All-ones registers right before register 16 + first.
+int AllOnesRunBefore(const DeviceImageArray& image, int first) {
+    int run = 0;
+    for (int j = first - 1; j >= 0 && ImageRegister(image, j) == kAllOnes; --j) {
+        ++run;
+    }
+    return run;
+}
+
 }  // namespace
 
 DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& image,
                                   bool serviceDump, ReadProgress& progress) {
-    std::fill(image.begin(), image.begin() + kDeviceDataBytes, std::uint8_t{255});
+    DataRegisters registers(channel);
+    return ReadDeviceMemoryFrom(registers, 0, image, serviceDump, progress);
+}
+
+bool HoldsEndMark(const DeviceImageArray& image, int registers) {
+    int run = 0;
+    for (int j = 0; j < registers; ++j) {
+        run = ImageRegister(image, j) == kAllOnes ? run + 1 : 0;
+        if (run >= kEndMarkRun) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DeviceReadResult ReadDeviceMemoryFrom(DataRegisters& registers, int first, DeviceImageArray& image,
+                                      bool serviceDump, ReadProgress& progress) {
+    std::fill(image.begin() + 4L * first, image.begin() + kDeviceDataBytes, std::uint8_t{255});
     ServiceDump dump(progress);
     DeviceReadResult result;
+    result.RegistersStored = first;
+    result.RegistersReused = first;
+    if (first > 0) {
+        progress.CoarseProgress(first);
+    }
+    if (serviceDump) {
+        for (int j = 0; j < first; ++j) {
+            dump.Add(j, image);
+        }
+    }
     int registersSinceFineStep = 0;
     int fineBar = 0;
-    int allOnesRun = 0;
-    for (int j = 0; j < kDataRegisterCount; ++j) {
+    int allOnesRun = AllOnesRunBefore(image, first);
+    for (int j = first; j < kDataRegisterCount; ++j) {
         if (++registersSinceFineStep > 10) {
             if (++fineBar > 10) {
                 progress.CoarseProgress(j);
@@ -78,8 +121,7 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
             progress.FineProgress(fineBar);
             registersSinceFineStep = 0;
         }
-        const TransactionResult answer = channel.ReadRegister(
-            kInstrumentPrefix, static_cast<std::uint16_t>(j + kFirstDataRegister));
+        const TransactionResult answer = registers.Read(j);
         if (!answer.Ok()) {
             result.Failure = answer.Failure();
             break;
@@ -100,6 +142,7 @@ DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& 
         }
     }
     dump.Flush();
+    result.RegistersRequested = registers.Requested();
     return result;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "device/device_image.h"
@@ -9,6 +10,7 @@
 
 namespace quellon {
 
+class DataRegisters;
 class InstrumentChannel;
 
 // What a memory read shows while it runs: the window moves its two progress bars
@@ -25,7 +27,15 @@ public:
 };
 
 struct DeviceReadResult {
+    // Registers the image holds from the start of the memory, as a full read
+    // would have stored them (those taken from an earlier read included).
     int RegistersStored = 0;
+    // Registers asked of the instrument (retries not counted).
+    int RegistersRequested = 0;
+    // Registers taken from an earlier read; 0 for a full read.
+    int RegistersReused = 0;
+    // How the read went about it, for the conversation log.
+    std::string Course;
     // Why the read broke off; nothing when it met the end mark or read the
     // whole memory.
     std::optional<TransactionFailure> Failure;
@@ -41,5 +51,15 @@ inline constexpr int kDataRegisterCount = 16383;
 // is read. Stops at the first failed transaction. The port must be open.
 DeviceReadResult ReadDeviceMemory(InstrumentChannel& channel, DeviceImageArray& image,
                                   bool serviceDump, ReadProgress& progress);
+
+// Reads on from register 16 + first as a full read would: elements 0..4 first - 1
+// of image already hold the memory's start (they count towards the end mark
+// and go into the service dump first), the rest is filled with 255 and read.
+DeviceReadResult ReadDeviceMemoryFrom(DataRegisters& registers, int first, DeviceImageArray& image,
+                                      bool serviceDump, ReadProgress& progress);
+
+// True when registers 16 .. 16 + registers - 1 of image hold an end mark (five
+// all-ones registers in a row): a full read would have stopped there.
+bool HoldsEndMark(const DeviceImageArray& image, int registers);
 
 }  // namespace quellon

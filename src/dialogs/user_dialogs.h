@@ -23,9 +23,13 @@ public:
     virtual Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
                                Buttons buttons) = 0;
 
-    // A chosen path (possibly empty), or nullopt when the user cancelled.
-    virtual std::optional<QString> OpenFileDialog(const std::string& filter) = 0;
-    virtual std::optional<QString> SaveFileDialog(const std::string& filter) = 0;
+    // A chosen path (possibly empty), or nullopt when the user cancelled. The
+    // open dialog starts in `folder`, the save dialog at `suggested` (a folder
+    // and a file name); empty: where the toolkit likes.
+    virtual std::optional<QString> OpenFileDialog(const std::string& filter,
+                                                  const QString& folder) = 0;
+    virtual std::optional<QString> SaveFileDialog(const std::string& filter,
+                                                  const QString& suggested) = 0;
 };
 
 }  // namespace quellon

@@ -11,15 +11,23 @@ namespace quellon {
 namespace {
 
 ArchivedReadSummary Summarize(const ArchivedRead& read) {
-    ArchivedReadSummary summary;
-    summary.Read = read;
     const DataFileLoad load = LoadDataFile(read.Path);
     if (!load.Bytes) {
+        ArchivedReadSummary summary;
+        summary.Read = read;
         summary.Problem = load.Reason;
         return summary;
     }
     DeviceImageArray image{};
     ApplyDataFile(*load.Bytes, image);
+    return SummarizeImage(read, image);
+}
+
+}  // namespace
+
+ArchivedReadSummary SummarizeImage(const ArchivedRead& read, const DeviceImageArray& image) {
+    ArchivedReadSummary summary;
+    summary.Read = read;
     const std::vector<SeriesRow> series = ListSeries(image);
     summary.SeriesCount = series.size();
     for (const SeriesRow& row : series) {
@@ -35,8 +43,6 @@ ArchivedReadSummary Summarize(const ArchivedRead& read) {
     }
     return summary;
 }
-
-}  // namespace
 
 std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder) {
     std::vector<ArchivedReadSummary> summaries;

@@ -24,6 +24,9 @@ struct ArchivedReadSummary {
     std::optional<RecordTimeStamp> Last;       // the last record of the last series
 };
 
+// What the image of an archived read holds.
+ArchivedReadSummary SummarizeImage(const ArchivedRead& read, const DeviceImageArray& image);
+
 // The archived reads in the folder, newest first.
 std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder);
 

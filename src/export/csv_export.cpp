@@ -207,6 +207,7 @@ void CsvWriter::WriteRecordRow(const MeasurementBlock& block, const ColumnTypes&
                 break;
             case CellState::Valid:
             case CellState::WithoutFlow:
+            case CellState::WithoutPipe:
                 Cell(Fixed(cell.Number));
                 break;
         }

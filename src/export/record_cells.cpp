@@ -75,7 +75,9 @@ private:
                     ComputeFlowSpeed(flow.VolumeFlow, block_.PipeDiameter, units_.Speed));
                 if (std::isfinite(r) && std::isfinite(s)) {
                     Add(row, {flowColumn, CellState::Valid, r});
-                    Add(row, {speedColumn, CellState::Valid, s});
+                    Add(row,
+                        {speedColumn,
+                         block_.PipeDiameter > 0 ? CellState::Valid : CellState::WithoutPipe, s});
                     return;
                 }
             }
@@ -125,6 +127,27 @@ std::string_view ColumnTitleKey(ValueColumn column) {
     }
 }
 
+std::string_view ColumnId(ValueColumn column) {
+    switch (column.Channel) {
+        case FrequencyChannel:
+            return "frequency";
+        case FlowChannel:
+            return column.Speed ? "velocity" : "flow";
+        case Pt1000Channel:
+            return "pt1000";
+        case Pt100Channel:
+            return "pt100";
+        case Current020Channel:
+            return "current_0_20ma";
+        case Current420Channel:
+            return "current_4_20ma";
+        case VoltageChannel:
+            return "voltage_0_10v";
+        default:
+            return "pressure";
+    }
+}
+
 ColumnUnit ColumnUnitOf(ValueColumn column, const MeasurementBlock& block,
                         const UnitChoice& units) {
     switch (column.Channel) {
@@ -162,6 +185,20 @@ RecordCells DecodeRecord(const DeviceImageArray& image, const MeasurementBlock& 
         }
     }
     return row;
+}
+
+std::vector<ValueColumn> RecordColumns(const MeasurementBlock& block, const ColumnTypes& columns) {
+    std::vector<ValueColumn> all;
+    for (std::size_t position = 1; position <= block.ValueCount && position < columns.size();
+         ++position) {
+        if (columns[position] != 0) {
+            all.push_back({columns[position], false});
+        }
+        if (columns[position] == FlowChannel) {
+            all.push_back({FlowChannel, true});
+        }
+    }
+    return all;
 }
 
 std::string RecordDateText(const RecordTimeStamp& t, std::string_view separator) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/device_image.h"
 #include "device/measurement_block.h"
@@ -30,6 +31,11 @@ struct ValueColumn {
 // The key (section "csv") of a column's title.
 std::string_view ColumnTitleKey(ValueColumn column);
 
+// A name of the column for programs, the same in every language: "frequency",
+// "flow", "velocity", "pt1000", "pt100", "current_0_20ma", "current_4_20ma",
+// "voltage_0_10v" or "pressure".
+std::string_view ColumnId(ValueColumn column);
+
 // What names a column's unit: a language text, or the block's own unit text
 // (current and voltage inputs).
 struct ColumnUnit {
@@ -45,6 +51,7 @@ enum class CellState : std::uint8_t {
     BelowRange,   // written as three «
     AboveRange,   // written as three »
     WithoutFlow,  // the speed of an invalid flow: written as 0, it measures nothing
+    WithoutPipe,  // the speed in a pipe of diameter 0: written as 0, it cannot be computed
 };
 
 struct ValueCell {
@@ -71,10 +78,13 @@ struct RecordCells {
 //   inside the record: it is below range, with speed 0;
 // - a sensor code without a row of the flow tables (0, or above 11) and a flow
 //   the model cannot compute make the flow invalid in the same way;
-// - a pipe diameter of 0 gives the speed 0.
+// - a pipe diameter of 0 leaves the speed without a number (WithoutPipe).
 RecordCells DecodeRecord(const DeviceImageArray& image, const MeasurementBlock& block,
                          const ColumnTypes& columns, std::size_t index, const UnitChoice& units,
                          const FlowSensorTables& tables);
+
+// The columns DecodeRecord gives every record of `block`, in order.
+std::vector<ValueColumn> RecordColumns(const MeasurementBlock& block, const ColumnTypes& columns);
 
 // The record's date ("dd", separator, "mm", separator, "20yy") and time
 // ("hh:mm:ss") as the record rows show them.

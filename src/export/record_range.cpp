@@ -2,6 +2,7 @@
 #include "export/record_range.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include <QDate>
@@ -42,6 +43,11 @@ std::optional<long long> ParseLocalMoment(std::string_view text, bool endOfDay) 
         seconds += 59;  // "08:10" up to 08:10:59
     }
     return seconds;
+}
+
+SecondsRange PeriodSpan(const MomentRange& period) {
+    return {period.From.value_or(std::numeric_limits<long long>::min()),
+            period.To.value_or(std::numeric_limits<long long>::max())};
 }
 
 std::vector<bool> RecordsInRange(const SeriesPlot& plot, const MomentRange& range) {

@@ -17,6 +17,10 @@ struct MomentRange {
     std::optional<long long> To;
 };
 
+// The period as a stretch of the time axis, an open end reaching as far as
+// the axis goes.
+SecondsRange PeriodSpan(const MomentRange& period);
+
 // A local moment in ISO 8601 without a time zone: "2012-09-03T08:10:00",
 // "2012-09-03T08:10" or a date alone, which stands for the day's first second
 // (`endOfDay` false) or its last (true). A blank may stand for the "T".

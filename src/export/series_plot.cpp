@@ -51,26 +51,23 @@ std::optional<SeriesPlot> BuildSeriesPlot(const DeviceImageArray& image, long lo
     plot.Number = number;
     plot.MeasuringPoint = TrimmedFieldText(block->MeasuringPoint);
     const ColumnTypes columns = BlockColumns(block->ChannelMask);
+    for (const ValueColumn& column : RecordColumns(*block, columns)) {
+        PlotLine line;
+        line.Column = column;
+        line.Kind = QuantityOf(column);
+        line.Title = texts.Csv(ColumnTitleKey(column));
+        const ColumnUnit unit = ColumnUnitOf(column, *block, units);
+        line.Unit = unit.Section.empty() ? TrimmedFieldText(unit.BlockText)
+                                         : texts.Text(unit.Section, unit.Key);
+        line.Values.reserve(block->RecordCount);
+        plot.Lines.push_back(std::move(line));
+    }
     std::vector<std::optional<long long>> moments;
     moments.reserve(block->RecordCount);
     for (std::size_t r = 0; r < block->RecordCount; ++r) {
         const RecordCells row = DecodeRecord(image, *block, columns, r, units, tables);
         moments.push_back(RecordMoment(row.Time));
-        if (r == 0) {
-            // Every record of a block has the same columns.
-            for (std::size_t i = 0; i < row.Count; ++i) {
-                PlotLine line;
-                line.Column = row.Cells[i].Column;
-                line.Kind = QuantityOf(line.Column);
-                line.Title = texts.Csv(ColumnTitleKey(line.Column));
-                const ColumnUnit unit = ColumnUnitOf(line.Column, *block, units);
-                line.Unit = unit.Section.empty() ? TrimmedFieldText(unit.BlockText)
-                                                 : texts.Text(unit.Section, unit.Key);
-                line.Values.reserve(block->RecordCount);
-                plot.Lines.push_back(std::move(line));
-            }
-        }
-        for (std::size_t i = 0; i < row.Count; ++i) {
+        for (std::size_t i = 0; i < row.Count && i < plot.Lines.size(); ++i) {
             const ValueCell& cell = row.Cells[i];
             plot.Lines[i].Values.push_back(
                 cell.State == CellState::Valid ? std::optional<double>(cell.Number) : std::nullopt);
@@ -79,7 +76,14 @@ std::optional<SeriesPlot> BuildSeriesPlot(const DeviceImageArray& image, long lo
     PlacedMoments placed = PlaceMoments(moments);
     plot.Seconds = std::move(placed.Seconds);
     plot.Placed = std::move(placed.Placed);
+    plot.RecordInterval = placed.Interval;
     return plot;
+}
+
+bool PauseBefore(const SeriesPlot& plot, std::size_t r) {
+    constexpr long long kPauseIntervals = 3;
+    return r > 0 && r < plot.Seconds.size() &&
+           plot.Seconds[r] - plot.Seconds[r - 1] > kPauseIntervals * plot.RecordInterval;
 }
 
 }  // namespace quellon

@@ -46,8 +46,16 @@ struct SeriesPlot {
     // clock, records without a calendar moment placed by position (record_moment.h).
     std::vector<long long> Seconds;
     std::vector<bool> Placed;
-    std::vector<PlotLine> Lines;  // in the CSV's column order
+    // The median step between neighbouring records with a calendar moment, per
+    // record (record_moment.h), in seconds.
+    long long RecordInterval = 1;
+    std::vector<PlotLine> Lines;  // in the CSV's column order, also without records
 };
+
+// Whether the instrument logged nothing for longer than three record intervals
+// between record r - 1 and record r: the plot's lines break there and the
+// quantity that passed is not carried across.
+bool PauseBefore(const SeriesPlot& plot, std::size_t r);
 
 // The plot of series `number` (from 1) in the chosen units, from the same
 // record decoding as the CSV export; nothing when the image has no such series.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/series_statistics.h"
 
+#include <algorithm>
+
 #include "export/record_range.h"
 #include "quantities/unit_conversions.h"
 
@@ -57,7 +59,8 @@ private:
         std::optional<double> total;
         for (std::size_t r = 1; r < line.Values.size(); ++r) {
             const long long step = plot_.Seconds[r] - plot_.Seconds[r - 1];
-            if (Integrable(line, r - 1) && Integrable(line, r) && step > 0) {
+            if (Integrable(line, r - 1) && Integrable(line, r) && step > 0 &&
+                !PauseBefore(plot_, r)) {
                 const double mean = (*line.Values[r - 1] + *line.Values[r]) / 2;
                 total = total.value_or(0) + mean * static_cast<double>(step) / unitSeconds;
             }
@@ -89,6 +92,26 @@ std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUni
                                                  : std::nullopt));
     }
     return all;
+}
+
+PauseSummary SeriesPauses(const SeriesPlot& plot, const std::optional<SecondsRange>& range) {
+    PauseSummary pauses;
+    for (std::size_t r = 1; r < plot.Seconds.size(); ++r) {
+        if (!PauseBefore(plot, r)) {
+            continue;
+        }
+        long long from = plot.Seconds[r - 1];
+        long long to = plot.Seconds[r];
+        if (range) {
+            from = std::max(from, range->From);
+            to = std::min(to, range->To);
+        }
+        if (to > from) {
+            ++pauses.Count;
+            pauses.Seconds += to - from;
+        }
+    }
+    return pauses;
 }
 
 }  // namespace quellon

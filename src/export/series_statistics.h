@@ -37,8 +37,8 @@ struct LineStatistics {
     // its time base (l/min gives litres, m³/h cubic metres, kg/s kilograms).
     // Trapezoids between neighbouring records that both have a valid flow and a
     // calendar moment, the later one after the earlier; nothing is bridged across
-    // an invalid value or a record without a moment. Nothing when no such pair
-    // of records lies in the range.
+    // an invalid value, a record without a moment or a pause (PauseBefore).
+    // Nothing when no such pair of records lies in the range.
     std::optional<double> Quantity;
 };
 
@@ -52,5 +52,14 @@ std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUni
 // as those of a chosen period (record_range.h).
 std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
                                              const std::vector<bool>& counted);
+
+// The pauses in the records (PauseBefore) that reach into a range, and how
+// long they are in all within it.
+struct PauseSummary {
+    std::size_t Count = 0;
+    long long Seconds = 0;
+};
+
+PauseSummary SeriesPauses(const SeriesPlot& plot, const std::optional<SecondsRange>& range = {});
 
 }  // namespace quellon

@@ -74,6 +74,10 @@ std::vector<std::string> SeriesTableHeadings(CachedTexts& texts) {
     return headings;
 }
 
+bool SeriesColumnHoldsNumber(SeriesColumn column) {
+    return column == SeriesColumn::Number || column == SeriesColumn::RecordCount;
+}
+
 std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& texts) {
     std::string sensor, diameter, glycol;
     if (row.FlowSensor) {

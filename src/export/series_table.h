@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,24 @@ struct SeriesRow {
 
 std::vector<SeriesRow> ListSeries(const DeviceImageArray& image);
 
-// The table's columns: number, measuring point, sensor, diameter, glycol,
-// channels, first record, last record, record count, remark.
-inline constexpr std::size_t kSeriesTableColumns = 10;
+// The table's columns.
+enum class SeriesColumn : std::uint8_t {
+    Number,
+    MeasuringPoint,
+    Sensor,
+    Diameter,
+    Glycol,
+    Channels,
+    FirstRecord,
+    LastRecord,
+    RecordCount,
+    Remark,
+};
+inline constexpr std::size_t kSeriesTableColumns =
+    static_cast<std::size_t>(SeriesColumn::Remark) + 1;
+
+// Whether a column holds numbers, which a table aligns to the right.
+bool SeriesColumnHoldsNumber(SeriesColumn column);
 
 // Headings and cells as the window and the command line show them, in
 // Windows-1252. Dates and times are written as in the CSV's record rows.

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "device/read_pace.h"
 #include "export/number_forms.h"
 #include "export/record_cells.h"
 #include "quantities/record_moment.h"
@@ -51,8 +52,18 @@ std::vector<std::string> StatisticsTableHeadings(CachedTexts& texts) {
     return headings;
 }
 
-bool StatisticsColumnHoldsNumber(std::size_t column) {
-    return column >= 2 && column != 5 && column != 7 && column != 10;
+bool StatisticsColumnHoldsNumber(StatisticsColumn column) {
+    switch (column) {
+        case StatisticsColumn::Valid:
+        case StatisticsColumn::Invalid:
+        case StatisticsColumn::Minimum:
+        case StatisticsColumn::Maximum:
+        case StatisticsColumn::Mean:
+        case StatisticsColumn::Quantity:
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::vector<std::string> StatisticsTableCells(const PlotLine& line, const LineStatistics& s,
@@ -70,6 +81,15 @@ std::vector<std::string> StatisticsTableCells(const PlotLine& line, const LineSt
             cells.Number(s.Mean),
             cells.Number(s.Quantity),
             s.Quantity ? texts.System(QuantityUnitKey(flowUnit)) : std::string()};
+}
+
+std::vector<std::string> StatisticsRemarks(const SeriesPlot& plot, const PauseSummary& pauses,
+                                           CachedTexts& texts) {
+    if (plot.Seconds.empty()) {
+        return {texts.System("ser_no_records")};
+    }
+    return {texts.System("stat_pauses") + ": " + std::to_string(pauses.Count) + ", " +
+            texts.System("stat_pause_total") + " " + DurationText(pauses.Seconds)};
 }
 
 std::string QuantityUnitKey(int flowUnit) {

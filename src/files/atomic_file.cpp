@@ -38,6 +38,28 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The errors of a file system that does not offer a call at all.
+bool IsUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// The last way to a name not taken, where neither the no-replace rename nor
+// hard links exist: the file created under its final name only if that is
+// free, then written; removed again when the bytes do not all get onto disk.
+bool CreateExclusively(const std::string& target, std::string_view bytes) {
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.IsOpen()) {
+        return false;
+    }
+    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 // A new file beside the target that is removed again unless it was renamed
 // into place.
 class ScratchFile {
@@ -82,20 +104,36 @@ public:
 
     int Fd() const { return fd_.Get(); }
 
-    // Puts the complete file in the target's place, or only under a name not
-    // taken; errno holds the reason on false.
-    bool Commit(const std::string& target, bool replace) {
+    // Puts the complete file, holding `bytes`, in the target's place, or only
+    // under a name not taken; errno holds the reason on false.
+    bool Commit(const std::string& target, bool replace, std::string_view bytes) {
         if (::fsync(fd_.Get()) != 0 || !fd_.Close()) {
             return false;
         }
-        const int renamed = replace ? ::rename(name_.c_str(), target.c_str())
-                                    : ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(),
-                                                  RENAME_NOREPLACE);
-        if (renamed != 0) {
+        if (replace) {
+            if (::rename(name_.c_str(), target.c_str()) != 0) {
+                return false;
+            }
+            name_.clear();
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            name_.clear();
+            return true;
+        }
+        if (!IsUnsupported(errno)) {
             return false;
         }
-        name_.clear();
-        return true;
+        // File systems without the no-replace rename (FUSE mounts, network
+        // folders): a hard link fails alike when the name is taken; the
+        // temporary name goes with the destructor.
+        if (::link(name_.c_str(), target.c_str()) == 0) {
+            return true;
+        }
+        if (!IsUnsupported(errno) && errno != EPERM) {
+            return false;
+        }
+        return CreateExclusively(target, bytes);
     }
 
 private:
@@ -115,15 +153,28 @@ FileWriteResult WriteStandardOutput(std::string_view bytes) {
     return WriteAll(STDOUT_FILENO, bytes) ? FileWriteResult{true, {}} : Failure(errno);
 }
 
+// A name for a file that must not exist yet: any entry under it, a dangling
+// symbolic link as much as a file or folder, means the name is taken (EEXIST).
+OutputTarget NewNameTarget(const QString& path) {
+    OutputTarget target;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        target.Problem = ReasonOfError(EEXIST);
+    } else if (errno != ENOENT) {
+        target.Problem = ReasonOfError(errno);
+    } else {
+        target.FilePath = name.toStdString();
+    }
+    return target;
+}
+
 FileWriteResult WriteAtomically(const QString& path, std::string_view bytes,
                                 const WriteProgress& progress, std::size_t progressStep,
                                 bool replace) {
-    const OutputTarget target = ResolveOutputTarget(path);
+    const OutputTarget target = replace ? ResolveOutputTarget(path) : NewNameTarget(path);
     if (target.Problem.Failed()) {
         return {false, target.Problem};
-    }
-    if (!replace && target.ExistingMode) {
-        return Failure(EEXIST);
     }
     int error = 0;
     std::optional<ScratchFile> scratch =
@@ -143,7 +194,7 @@ FileWriteResult WriteAtomically(const QString& path, std::string_view bytes,
             progress(written - 1);
         }
     }
-    if (!scratch->Commit(target.FilePath, replace)) {
+    if (!scratch->Commit(target.FilePath, replace, bytes)) {
         return Failure(errno);
     }
     return {true, {}};

@@ -29,9 +29,12 @@ FileWriteResult WriteFileAtomically(const QString& path, std::string_view bytes,
                                     const WriteProgress& progress = {},
                                     std::size_t progressStep = 0);
 
-// As WriteFileAtomically, but only to a name that is not taken: whatever
-// appears under that name meanwhile is never replaced. A taken name fails with
-// Error EEXIST.
+// As WriteFileAtomically, but only to a name that is not taken: any entry of
+// that name (a dangling symbolic link too) takes it, and whatever appears
+// under it meanwhile is never replaced. A taken name fails with Error EEXIST.
+// Where the file system has no rename that refuses to replace, a hard link
+// does the same; where it has neither, the file is created under its name
+// only if that is free.
 FileWriteResult CreateFileAtomically(const QString& path, std::string_view bytes);
 
 // As WriteFileAtomically, except that the name "-" writes to standard output.

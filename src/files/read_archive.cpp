@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/read_archive.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,9 @@ namespace {
 constexpr const char* kMomentFormat = "yyyy-MM-ddTHH-mm-ss";
 // Far more reads in one second than any instrument gives.
 constexpr int kMaxReadsPerSecond = 1000;
+// A temporary file of an archive write this old was left by a crash: no write
+// takes that long.
+constexpr qint64 kStaleScratchSeconds = qint64{24} * 60 * 60;
 
 // Makes the folder and the missing ones above it; errno holds the reason on false.
 bool MakeFolders(const QString& folder) {
@@ -49,6 +54,25 @@ bool MakeFolders(const QString& folder) {
     return true;
 }
 
+// Removes the temporary files an archive write left behind when the program
+// was ended before it could remove them ("<name>.dat.<random>.tmp").
+void RemoveStaleScratchFiles(const QString& folder, const QDateTime& now) {
+    static const QRegularExpression kScratchName(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ?(?:-\d+)?\.dat\.[0-9a-z]+\.tmp$)"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!kScratchName.match(name).hasMatch()) {
+            continue;
+        }
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime < now.toSecsSinceEpoch() - kStaleScratchSeconds) {
+            ::unlink(path.constData());
+        }
+    }
+}
+
 bool SameBytes(const QString& file, const DeviceImageArray& image) {
     const DataFileLoad load = LoadDataFile(file);
     return load.Bytes && std::equal(load.Bytes->begin(), load.Bytes->end(), image.begin());
@@ -57,7 +81,12 @@ bool SameBytes(const QString& file, const DeviceImageArray& image) {
 }  // namespace
 
 QString ReadArchiveFolder() {
-    return UserDataHome() + QStringLiteral("/quellon-view/reads");
+    const std::optional<QString> home = UserDataHome();
+    return home ? *home + QStringLiteral("/quellon-view/reads") : QString();
+}
+
+QString ShownArchiveFolder(const QString& folder) {
+    return folder.isEmpty() ? QStringLiteral("$XDG_DATA_HOME/quellon-view/reads") : folder;
 }
 
 std::optional<QString> ReadArchiveFolder(const QString& settingsFile) {
@@ -67,36 +96,85 @@ std::optional<QString> ReadArchiveFolder(const QString& settingsFile) {
     return ReadArchiveFolder();
 }
 
+FileReason ArchiveFolderProblem(const QString& folder) {
+    if (folder.isEmpty()) {
+        return ReasonOfError(EILSEQ);
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        return errno == ENOENT ? FileReason{} : ReasonOfError(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return ReasonOfError(ENOTDIR);
+    }
+    DIR* dir = ::opendir(path.constData());
+    if (dir == nullptr) {
+        return ReasonOfError(errno);
+    }
+    ::closedir(dir);
+    return {};
+}
+
 QString ArchiveFileName(const QDateTime& moment, int n) {
-    const QString stem = moment.toString(QString::fromLatin1(kMomentFormat));
+    const QString stem =
+        moment.toUTC().toString(QString::fromLatin1(kMomentFormat)) + QLatin1Char('Z');
     return n <= 1 ? stem + QStringLiteral(".dat") : QStringLiteral("%1-%2.dat").arg(stem).arg(n);
 }
 
-std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
+namespace {
+
+struct ArchiveName {
+    QDateTime Moment;
+    int N;  // 1 for the first read of its second, then 2, 3, ...
+};
+
+std::optional<ArchiveName> ParseArchiveName(const QString& fileName) {
     static const QRegularExpression kArchiveName(
-        QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d)(?:-([1-9]\d{0,8}))?\.dat$)"));
+        QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d)(Z?)(?:-([1-9]\d{0,8}))?\.dat$)"));
+    const QRegularExpressionMatch match = kArchiveName.match(fileName);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    // Names with "Z" hold the moment in UTC; older ones the local time.
+    QDateTime moment =
+        QDateTime::fromString(match.captured(1), QString::fromLatin1(kMomentFormat));
+    if (!match.captured(2).isEmpty()) {
+        moment = QDateTime(moment.date(), moment.time(), Qt::UTC).toLocalTime();
+    }
+    if (!moment.isValid()) {
+        return std::nullopt;
+    }
+    return ArchiveName{moment, match.hasCaptured(3) ? match.captured(3).toInt() : 1};
+}
+
+}  // namespace
+
+std::optional<QDateTime> ArchivedReadMoment(const QString& fileName) {
+    const std::optional<ArchiveName> name = ParseArchiveName(fileName);
+    return name ? std::optional<QDateTime>(name->Moment) : std::nullopt;
+}
+
+std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
     struct Entry {
         ArchivedRead Read;
-        QString Stem;
+        qint64 Instant;  // ms since the epoch
         int N;
     };
     std::vector<Entry> entries;
+    if (folder.isEmpty()) {
+        return {};
+    }
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files, QDir::NoSort)) {
-        const QRegularExpressionMatch match = kArchiveName.match(file);
-        if (!match.hasMatch()) {
-            continue;
+        const std::optional<ArchiveName> name = ParseArchiveName(file);
+        if (name) {
+            entries.push_back(
+                {{dir.filePath(file), name->Moment}, name->Moment.toMSecsSinceEpoch(), name->N});
         }
-        const QString stem = match.captured(1);
-        const QDateTime moment = QDateTime::fromString(stem, QString::fromLatin1(kMomentFormat));
-        if (!moment.isValid()) {
-            continue;
-        }
-        const int n = match.hasCaptured(2) ? match.captured(2).toInt() : 1;
-        entries.push_back({{dir.filePath(file), moment}, stem, n});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.Stem, a.N) > std::tie(b.Stem, b.N);
+        return std::tie(a.Instant, a.N) > std::tie(b.Instant, b.N);
     });
     std::vector<ArchivedRead> reads;
     reads.reserve(entries.size());
@@ -108,9 +186,13 @@ std::vector<ArchivedRead> ListArchivedReads(const QString& folder) {
 
 ArchiveResult ArchiveRead(const QString& folder, const DeviceImageArray& image,
                           const QDateTime& moment) {
+    if (folder.isEmpty()) {
+        return {ArchiveStatus::Failed, ShownArchiveFolder(folder), ReasonOfError(EILSEQ)};
+    }
     if (!MakeFolders(folder)) {
         return {ArchiveStatus::Failed, folder, ReasonOfError(errno)};
     }
+    RemoveStaleScratchFiles(folder, QDateTime::currentDateTimeUtc());
     const std::vector<ArchivedRead> archived = ListArchivedReads(folder);
     if (!archived.empty() && SameBytes(archived.front().Path, image)) {
         return {ArchiveStatus::AlreadyStored, archived.front().Path, {}};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/protocol_log.h"
 #include "protocol/serial_port_control.h"
 
 namespace quellon {
@@ -33,6 +34,22 @@ FrameBuffer RequestFrame(std::uint8_t command, std::uint16_t prefix, std::uint16
     request[10] = LowByte(lowPart);
     AppendCrc(request);
     return request;
+}
+
+const char* FailureName(TransactionFailure failure) {
+    switch (failure) {
+        case TransactionFailure::NoAnswer:
+            return "no answer";
+        case TransactionFailure::CrcError:
+            return "damaged answers";
+        case TransactionFailure::AckError:
+            return "acknowledge errors";
+        case TransactionFailure::PortFailed:
+            return "the port failed";
+        case TransactionFailure::Stopped:
+            return "stopped";
+    }
+    return "";
 }
 
 std::uint32_t AnswerValue(const FrameBuffer& answer) {
@@ -124,6 +141,7 @@ TransactionResult InstrumentChannel::Transact(std::uint8_t command, std::uint16_
         counts.StaleAnswers += attempt.Attempts().StaleAnswers;
         if (attempt.Ok()) {
             if (counts.NoAnswer > 0) {
+                qCDebug(ProtocolLog, "register %u: draining the line after a retry", unsigned{reg});
                 DrainUntilQuiet();
             }
             return TransactionResult::Answered(attempt.Value(), counts);
@@ -135,19 +153,28 @@ TransactionResult InstrumentChannel::Transact(std::uint8_t command, std::uint16_
             (failure == TransactionFailure::CrcError && ++counts.CrcError < kCrcErrorLimit) ||
             (failure == TransactionFailure::AckError && ++counts.AckError < kAckErrorLimit);
         if (!retry) {
+            qCDebug(ProtocolLog, "register %u: failed (%s) after %d attempts", unsigned{reg},
+                    FailureName(failure), counts.Failed());
             return TransactionResult::Failed(failure, counts);
         }
+        qCDebug(ProtocolLog, "register %u: retry %d after %s", unsigned{reg}, counts.Failed(),
+                FailureName(failure));
     }
 }
 
 TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::uint16_t prefix,
                                              std::uint16_t reg, int timeoutMs) {
     if (!SendFrame(request)) {
+        LogRegister(reg, "the port failed while sending");
         return TransactionResult::Failed(TransactionFailure::PortFailed);
     }
     echo_.Sent(prefix, reg);
+    const TimePoint sent = clock_();
+    if (ProtocolLog().isDebugEnabled()) {
+        LogRequest(request);
+    }
     // Answers to earlier requests are dropped within this attempt's time.
-    const TimePoint deadline = clock_() + std::chrono::milliseconds(timeoutMs);
+    const TimePoint deadline = sent + std::chrono::milliseconds(timeoutMs);
     AttemptCounts dropped;
     for (;;) {
         const AnswerWait wait = WaitForAnswerUntil(deadline);
@@ -156,27 +183,46 @@ TransactionResult InstrumentChannel::Attempt(const FrameBuffer& request, std::ui
         };
         switch (wait.End) {
             case WaitEnd::Stopped:
+                LogRegister(reg, "stopped while waiting");
                 return failed(TransactionFailure::Stopped);
             case WaitEnd::PortFailed:
+                LogRegister(reg, "the port failed while waiting");
                 return failed(TransactionFailure::PortFailed);
             case WaitEnd::TooFew:
+                LogNoAnswer(reg, timeoutMs);
                 return failed(TransactionFailure::NoAnswer);
             case WaitEnd::AnswerIn:
                 break;
         }
+        if (ProtocolLog().isDebugEnabled()) {
+            LogAnswer(wait.Answer, clock_() - sent);
+        }
         if (CheckAnswerCrc(wait.Answer) != 0) {
+            LogRegister(reg, "CRC error in the answer");
             echo_.Damaged(prefix, reg);
             return failed(TransactionFailure::CrcError);
         }
         if (!echo_.Belongs(wait.Answer, prefix, reg)) {
+            LogRegister(reg, "stale answer dropped (another request's)");
             ++dropped.StaleAnswers;  // another request's answer: ours may still come
             continue;
         }
         if (wait.Answer[2] == kAckErrorFirst && wait.Answer[3] == kAckErrorSecond) {
+            LogRegister(reg, "acknowledge error");
             return failed(TransactionFailure::AckError);
         }
         return TransactionResult::Answered(AnswerValue(wait.Answer), dropped);
     }
+}
+
+void InstrumentChannel::LogRequest(const FrameBuffer& request) {
+    qCDebug(ProtocolLog, "request  %s", HexBytes(&request[1], kFrameLength).c_str());
+}
+
+void InstrumentChannel::LogAnswer(const FrameBuffer& answer, std::chrono::nanoseconds took) {
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    qCDebug(ProtocolLog, "answer   %s  after %.3f ms",
+            HexBytes(answer.data(), kFrameLength).c_str(), ms);
 }
 
 void InstrumentChannel::DrainUntilQuiet() {
@@ -196,6 +242,7 @@ void InstrumentChannel::DrainUntilQuiet() {
             return;  // the next request finds the port gone and says so
         }
         if (*waiting > 0) {
+            qCDebug(ProtocolLog, "%d late bytes dropped", *waiting);
             port_.DiscardInput();
             quietUntil = clock_() + quiet;
             continue;

@@ -93,6 +93,8 @@ private:
                               int timeoutMs);
     AnswerWait WaitForAnswerUntil(TimePoint deadline);
     void DrainUntilQuiet();
+    static void LogRequest(const FrameBuffer& request);
+    static void LogAnswer(const FrameBuffer& answer, std::chrono::nanoseconds took);
     bool StopRequested() const;
 
     SerialPortControl& port_;

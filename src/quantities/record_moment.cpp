@@ -66,6 +66,7 @@ long long TypicalInterval(const std::vector<std::optional<long long>>& moments) 
 PlacedMoments PlaceMoments(const std::vector<std::optional<long long>>& moments) {
     const long long step = TypicalInterval(moments);
     PlacedMoments placed;
+    placed.Interval = step;
     placed.Seconds.resize(moments.size());
     placed.Placed.resize(moments.size());
     const auto firstValid =

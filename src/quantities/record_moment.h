@@ -26,6 +26,7 @@ RecordTimeStamp MomentTimeStamp(long long seconds);
 struct PlacedMoments {
     std::vector<long long> Seconds;
     std::vector<bool> Placed;  // true where the record had no calendar moment
+    long long Interval = 1;    // the typical record interval in seconds
 };
 
 PlacedMoments PlaceMoments(const std::vector<std::optional<long long>>& moments);

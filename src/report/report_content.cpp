@@ -199,7 +199,7 @@ ReportTable ContentBuilder::StatisticsTable(const SeriesPlot& plot,
         table.Headings << AnsiToUnicode(heading);
     }
     for (std::size_t c = 0; c < kStatisticsTableColumns; ++c) {
-        table.Numeric.push_back(StatisticsColumnHoldsNumber(c));
+        table.Numeric.push_back(StatisticsColumnHoldsNumber(static_cast<StatisticsColumn>(c)));
     }
     const int flowUnit = request_.Values.Units.Flow;
     const std::vector<LineStatistics> stats = SeriesStatistics(plot, flowUnit, chosen);

@@ -1,11 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/instrument_conversation.h"
 
+#include <memory>
+
+#include "device/continued_read.h"
 #include "device/device_clock.h"
 #include "device/device_reader.h"
+#include "files/data_file.h"
 #include "protocol/serial_port_control.h"
+#include "session/session_log.h"
+#include "usb/adapter_log.h"
+#include "usb/port_names.h"
 
 namespace quellon {
+
+namespace {
+
+// The newest archived read in folder that starts as the memory does; the
+// search keeps its image and path.
+class ArchiveSearch {
+public:
+    explicit ArchiveSearch(QString folder) : folder_(std::move(folder)) {}
+
+    const DeviceImageArray* operator()(const MemoryStart& start) {
+        for (const ArchivedRead& archived : ListArchivedReads(folder_)) {
+            const DataFileLoad load = LoadDataFile(archived.Path);
+            if (!load.Bytes) {
+                qCDebug(SessionLog, "archived read %s not readable; passed over",
+                        qUtf8Printable(archived.Path));
+                continue;
+            }
+            std::copy(load.Bytes->begin(), load.Bytes->end(), image_->begin());
+            if (start.Matches(*image_)) {
+                path_ = archived.Path;
+                qCDebug(SessionLog, "the memory starts as the archived read %s",
+                        qUtf8Printable(path_));
+                return image_.get();
+            }
+        }
+        return nullptr;
+    }
+    const QString& Path() const { return path_; }
+
+private:
+    QString folder_;
+    std::unique_ptr<DeviceImageArray> image_ = std::make_unique<DeviceImageArray>();
+    QString path_;
+};
+
+}  // namespace
 
 InstrumentConversation::InstrumentConversation(SerialPortControl& port, UsbAdapterLayer& adapters,
                                                const std::atomic<bool>& endAll)
@@ -25,6 +68,7 @@ ConnectionReport InstrumentConversation::LookForInstrument(const QString& manual
         report.Discovery = DiscoverInstrumentAdapter(adapters_, previousPort, report.LibraryVersion,
                                                      report.DriverVersion);
         report.ComPort = report.Discovery.ComPort;
+        qCDebug(AdapterLog, "adapter search: COM%d", int{report.ComPort});
     } else {
         report.ComPort = 1;  // reachable, by the device path instead of a number
     }
@@ -32,8 +76,7 @@ ConnectionReport InstrumentConversation::LookForInstrument(const QString& manual
         return report;
     }
 
-    const QString portName =
-        manualPort.isEmpty() ? QStringLiteral("COM%1").arg(report.ComPort) : manualPort;
+    const QString portName = manualPort.isEmpty() ? ComPortName(report.ComPort) : manualPort;
     if (const auto failed = Reopen(portName)) {
         report.ComPort = 0;
         report.PortOpen = *failed;
@@ -70,6 +113,7 @@ ConversationOutcome InstrumentConversation::SetClock(const QString& portName,
 }
 
 MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serviceDump,
+                                              const std::optional<QString>& earlierReads,
                                               ReadProgress& progress,
                                               const std::atomic<bool>& stop) {
     MemoryRead read;
@@ -79,9 +123,26 @@ MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serv
     }
     // The read's stop flag is asked by its own transactions only.
     readStop_ = &stop;
-    const DeviceReadResult result = ReadDeviceMemory(channel_, read.Image, serviceDump, progress);
+    DeviceReadResult result;
+    if (earlierReads) {
+        qCDebug(SessionLog, "read, continuing the newest matching read archived in %s",
+                qUtf8Printable(*earlierReads));
+        ArchiveSearch search(*earlierReads);
+        result = ReadDeviceMemoryContinuing(
+            channel_, read.Image, [&search](const MemoryStart& start) { return search(start); },
+            serviceDump, progress);
+        if (result.RegistersReused > 0) {
+            read.ContinuedFrom = search.Path();
+        }
+    } else {
+        qCDebug(SessionLog, "full read");
+        result = ReadDeviceMemory(channel_, read.Image, serviceDump, progress);
+    }
     readStop_ = nullptr;
     read.RegistersStored = result.RegistersStored;
+    read.RegistersRequested = result.RegistersRequested;
+    read.RegistersReused = result.RegistersReused;
+    LogReadEnd(result);
     if (result.Failure) {
         read.Outcome = TransactionOutcome(*result.Failure, port_);
     }
@@ -91,17 +152,38 @@ MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serv
     return read;
 }
 
+void InstrumentConversation::LogReadEnd(const DeviceReadResult& result) {
+    if (!result.Course.empty()) {
+        qCDebug(SessionLog, "%s", result.Course.c_str());
+    }
+    if (result.Failure) {
+        qCDebug(SessionLog, "read broke off at register %d",
+                kFirstDataRegister + result.RegistersStored);
+    } else if (result.RegistersStored < kDataRegisterCount) {
+        qCDebug(SessionLog, "end mark: register %d is the fifth all-ones register in a row",
+                kFirstDataRegister + result.RegistersStored);
+    } else {
+        qCDebug(SessionLog, "no end mark: the whole memory read");
+    }
+    qCDebug(SessionLog, "%d registers requested, %d taken from the archived read",
+            result.RegistersRequested, result.RegistersReused);
+}
+
 void InstrumentConversation::ReleasePort() {
     if (port_.IsOpen()) {
         port_.Close();
+        qCDebug(AdapterLog, "port closed");
     }
 }
 
 std::optional<ConversationOutcome> InstrumentConversation::Reopen(const QString& portName) {
     ReleasePort();
     if (!port_.Open(portName) || !port_.IsOpen()) {
+        qCDebug(AdapterLog, "cannot open %s: %s", qUtf8Printable(portName),
+                qUtf8Printable(port_.LastError()));
         return OpenFailureOutcome(port_);
     }
+    qCDebug(AdapterLog, "port %s open", qUtf8Printable(portName));
     channel_.NewConnection();
     return std::nullopt;
 }

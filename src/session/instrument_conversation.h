@@ -17,6 +17,7 @@
 namespace quellon {
 
 class ReadProgress;
+struct DeviceReadResult;
 class SerialPortControl;
 class UsbAdapterLayer;
 
@@ -36,6 +37,11 @@ struct ConnectionReport {
 struct MemoryRead {
     ConversationOutcome Outcome;
     int RegistersStored = 0;
+    // Registers asked of the instrument, and registers taken from the archived
+    // read ContinuedFrom (empty for a full read).
+    int RegistersRequested = 0;
+    int RegistersReused = 0;
+    QString ContinuedFrom;
     // The memory read: registers read so far, 255 beyond. Only a complete read
     // (outcome Ok) is meant to replace the data held.
     DeviceImageArray Image{};
@@ -62,12 +68,16 @@ public:
     ConversationOutcome SetClock(const QString& portName, std::uint32_t timeValue,
                                  std::uint32_t dateValue, const std::function<void()>& timeWritten);
     // Reads the data memory until it is complete, fails or stop is raised. The
-    // port is left open, unless the read was stopped.
-    MemoryRead ReadMemory(const QString& portName, bool serviceDump, ReadProgress& progress,
+    // port is left open, unless the read was stopped. With earlierReads (the
+    // archive's folder) the read takes what the newest matching archived read
+    // holds and reads only the rest; without it, it reads everything.
+    MemoryRead ReadMemory(const QString& portName, bool serviceDump,
+                          const std::optional<QString>& earlierReads, ReadProgress& progress,
                           const std::atomic<bool>& stop);
     void ReleasePort();
 
 private:
+    void LogReadEnd(const DeviceReadResult& result);
     // Closes the port if open and opens portName anew.
     std::optional<ConversationOutcome> Reopen(const QString& portName);
 

@@ -8,6 +8,7 @@
 #include "device/device_clock.h"
 #include "device/device_reader.h"
 #include "protocol/serial_port_control.h"
+#include "usb/port_names.h"
 
 namespace quellon {
 
@@ -89,11 +90,16 @@ void InstrumentSession::PostHome(Call call) {
 }
 
 QString InstrumentSession::InstrumentPortName() const {
-    return manualPort_.isEmpty() ? QStringLiteral("COM%1").arg(state_.ComPortNumber) : manualPort_;
+    return manualPort_.isEmpty() ? ComPortName(state_.ComPortNumber) : manualPort_;
 }
 
 void InstrumentSession::RequestRead() {
     state_.ReadRequested = true;
+}
+
+void InstrumentSession::RequestFullRead() {
+    state_.ReadRequested = true;
+    state_.FullReadRequested = true;
 }
 
 void InstrumentSession::StopRead() {
@@ -101,6 +107,7 @@ void InstrumentSession::StopRead() {
         readStop_ = true;
     } else if (state_.ReadRequested) {
         state_.ReadRequested = false;
+        state_.FullReadRequested = false;
         frontEnd_.WaitingForInstrument(false);
     }
 }
@@ -169,6 +176,7 @@ void InstrumentSession::SetDeviceClock() {
                               [this] { PostHome([this] { frontEnd_.ClockTimeWritten(); }); });
         },
         [this](const ConversationOutcome& outcome) {
+            EnterStep(TickStep::EndingClockSetting);
             frontEnd_.ClockSettingEnded(outcome);
             state_.SetTimeRequested = false;
             ServeReadRequest();
@@ -176,7 +184,7 @@ void InstrumentSession::SetDeviceClock() {
 }
 
 void InstrumentSession::ServeReadRequest() {
-    if (state_.ReadRequested) {
+    if (state_.ReadRequested && readHolds_ == 0) {
         ReadDeviceData();
     } else {
         EndTick();
@@ -189,16 +197,24 @@ void InstrumentSession::ReadDeviceData() {
     const bool serviceDump = frontEnd_.ReadStarting();
     EnterStep(TickStep::Reading);
     readStop_ = false;
+    // Earlier reads are looked for in the archive, unless it is off or a full
+    // read is asked for.
+    std::optional<QString> earlierReads;
+    if (!state_.FullReadRequested && services_.IncrementalReads()) {
+        earlierReads = services_.ArchiveFolder();
+    }
     Converse(
-        [this, port = InstrumentPortName(), serviceDump](InstrumentConversation& c) {
+        [this, port = InstrumentPortName(), serviceDump,
+         earlierReads = std::move(earlierReads)](InstrumentConversation& c) {
             ForwardedReadProgress progress([this](std::function<void(ReadProgress&)> show) {
                 PostHome([this, show = std::move(show)] { show(frontEnd_.ReadProgressView()); });
             });
-            return c.ReadMemory(port, serviceDump, progress, readStop_);
+            return c.ReadMemory(port, serviceDump, earlierReads, progress, readStop_);
         },
         [this](MemoryRead& read) {
             EnterStep(TickStep::EndingRead);
             state_.ReadRequested = false;
+            state_.FullReadRequested = false;
             KeepInArchive(read);
             frontEnd_.ReadEnded(read);
             EndTick();
@@ -215,8 +231,9 @@ void InstrumentSession::KeepInArchive(MemoryRead& read) {
 }
 
 void InstrumentSession::EndTick() {
-    frontEnd_.WaitingForInstrument(state_.ReadRequested);
-    frontEnd_.EnableDataCommands();
+    // A read held back by the front end waits for it, not for the instrument.
+    frontEnd_.WaitingForInstrument(state_.ReadRequested && state_.ComPortNumber == 0);
+    frontEnd_.UpdateDataCommands();
     EnterStep(TickStep::Idle);
     if (step_ == TickStep::Idle) {
         supervisorTimer_.start();

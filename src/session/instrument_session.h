@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QDateTime>
 #include <QObject>
@@ -56,6 +57,9 @@ struct SessionServices {
     // The folder every complete read is also kept in, read at the end of every
     // read; nullopt keeps no copy.
     std::function<std::optional<QString>()> ArchiveFolder = [] { return std::optional<QString>(); };
+    // Whether a read may take what the archive's newest matching read holds and
+    // read only the rest (the settings may turn it off); read at every read.
+    std::function<bool()> IncrementalReads = [] { return true; };
 };
 
 class InstrumentSession : public QObject {
@@ -76,6 +80,8 @@ public:
     // Requests, served by a later tick that finds the instrument.
     void RequestSetClock() { state_.SetTimeRequested = true; }
     void RequestRead();
+    // A read of the whole memory, whatever the archive holds.
+    void RequestFullRead();
     void RequestExit() { state_.ExitRequested = true; }
     // Stops a running read, or withdraws a read still waiting for the instrument.
     void StopRead();
@@ -83,6 +89,29 @@ public:
     bool TickRunning() const { return step_ != TickStep::Idle && step_ != TickStep::ShutDown; }
     bool ReadRunning() const { return step_ == TickStep::Reading; }
     bool ReadPending() const { return ReadRunning() || state_.ReadRequested; }
+    bool ClockSettingRunning() const { return step_ == TickStep::SettingClock; }
+
+    // Keeps a requested read from starting while the front end works with the
+    // data held (a file dialog, a save, a load); the read starts at the first
+    // tick after the last hold has ended. A read already running goes on.
+    class ReadHold {
+    public:
+        explicit ReadHold(int& holds) : holds_(&holds) { ++*holds_; }
+        ~ReadHold() {
+            if (holds_ != nullptr) {
+                --*holds_;
+            }
+        }
+        ReadHold(ReadHold&& other) noexcept : holds_(std::exchange(other.holds_, nullptr)) {}
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+        ReadHold& operator=(ReadHold&&) = delete;
+
+    private:
+        int* holds_;
+    };
+    [[nodiscard]] ReadHold HoldReads() { return ReadHold(readHolds_); }
+    bool ReadsHeld() const { return readHolds_ > 0; }
 
     // Ends every conversation: stops a running read, closes the port and ends
     // the conversation thread; the port comes back to this thread. Returns
@@ -125,6 +154,7 @@ private:
         Idle,                  // between ticks
         LookingForInstrument,  // the PC clock shown, then the search, open and clock poll
         SettingClock,          // the instrument's clock is written
+        EndingClockSetting,    // the clock setting's result is reported
         StartingRead,          // the front end prepares for a read
         Reading,               // the read runs: a stop request goes to it
         EndingRead,            // the read's result is kept and reported
@@ -160,6 +190,7 @@ private:
     SessionState state_;
     QTimer supervisorTimer_;
     TickStep step_ = TickStep::Idle;
+    int readHolds_ = 0;        // ReadHold objects alive
     PcClockCaptions pcClock_;  // as shown by the running tick
     QString manualPort_;       // as read by the running tick
 

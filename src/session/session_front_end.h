@@ -33,8 +33,9 @@ public:
     // The status panel and the instrument's clock after the adapter search,
     // the open of the port and the clock poll.
     virtual void ShowConnection(const SessionState& state, const ConnectionReport& report) = 0;
-    virtual void EnableDataCommands() = 0;
-    virtual void DisableDataCommands() = 0;
+    // The session's state may have changed what the data commands can do
+    // (at the end of every tick).
+    virtual void UpdateDataCommands() = 0;
 
     virtual void ClockSettingStarted() = 0;
     virtual void ClockTimeWritten() = 0;

@@ -15,6 +15,8 @@ struct SessionState {
     std::int32_t LibraryVersion = 0;
     bool SetTimeRequested = false;
     bool ReadRequested = false;
+    // The requested read reads the whole memory, whatever the archive holds.
+    bool FullReadRequested = false;
 };
 
 }  // namespace quellon

@@ -21,10 +21,14 @@ constexpr std::array kSystemPlainKeys = {
     // the statistics of a series
     "stat_title", "stat_channel", "stat_unit", "stat_valid", "stat_invalid", "stat_min",
     "stat_min_at", "stat_max", "stat_max_at", "stat_mean", "stat_quantity", "stat_quantity_unit",
+    "stat_pauses", "stat_pause_total", "ser_no_records",
     // stopping a read
-    "but_stop", "lab_waiting",
+    "but_stop", "lab_waiting", "lab_read_progress",
+    // what the window holds, in its title
+    "title_read",
     // the archive of earlier reads
     "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
+    "reads_close", "reads_file",
     // the report and its form
     "rep_title", "rep_made", "rep_job", "rep_customer", "rep_site", "rep_technician", "rep_remarks",
     "rep_series", "rep_period", "rep_no_period", "rep_records", "rep_records_of", "rep_statistics",
@@ -32,9 +36,11 @@ constexpr std::array kSystemPlainKeys = {
     "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print", "ser_report",
     "ser_export_range"};
 
-constexpr std::array kMenuKeys = {"file", "read",   "load",    "save",  "csv_export",
-                                  "end",  "help",   "history", "ftdi",  "ftdi_clean",
-                                  "info", "series", "reads",   "report"};
+constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "end", "help",
+                                  "history", "ftdi", "ftdi_clean", "info", "series", "reads",
+                                  "stop_read", "report",
+                                  // a full read, and the log of the last read
+                                  "read_full", "save_log"};
 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
@@ -48,6 +54,8 @@ constexpr std::array kDialogPlainKeys = {
     "reason_no_space", "reason_missing", "reason_busy",
     // the archive of reads
     "archive_error",
+    // a read that took what an archived read holds; the log of the last read
+    "read_continued", "log_filter", "log_ok", "log_none",
     // the report
     "report_filter", "report_ok", "print_error"};
 

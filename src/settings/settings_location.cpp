@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,14 +46,30 @@ bool Seed(const QString& shipped, const QString& userFile) {
     return out.commit();
 }
 
+// A folder from the environment as a file name, or nullopt when its bytes
+// have no exact file name here (they are not UTF-8): a lossy name would be
+// another folder.
+std::optional<QString> EnvironmentFolder(const char* variable) {
+    const QByteArray bytes = qgetenv(variable);
+    QString name = QFile::decodeName(bytes);
+    if (QFile::encodeName(name) != bytes) {
+        return std::nullopt;
+    }
+    return name;
+}
+
 // An XDG base folder: the variable when it holds an absolute path, else its
-// default below the home folder.
-QString XdgFolder(const char* variable, const QString& belowHome) {
-    QString xdg = qEnvironmentVariable(variable);
-    if (QDir::isAbsolutePath(xdg)) {
+// default below the home folder; nullopt when the folder has no exact name.
+std::optional<QString> XdgFolder(const char* variable, const QString& belowHome) {
+    std::optional<QString> xdg = EnvironmentFolder(variable);
+    if (xdg && QDir::isAbsolutePath(*xdg)) {
         return xdg;
     }
-    return qEnvironmentVariable("HOME") + belowHome;
+    if (!xdg && !qgetenv(variable).isEmpty() && qgetenv(variable).startsWith('/')) {
+        return std::nullopt;
+    }
+    const std::optional<QString> home = EnvironmentFolder("HOME");
+    return home ? std::optional(*home + belowHome) : std::nullopt;
 }
 
 }  // namespace
@@ -66,11 +84,15 @@ bool IsInstalledProgramFolder(const QString& programFolder) {
 }
 
 QString UserConfigHome() {
-    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")).value_or(QString());
 }
 
-QString UserDataHome() {
+std::optional<QString> UserDataHome() {
     return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+}
+
+QString UserStateHome() {
+    return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state")).value_or(QString());
 }
 
 QString ActiveSettingsFile(const QString& programFolder) {
@@ -80,7 +102,9 @@ QString ActiveSettingsFile(const QString& programFolder) {
 QString ActiveSettingsFile(const QString& programFolder, const QString& configHome) {
     QString shipped = SettingsFilePath(programFolder);
     const bool mayReplaceShipped = MayReplace(shipped);
-    if (mayReplaceShipped && !IsInstalledProgramFolder(programFolder)) {
+    // Without a configuration folder that can be named, the shipped file is
+    // all there is.
+    if ((mayReplaceShipped && !IsInstalledProgramFolder(programFolder)) || configHome.isEmpty()) {
         return shipped;
     }
     QString user =

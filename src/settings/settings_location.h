@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 namespace quellon {
@@ -27,12 +29,20 @@ QString SettingsFilePath(const QString& programFolder);
 // Whether the folder holds an installed program (its installation mark).
 bool IsInstalledProgramFolder(const QString& programFolder);
 
-// $XDG_CONFIG_HOME when it holds an absolute path, else $HOME/.config.
+// Folders from the environment are taken as the bytes they are; one whose
+// bytes name no file here exactly (not UTF-8) is not used in another's place.
+
+// $XDG_CONFIG_HOME when it holds an absolute path, else $HOME/.config; empty
+// when that has no exact name.
 QString UserConfigHome();
 
 // $XDG_DATA_HOME when it holds an absolute path, else $HOME/.local/share: where
-// the user's own files of the program go.
-QString UserDataHome();
+// the user's own files of the program go; nullopt when that has no exact name.
+std::optional<QString> UserDataHome();
+
+// $XDG_STATE_HOME when it holds an absolute path, else $HOME/.local/state: where
+// the program keeps what it leaves for the user to look at later (logs).
+QString UserStateHome();
 
 // The settings file to read and write, with the user's configuration folder
 // from the environment.

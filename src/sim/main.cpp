@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,18 @@ Steady::time_point SendAfterLineTime(int fd, const quellon::SimReply& reply,
     return Steady::now();
 }
 
+// One line per request for --request-log, written at once so that a reader of
+// the file sees every request answered so far.
+void LogRequest(std::FILE* log, const quellon::SimFrame& request) {
+    if (log != nullptr) {
+        std::fprintf(log, "%c %u\n", static_cast<char>(request[2]),
+                     static_cast<unsigned>(request[4] * 256 + request[5]));
+        std::fflush(log);
+    }
+}
+
 int Serve(quellon::PseudoTerminal& pty, quellon::SimulatedInstrument& instrument,
-          std::chrono::nanoseconds lineTime, int signalFd) {
+          std::chrono::nanoseconds lineTime, int signalFd, std::FILE* requestLog) {
     quellon::RequestAssembler assembler;
     Steady::time_point lineFreeAt{};
     std::array<std::uint8_t, 4096> buffer{};
@@ -133,6 +144,7 @@ int Serve(quellon::PseudoTerminal& pty, quellon::SimulatedInstrument& instrument
         }
         for (const quellon::SimFrame& request :
              assembler.Feed(buffer.data(), static_cast<std::size_t>(n), arrival)) {
+            LogRequest(requestLog, request);
             const quellon::SimReply reply = instrument.Handle(request, arrival);
             if (reply.Answer) {
                 lineFreeAt =
@@ -195,6 +207,16 @@ int main(int argc, char** argv) {
         RequestRealTimeScheduling();
     }
 
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> requestLog(
+        options.RequestLog.isEmpty()
+            ? nullptr
+            : std::fopen(options.RequestLog.toLocal8Bit().constData(), "w"),
+        &std::fclose);
+    if (!options.RequestLog.isEmpty() && !requestLog) {
+        return Fail("--request-log: " + options.RequestLog.toStdString() + ": " +
+                    std::strerror(errno));
+    }
+
     quellon::PseudoTerminal pty;
     if (!pty.Open()) {
         return Fail(pty.Error());
@@ -205,8 +227,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", pty.DevicePath().c_str());
     std::fflush(stdout);
 
-    const int status =
-        Serve(pty, instrument, quellon::LineTimeOfTransaction(options.LineBaud), signalFd);
+    const int status = Serve(pty, instrument, quellon::LineTimeOfTransaction(options.LineBaud),
+                             signalFd, requestLog.get());
     ::close(signalFd);
     return status;
 }

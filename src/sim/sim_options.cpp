@@ -19,15 +19,41 @@ std::optional<unsigned> ParseCount(const std::string& text, unsigned minimum) {
     return value;
 }
 
+// An option that takes a number, with the smallest value it accepts.
+struct NumberOption {
+    unsigned Minimum;
+    std::function<void(unsigned)> Store;
+};
+
+// Stores the option's number; why not, when value is none or no such number.
+std::optional<std::string> StoreNumber(const std::string& name, const NumberOption& option,
+                                       const std::optional<std::string>& value) {
+    if (!value) {
+        return name + " needs a number";
+    }
+    const std::optional<unsigned> number = ParseCount(*value, option.Minimum);
+    if (!number || (name == "--line-baud" && *number > 100'000'000u)) {
+        return name + ": \"" + *value + "\" is not a valid number" +
+               (option.Minimum > 0 ? " (1 or more)" : "");
+    }
+    option.Store(*number);
+    return std::nullopt;
+}
+
+// Stores the option's file name; why not, when there is none.
+std::optional<std::string> StoreFile(const std::string& name,
+                                     const std::optional<std::string>& value, QString& file) {
+    if (!value || value->empty()) {
+        return name + " needs a file";
+    }
+    file = QString::fromLocal8Bit(value->c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     SimOptions options;
-    // Options that take a number, with the smallest value they accept.
-    struct NumberOption {
-        unsigned Minimum;
-        std::function<void(unsigned)> Store;
-    };
     const std::map<std::string, NumberOption> numbers{
         {"--no-answer", {1, [&](unsigned v) { options.Faults.NoAnswerEvery = v; }}},
         {"--bad-crc", {1, [&](unsigned v) { options.Faults.BadCrcEvery = v; }}},
@@ -36,6 +62,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         {"--late-ms",
          {0, [&](unsigned v) { options.Faults.LateDelay = std::chrono::milliseconds{v}; }}},
         {"--close-after", {1, [&](unsigned v) { options.Faults.CloseAfter = v; }}},
+        {"--silent-from", {1, [&](unsigned v) { options.Faults.SilentFrom = v; }}},
+        {"--silent-count", {1, [&](unsigned v) { options.Faults.SilentCount = v; }}},
         {"--line-baud", {1, [&](unsigned v) { options.LineBaud = static_cast<int>(v); }}},
     };
 
@@ -57,21 +85,18 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
                 value = arg.substr(eq + 1);
             }
             const auto option = numbers.find(name);
-            if (option == numbers.end()) {
+            if (option == numbers.end() && name != "--request-log") {
                 return {std::nullopt, "unknown option " + name};
             }
             if (!value && i + 1 < args.size()) {
                 value = args[++i];
             }
-            if (!value) {
-                return {std::nullopt, name + " needs a number"};
+            const std::optional<std::string> error =
+                option != numbers.end() ? StoreNumber(name, option->second, value)
+                                        : StoreFile(name, value, options.RequestLog);
+            if (error) {
+                return {std::nullopt, *error};
             }
-            const std::optional<unsigned> number = ParseCount(*value, option->second.Minimum);
-            if (!number || (name == "--line-baud" && *number > 100'000'000u)) {
-                return {std::nullopt, name + ": \"" + *value + "\" is not a valid number" +
-                                          (option->second.Minimum > 0 ? " (1 or more)" : "")};
-            }
-            option->second.Store(*number);
             continue;
         }
         if (!options.DataFile.isEmpty()) {
@@ -116,8 +141,16 @@ Faults (N counts intact requests, from 1):
   --late-ms MS      the delay of a late answer in milliseconds (default 300)
   --close-after N   serve N requests; when the next one arrives, close the
                     line without answering and end
+  --silent-from N   no answer to request N and the ones after it, as many as
+                    --silent-count says (default 3: one whole read fails)
+  --silent-count C  how many requests --silent-from leaves unanswered
   When several apply to one request, no answer wins; otherwise "A" "K" is
   sent, then its CRC damaged and its sending delayed as asked.
+
+Record:
+  --request-log FILE  one line per intact request, as it arrives: its command
+                    letter and register number ("P 16"), for counting what
+                    a reader asked for
 
 Timing:
   --line-baud B     delay each answer by the time request and answer take on

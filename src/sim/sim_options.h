@@ -13,8 +13,9 @@ namespace quellon {
 
 struct SimOptions {
     FaultPlan Faults;
-    int LineBaud = 0;  // 0: answer at once
-    QString DataFile;  // empty: the built-in demo memory
+    int LineBaud = 0;    // 0: answer at once
+    QString DataFile;    // empty: the built-in demo memory
+    QString RequestLog;  // empty: none
     bool ShowHelp = false;
     bool ShowVersion = false;
 };

@@ -65,7 +65,9 @@ SimReply SimulatedInstrument::Handle(const SimFrame& request, SimClock::Steady n
     // The request after the last one served finds the line closing, so every
     // answer sent before has surely reached the other side.
     reply.CloseLine = faults_.CloseAfter != 0 && requests_ > faults_.CloseAfter;
-    if (reply.CloseLine || Hits(faults_.NoAnswerEvery, requests_)) {
+    const bool silent = faults_.SilentFrom != 0 && requests_ >= faults_.SilentFrom &&
+                        requests_ < faults_.SilentFrom + faults_.SilentCount;
+    if (reply.CloseLine || silent || Hits(faults_.NoAnswerEvery, requests_)) {
         return reply;
     }
     SimFrame answer = Answer(request, now);

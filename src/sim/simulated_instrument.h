@@ -21,6 +21,8 @@ struct FaultPlan {
     unsigned LateEvery = 0;      // answers after LateDelay
     std::chrono::milliseconds LateDelay{300};
     unsigned CloseAfter = 0;  // serves this many requests, then closes the line at the next
+    unsigned SilentFrom = 0;  // no answer to this request and the SilentCount - 1 after it
+    unsigned SilentCount = 3;
 };
 
 // What to do with one request.

@@ -9,18 +9,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "usb/port_names.h"
 #include "usb/usb_serial_tree.h"
 #include "usb/version_number.h"
 
 namespace quellon {
-
-namespace {
-
-QString TtyName(int number) {
-    return QStringLiteral("ttyUSB%1").arg(number);
-}
-
-}  // namespace
 
 UsbAdapterLayer::UsbAdapterLayer(QString sysfsRoot, QString deviceDir,
                                  KernelReleaseSource kernelRelease)
@@ -106,7 +99,8 @@ std::int32_t UsbAdapterLayer::FtGetComPortNumber(std::int32_t handle, std::int32
         return kFtIoError;  // unplugged since it was opened
     }
     // Without a device node there is no port to talk through.
-    comPortNumber = QFileInfo::exists(deviceDir_ + u'/' + TtyName(number)) ? number + 1 : -1;
+    comPortNumber =
+        QFileInfo::exists(deviceDir_ + u'/' + UsbTtyName(number)) ? ComNumberOfTty(number) : -1;
     return kFtOk;
 }
 

@@ -34,9 +34,8 @@ std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdap
     for (const UsbSerialEntry& entry : *entries) {
         UsbSerialAdapter adapter;
         adapter.TtyNumber = entry.Number;
-        adapter.DevicePath =
-            ResolvePortName(QStringLiteral("COM%1").arg(entry.Number + 1), layer.DeviceDir());
-        adapter.ComPortNumber = entry.Number + 1;
+        adapter.ComPortNumber = ComNumberOfTty(entry.Number);
+        adapter.DevicePath = ResolvePortName(ComPortName(adapter.ComPortNumber), layer.DeviceDir());
         adapter.DeviceNodePresent = QFileInfo::exists(adapter.DevicePath);
         adapter.Driver = BoundDriverName(entry);
         adapter.PortFolder = entry.Path;

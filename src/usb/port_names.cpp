@@ -5,6 +5,14 @@
 
 namespace quellon {
 
+QString ComPortName(int comNumber) {
+    return QStringLiteral("COM%1").arg(comNumber);
+}
+
+QString UsbTtyName(int ttyNumber) {
+    return QLatin1String(kUsbTtyPrefix) + QString::number(ttyNumber);
+}
+
 QString ResolvePortName(const QString& name, const QString& deviceFolder) {
     QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
@@ -23,7 +31,7 @@ QString ResolvePortName(const QString& name, const QString& deviceFolder) {
         if (!ok || !allDigits || number < 1) {
             return {};
         }
-        return deviceFolder + QStringLiteral("/ttyUSB") + QString::number(number - 1);
+        return deviceFolder + QLatin1Char('/') + UsbTtyName(TtyNumberOfCom(number));
     }
     return deviceFolder + QLatin1Char('/') + trimmed;
 }

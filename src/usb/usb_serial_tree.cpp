@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "settings/ansi_text.h"
+#include "usb/port_names.h"
 
 namespace quellon {
 
@@ -19,7 +20,7 @@ constexpr qint64 kMaxAttributeBytes = 4096;
 
 // k of "ttyUSB<k>"; the kernel writes k without leading zeros.
 std::optional<int> TtyNumber(const QString& name) {
-    static const QString kPrefix = QStringLiteral("ttyUSB");
+    static const QString kPrefix = QLatin1String(kUsbTtyPrefix);
     if (!name.startsWith(kPrefix)) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // commands, the picture cycle, geometry and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,7 @@
 #include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
+#include "support/data_home.h"
 #include "support/fake_instrument_port.h"
 
 namespace quellon::test {
@@ -209,7 +212,31 @@ TEST(MainWindowUnits, ChoosingAnEntryStoresItAtOnce) {
     }
 }
 
-TEST(MainWindowDataCommands, FollowDataPresent) {
+// One rule decides every data command: nothing that reads, loads, saves or
+// exports starts while another of them runs or a read waits.
+TEST(MainWindowDataCommands, FollowOneRule) {
+    struct Case {
+        const char* Name;
+        DataCommandInputs In;
+        DataCommandStates Out;
+    };
+    // ReadRunning, ReadWaiting, ClockSettingRunning, FileCommandRunning, DataPresent;
+    // Read (and Load), Save (and CSV export), SetClock, StopRead.
+    const Case cases[] = {
+        {"idle, no data", {false, false, false, false, false}, {true, false, true, false}},
+        {"idle, data", {false, false, false, false, true}, {true, true, true, false}},
+        {"a read waits", {false, true, false, false, true}, {false, false, true, true}},
+        {"a read runs", {true, false, false, false, true}, {false, false, false, true}},
+        {"the clock is set", {false, false, true, false, true}, {false, false, false, false}},
+        {"a file dialog is open", {false, false, false, true, true}, {false, false, true, false}},
+        {"a read waits under a dialog",
+         {false, true, false, true, true},
+         {false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DataCommandsFor(c.In), c.Out) << c.Name;
+    }
+
     FakeInstrumentPort port;
     WindowFixture f;
     MainWindow& w = f.Create(port);
@@ -220,14 +247,22 @@ TEST(MainWindowDataCommands, FollowDataPresent) {
                                  c.SaveButton->isEnabled(), c.CsvExportButton->isEnabled(),
                                  c.SaveEntry->isEnabled(),  c.CsvExportEntry->isEnabled()};
     };
-    w.DisableDataCommands();
-    EXPECT_EQ(states(), std::vector<bool>(8, false));
-    w.EnableDataCommands();
+    w.UpdateDataCommands();
     EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true, false, false, false, false}));
     w.State().DataPresent = true;
-    w.EnableDataCommands();
+    w.UpdateDataCommands();
     EXPECT_EQ(states(), std::vector<bool>(8, true));
     EXPECT_TRUE(c.SetClockButton->isEnabled());
+    EXPECT_FALSE(c.StopReadEntry->isEnabled());
+    // A read requested while no instrument answers: only Stop and the clock.
+    w.ReadDeviceMemory();
+    EXPECT_EQ(states(), std::vector<bool>(8, false));
+    EXPECT_TRUE(c.StopReadEntry->isEnabled());
+    RunTick(w);
+    EXPECT_EQ(states(), std::vector<bool>(8, false)) << "a tick while the read waits";
+    w.StopRead();
+    EXPECT_EQ(states(), std::vector<bool>(8, true));
+    EXPECT_FALSE(c.StopReadEntry->isEnabled());
 }
 
 TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
@@ -404,6 +439,7 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     c.ReadButton->setFocus();
     QTest::keyClick(c.ReadButton, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(w.Session().State().ReadRequested);
+    w.StopRead();  // a waiting read would keep Load from starting
     // The series browser's buttons as well: Enter on "Export series" asks for a file.
     BlockSpec block;
     block.ValueCount = 1;
@@ -434,6 +470,57 @@ TEST(MainWindowKeys, MenusOpenWithAltLetterOrF10AndEnterPressesTheFocusedButton)
     c.SummerTimeBox->setFocus();
     QTest::keyClick(c.SummerTimeBox, Qt::Key_Return);
     EXPECT_FALSE(c.SummerTimeBox->isChecked());
+}
+
+// Tab visits what can be seen: not the service boxes below the window's edge.
+// The Earlier reads open beside the main window and close with their button
+// or Escape.
+TEST(MainWindowKeys, TabSkipsTheHiddenBoxesAndEarlierReadsCloseWithEscape) {
+    QTemporaryDir home;
+    const DataHome dataHome(home.path());
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const MainWindowControls& c = w.Controls();
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &w,
+                        Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(c.ServiceDump), static_cast<QWidget*>(c.RegisterCountText)}) {
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), hidden), 0)
+            << hidden->objectName().toStdString();
+    }
+    EXPECT_GT(std::count(visited.begin(), visited.end(), c.ReadButton), 0);
+
+    auto* entry = c.FileMenu->findChild<QAction*>(QStringLiteral("mnu_reads"));
+    ASSERT_NE(entry, nullptr);
+    for (const bool byEscape : {false, true}) {
+        entry->trigger();
+        auto* list = w.findChild<QWidget*>(QStringLiteral("EarlierReads"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        const QRect screen = w.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(list->frameGeometry()));
+        EXPECT_FALSE(list->frameGeometry().contains(w.frameGeometry()));
+        auto* close = list->findChild<QPushButton*>(QStringLiteral("reads_close"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(UnicodeToAnsi(close->text()),
+                  LanguageValue(f, "deutsch.lng", "system", "reads_close"));
+        if (byEscape) {
+            QApplication::setActiveWindow(list);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else {
+            close->click();
+        }
+        EXPECT_FALSE(list->isVisible()) << (byEscape ? "Escape" : "Close");
+    }
 }
 
 // What the save dialogs return: the chosen filter's extension on a name given
@@ -493,7 +580,8 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     w.ExportCsv();
     EXPECT_EQ(f.Dialogs.Texts(),
               (std::vector<std::string>{LanguageValue(f, "deutsch.lng", "dialog", "load_ok"),
-                                        LanguageValue(f, "deutsch.lng", "dialog", "csv_ok")}));
+                                        LanguageValue(f, "deutsch.lng", "dialog", "csv_ok") +
+                                            "\r\n" + csv.toStdString()}));
 
     const std::string neutral = LanguageValue(f, "deutsch.lng", "csv", "sensor_other");
     const auto named = [&neutral](const char* code) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -28,11 +30,13 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QValueAxis>
 
 #include "app/series_browser_window.h"
 #include "app/window_fixture.h"
+#include "charts/value_axis_labels.h"
 #include "export/csv_export.h"
 #include "export/csv_sections.h"
 #include "export/number_forms.h"
@@ -246,22 +250,29 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
         return segments;
     };
     ASSERT_EQ(flowSegments().size(), 2u);
-    QLegendMarker* flowEntry = nullptr;
-    int visibleEntries = 0;
-    for (QLegendMarker* m : chart.legend()->markers()) {
-        visibleEntries += m->isVisible() ? 1 : 0;
-        if (m->isVisible() && m->series() == flowSegments().front()) {
-            flowEntry = m;
-        }
+    // The window shows the legend below the plot, one entry a line, and a
+    // click on an entry there clicks the chart's own.
+    auto* legend = browser.findChild<QLabel*>(QStringLiteral("SeriesLegend"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(chart.legend()->isVisible());
+    const QString entries = QTextDocumentFragment::fromHtml(legend->text())
+                                .toPlainText()
+                                .replace(QChar::Nbsp, QLatin1Char(' '));
+    for (const char* key : {"fluss", "speed", "pt1000", "pt100"}) {
+        EXPECT_TRUE(entries.contains(AnsiToUnicode(
+            ReadIniStringQuietly(ShippedLanguage("english.lng"), "csv", key).value_or("?"))))
+            << key;
     }
-    EXPECT_EQ(visibleEntries, 4);  // flow, speed, Pt1000, Pt100
-    ASSERT_NE(flowEntry, nullptr);
-    emit flowEntry->clicked();
+    EXPECT_EQ(entries.count(QChar(0x25A0)), 4);
+    const auto flowLink = [&chart, &flowSegments] {
+        return QString::number(chart.legend()->markers().indexOf(
+            chart.legend()->markers(flowSegments().front()).front()));
+    };
+    emit legend->linkActivated(flowLink());
     for (QAbstractSeries* s : flowSegments()) {
         EXPECT_FALSE(s->isVisible());
     }
-    EXPECT_TRUE(flowEntry->isVisible());
-    emit flowEntry->clicked();
+    emit legend->linkActivated(flowLink());
     for (QAbstractSeries* s : flowSegments()) {
         EXPECT_TRUE(s->isVisible());
     }
@@ -279,7 +290,7 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
     EXPECT_EQ(time->max(), to);
 }
 
-TEST(SeriesBrowserChart, SeriesWithOneRecordOrNoneStillGetAxesOfSomeWidth) {
+TEST(SeriesBrowserChart, SeriesWithOneRecordGetsAxesOfSomeWidthAndOneWithoutRecordsNone) {
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
@@ -289,24 +300,19 @@ TEST(SeriesBrowserChart, SeriesWithOneRecordOrNoneStillGetAxesOfSomeWidth) {
     BlockSpec none = FlowPt1000Block();
     none.Records.clear();
     browser.SetImage(ImageBuilder().Add(one).Add(none).Image(), StandardFlowSensorTables());
-    for (int n = 1; n <= 2; ++n) {
-        browser.SelectSeries(n);
-        const QChart& chart = *browser.ChartView()->chart();
-        QAbstractAxis* horizontal = chart.axes(Qt::Horizontal).front();
-        if (const auto* time = qobject_cast<QDateTimeAxis*>(horizontal)) {
-            EXPECT_LT(time->min(), time->max()) << n;
-        } else {
-            // No record, so no moment: the empty plot counts records.
-            const auto* records = qobject_cast<QValueAxis*>(horizontal);
-            ASSERT_NE(records, nullptr);
-            EXPECT_EQ(n, 2);
-            EXPECT_LT(records->min(), records->max());
-        }
-        for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
-            const auto* values = qobject_cast<QValueAxis*>(axis);
-            EXPECT_LT(values->min(), values->max()) << n << " " << axis->titleText().toStdString();
-        }
+    browser.SelectSeries(1);
+    const QChart& chart = *browser.ChartView()->chart();
+    const auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
+    ASSERT_NE(time, nullptr);
+    EXPECT_LT(time->min(), time->max());
+    for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
+        const auto* values = qobject_cast<QValueAxis*>(axis);
+        EXPECT_LT(values->min(), values->max()) << axis->titleText().toStdString();
     }
+    // Without records there is nothing to measure along: no axes, only the
+    // frame and its text (dirty_series_test.cpp).
+    browser.SelectSeries(2);
+    EXPECT_TRUE(browser.ChartView()->chart()->axes().isEmpty());
 }
 
 // 1, 2, 2.5 or 5 times a power of ten, and `value` a multiple of it.
@@ -381,14 +387,37 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
             EXPECT_GE(records->max(), static_cast<double>(csv.Moments.size()));
         }
 
+        // Flow and velocity share the height only when both have values.
+        const auto hasValues = [&csv](const std::string& title) {
+            const auto it = std::find(csv.Titles.begin(), csv.Titles.end(), title);
+            if (it == csv.Titles.end()) {
+                return false;
+            }
+            const auto& values = csv.Values[static_cast<std::size_t>(it - csv.Titles.begin())];
+            return std::any_of(values.begin(), values.end(),
+                               [](const auto& v) { return v.has_value(); });
+        };
+        const bool flowAndSpeed = hasValues(flowTitle) && hasValues(speedTitle);
         std::optional<double> flowTop, speedBottom;
         for (std::size_t c = 0; c < csv.Titles.size(); ++c) {
             SCOPED_TRACE(csv.Titles[c]);
-            const QValueAxis* axis = VerticalAxisOf(chart, static_cast<int>(c));
+            auto* axis = qobject_cast<QCategoryAxis*>(VerticalAxisOf(chart, static_cast<int>(c)));
             ASSERT_NE(axis, nullptr);
-            const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+            // A tick at every step from the bottom to the top.
+            const QStringList ticks = axis->categoriesLabels();
+            ASSERT_GE(ticks.size(), 3);
+            const double step = axis->endValue(ticks[1]) - axis->endValue(ticks[0]);
+            EXPECT_DOUBLE_EQ(axis->endValue(ticks.front()), axis->min());
+            EXPECT_NEAR(axis->endValue(ticks.back()), axis->max(), step * 1e-9);
             ExpectRoundStep(step, axis->min());
             ExpectRoundStep(step, axis->max());
+            // The labelled ticks are the band the line is drawn in: the whole
+            // axis, or for flow and velocity one half of it.
+            const QStringList labels = ValueLabels(*axis);
+            ASSERT_GE(labels.size(), 2);
+            const double labelledSpan = labels.back().toDouble() - labels.front().toDouble();
+            const bool banded =
+                flowAndSpeed && (csv.Titles[c] == flowTitle || csv.Titles[c] == speedTitle);
             std::optional<double> low, high;
             for (const std::optional<double>& v : csv.Values[c]) {
                 if (!v) {
@@ -407,6 +436,13 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
             }
             if (low && *high > *low) {
                 EXPECT_GE(*high - *low, (axis->max() - axis->min()) / 10) << *low << " " << *high;
+            }
+            if (low) {
+                EXPECT_LE(labels.front().toDouble(), *low);
+                EXPECT_GE(labels.back().toDouble(), *high);
+                if (banded) {
+                    EXPECT_NEAR(labelledSpan, (axis->max() - axis->min()) / 2, step * 1e-6);
+                }
             }
         }
         if (flowTop && speedBottom) {
@@ -503,7 +539,9 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
     const auto timeAxisTitle = [browser] {
         return browser->ChartView()->chart()->axes(Qt::Horizontal).front()->titleText();
     };
-    EXPECT_EQ(timeAxisTitle(), english("system", "axis_time"));
+    // Series 1 lies within one day: its date follows the title.
+    EXPECT_TRUE(timeAxisTitle().startsWith(english("system", "axis_time") + " ("))
+        << timeAxisTitle().toStdString();
 
     // Closed while the language changes, it comes back in the new one.
     browser->close();
@@ -514,7 +552,7 @@ TEST_F(SeriesBrowserInWindow, LanguageButtonAndUnitListsReachTheOpenBrowser) {
             ReadIniStringQuietly(ShippedLanguage("nederlands.lng"), section, key).value_or("?"));
     };
     EXPECT_EQ(browser->windowTitle(), dutch("system", "series_title"));
-    EXPECT_EQ(timeAxisTitle(), dutch("system", "axis_time"));
+    EXPECT_TRUE(timeAxisTitle().startsWith(dutch("system", "axis_time") + " ("));
     c.LanguageButtons[1]->click();
 
     // A unit chosen in the main window redraws the plot in it.
@@ -611,8 +649,10 @@ TEST_F(SeriesBrowserInWindow, ExportsTheSelectedSeriesAndSavesThePlot) {
     const auto dialogText = [this](const char* key) {
         return ReadIniStringQuietly(window_->State().LanguageFilePath, "dialog", key).value_or("?");
     };
-    EXPECT_EQ(textsShown[before], dialogText("csv_ok"));
-    EXPECT_EQ(textsShown[before + 1], dialogText("plot_ok"));
+    // The messages name the file written.
+    EXPECT_EQ(textsShown[before], dialogText("csv_ok") + "\r\n" + csv.toStdString());
+    EXPECT_EQ(textsShown[before + 1], dialogText("plot_ok") + "\r\n" +
+                                          dir_.filePath(QStringLiteral("plot.png")).toStdString());
     EXPECT_EQ(textsShown[before + 3], dialogText("file_exist"));
 }
 

@@ -308,7 +308,7 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     MainWindow& w = f.Create(port);
     w.State().DeviceImage.fill(0x21);
     w.State().DataPresent = true;
-    w.EnableDataCommands();
+    w.UpdateDataCommands();
     QTemporaryDir files;
     const QString file = files.filePath(QStringLiteral("during.dat"));
 
@@ -322,8 +322,9 @@ TEST(Supervisor, SaveAndLoadDuringAClockPollStartNoSecondTick) {
     EXPECT_FALSE(w.SupervisorTimer().isActive()) << "a running tick's timer was started";
     ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 10000));
 
-    EXPECT_EQ(f.Dialogs.Texts(), (std::vector<std::string>{Lang(f, "dialog", "save_ok"),
-                                                           Lang(f, "dialog", "load_ok")}));
+    EXPECT_EQ(f.Dialogs.Texts(),
+              (std::vector<std::string>{Lang(f, "dialog", "save_ok") + "\r\n" + file.toStdString(),
+                                        Lang(f, "dialog", "load_ok")}));
     ASSERT_EQ(port.Requests.size(), 2U) << "one tick: the two clock polls, nothing more";
     EXPECT_EQ(port.Requests[0].Reg, 5);
     EXPECT_EQ(port.Requests[1].Reg, 6);

@@ -26,6 +26,7 @@
 #include "app/earlier_reads_window.h"
 #include "app/window_fixture.h"
 #include "export/series_table.h"
+#include "files/read_archive.h"
 #include "files/unprivileged.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ansi_text.h"
@@ -110,13 +111,40 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     ASSERT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_ok")});
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     EXPECT_TRUE(w.State().UnsavedData);
+    // The title names the read, with a star while it is unsaved.
+    const std::string readTitle =
+        ReadIniStringQuietly(f_.ProgramFolder() + "/language/deutsch.lng", "system", "title_read")
+            .value_or("?");
+    EXPECT_TRUE(w.windowTitle().startsWith(
+        AnsiToUnicode(readTitle).replace(QStringLiteral("%1"),
+                                         QStringLiteral("03.03.2012 07:05:09")) +
+        QStringLiteral("[*] ")))
+        << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.isWindowModified());
 
+    // The save dialog suggests a name from the read's moment in the home
+    // folder at first, and the folder chosen then.
     const QString saved = files.filePath(QStringLiteral("saved.dat"));
     f_.Dialogs.Paths = {saved};
     w.Controls().SaveButton->click();
+    ASSERT_FALSE(f_.Dialogs.DialogStarts.empty());
+    EXPECT_TRUE(f_.Dialogs.DialogStarts.back().startsWith(
+        QDir::home().filePath(QStringLiteral("2012-03-03_0705"))))
+        << f_.Dialogs.DialogStarts.back().toStdString();
+    EXPECT_TRUE(f_.Dialogs.DialogStarts.back().endsWith(QStringLiteral(".dat")));
     EXPECT_EQ(ReadAll(saved), DemoMemory());
     EXPECT_FALSE(w.State().UnsavedData);
-    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "save_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "save_ok") + "\r\n" + saved.toStdString());
+    EXPECT_EQ(w.windowTitle().section(u' ', 0, 0), QStringLiteral("saved.dat[*]"));
+    EXPECT_FALSE(w.isWindowModified());
+    EXPECT_EQ(AnsiToUnicode(f_.Setting("FOLDERS", "data")), files.path());
+    f_.Dialogs.Paths = {std::nullopt};
+    w.Controls().SaveButton->click();
+    EXPECT_EQ(f_.Dialogs.DialogStarts.back(), saved);
+    f_.Dialogs.Paths = {std::nullopt};
+    w.Controls().CsvExportButton->click();
+    EXPECT_EQ(f_.Dialogs.DialogStarts.back(), QDir::home().filePath(QStringLiteral("saved.csv")))
+        << "each kind has a folder of its own";
 
     QtSerialPortControl otherPort;
     WindowFixture other;
@@ -130,7 +158,7 @@ TEST_F(WindowWithSimulator, ReadSaveLoadAndExportRoundTrip) {
     const QString csv = files.filePath(QStringLiteral("export.csv"));
     other.Dialogs.Paths = {csv};
     second.Controls().CsvExportEntry->trigger();
-    EXPECT_EQ(other.Dialogs.Texts().back(), Lang(other, "csv_ok"));
+    EXPECT_EQ(other.Dialogs.Texts().back(), Lang(other, "csv_ok") + "\r\n" + csv.toStdString());
     const QByteArray exported = ReadAll(csv);
     EXPECT_TRUE(exported.startsWith("\" \";\" \";\" \";\"")) << exported.left(40).toStdString();
     EXPECT_GT(exported.count("\r\n"), 20);
@@ -185,7 +213,8 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     RunTick(w);
     ASSERT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_ok")});
     const QStringList archived = DataHome::Archived(home.path());
-    ASSERT_EQ(archived, QStringList{QStringLiteral("2012-03-03T07-05-09.dat")});
+    // Named after the PC clock's moment in UTC.
+    ASSERT_EQ(archived, QStringList{ArchiveFileName(QDateTime(QDate(2012, 3, 3), QTime(7, 5, 9)))});
 
     // Giving up the read: the question says that it is kept.
     f_.Dialogs.Answers = {UserDialogs::Answer::No};
@@ -218,9 +247,65 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     const QString csv = files.filePath(QStringLiteral("export.csv"));
     f_.Dialogs.Paths = {csv};
     w.Controls().CsvExportEntry->trigger();
-    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "csv_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "csv_ok") + "\r\n" + csv.toStdString());
     EXPECT_GT(ReadAll(csv).count("\r\n"), 20);
     EXPECT_EQ(DataHome::Archived(home.path()), archived);
+}
+
+// A read takes what the archive holds, File > Read complete memory reads it
+// all, and the log of the last read is kept and saved from the Help menu.
+TEST_F(WindowWithSimulator, ReadsContinueTheArchiveAndTheLastReadsLogIsKept) {
+    QTemporaryDir home;
+    const DataHome dataHome(home.path());
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
+    const QString lastLog = home.filePath(QStringLiteral("state/quellon-view/last-read.log"));
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    StartWith({memoryFile});
+    MainWindow& w = f_.Window();
+    qputenv("XDG_STATE_HOME", oldState);
+
+    // No read yet: nothing to save.
+    w.Controls().SaveLogEntry->trigger();
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "log_none"));
+
+    w.Controls().ReadButton->click();
+    RunTick(w);
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+    const QByteArray firstLog = ReadAll(lastLog);
+    EXPECT_TRUE(firstLog.contains("protocol request  30 31 50 4C 00 10"))
+        << firstLog.left(400).toStdString();
+
+    // Continued from the archived read: the message says how many registers
+    // were read and where the rest came from.
+    const QString archived = home.filePath(QStringLiteral("quellon-view/reads/") +
+                                           DataHome::Archived(home.path()).first());
+    w.Controls().ReadEntry->trigger();
+    RunTick(w);
+    const std::string text = f_.Dialogs.Texts().back();
+    EXPECT_EQ(text.rfind(Lang(f_, "read_ok") + "\r\n", 0), 0U) << text;
+    EXPECT_NE(text.find(UnicodeToAnsi(archived)), std::string::npos) << text;
+    EXPECT_EQ(text.find("%1"), std::string::npos) << text;
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    EXPECT_TRUE(ReadAll(lastLog).contains("continuing"));
+
+    // A full read, whatever the archive holds; its log replaces the one before.
+    ASSERT_TRUE(w.Controls().FullReadEntry->isEnabled());
+    w.Controls().FullReadEntry->trigger();
+    RunTick(w);
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+    EXPECT_EQ(ImageBytes(w), DemoMemory());
+    const QByteArray fullLog = ReadAll(lastLog);
+    EXPECT_TRUE(fullLog.contains("session  full read"));
+    EXPECT_FALSE(fullLog.contains("continuing"));
+
+    const QString saved = files.filePath(QStringLiteral("diagnostic.log"));
+    f_.Dialogs.Paths = {saved};
+    w.Controls().SaveLogEntry->trigger();
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "log_ok"));
+    EXPECT_EQ(ReadAll(saved), fullLog);
 }
 
 struct ArchiveCase {
@@ -277,13 +362,15 @@ TEST_F(WindowWithSimulator, AReadWithoutACopyInTheArchive) {
     }
 }
 
+enum class FileCommandUnderRead { Save, Load };
+
 // A window holding an image of 0x5A bytes that was never saved.
 MainWindow& CreateWithUnsavedData(WindowFixture& f, QtSerialPortControl& port) {
     MainWindow& w = f.Create(port);
     w.State().DeviceImage.fill(0x5A);
     w.State().DataPresent = true;
     w.State().UnsavedData = true;
-    w.EnableDataCommands();
+    w.UpdateDataCommands();
     return w;
 }
 
@@ -382,6 +469,93 @@ TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
     EXPECT_TRUE(ended);
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(PortIsFree());
+}
+
+// A read asked for while a file dialog is open waits until the dialog has
+// closed, whatever was chosen in it; from then on until the read has ended no
+// data command can be used.
+struct DialogUnderReadCase {
+    const char* Name;
+    FileCommandUnderRead Command;
+    bool Chosen;  // a file chosen in the dialog, else cancelled
+};
+
+TEST_F(WindowWithSimulator, AReadAskedForUnderAFileDialogWaitsForItAndLocksTheDataCommands) {
+    const DialogUnderReadCase cases[] = {
+        {"save cancelled", FileCommandUnderRead::Save, false},
+        {"load cancelled", FileCommandUnderRead::Load, false},
+        {"save chosen", FileCommandUnderRead::Save, true},
+        {"load chosen", FileCommandUnderRead::Load, true},
+    };
+    QTemporaryDir files;
+    const QString memoryFile = files.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(WriteAll(memoryFile, DemoMemory()));
+    const QString other = files.filePath(QStringLiteral("other.dat"));
+    ASSERT_TRUE(WriteAll(other, QByteArray(65536, '\x44')));
+    StartWith({memoryFile});
+    MainWindow& w = f_.Window();
+    const MainWindowControls& c = w.Controls();
+    const auto anyEnabled = [&c] {
+        return c.ReadButton->isEnabled() || c.LoadButton->isEnabled() ||
+               c.SaveButton->isEnabled() || c.CsvExportButton->isEnabled() ||
+               c.ReadEntry->isEnabled() || c.LoadEntry->isEnabled() || c.SaveEntry->isEnabled() ||
+               c.CsvExportEntry->isEnabled();
+    };
+    RunTick(w);
+    ASSERT_EQ(w.Session().State().ComPortNumber, 1);
+
+    for (const DialogUnderReadCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        w.State().DeviceImage.fill(0x33);
+        w.State().DataPresent = true;
+        w.State().UnsavedData = false;
+        w.UpdateDataCommands();
+        const QString saved = files.filePath(QStringLiteral("saved.dat"));
+        QFile::remove(saved);
+
+        bool readStartedUnderTheDialog = true;
+        f_.Dialogs.WhileFileDialogOpen = [&w, &readStartedUnderTheDialog] {
+            // As when the read was asked for before and the instrument answers now.
+            w.Session().RequestRead();
+            RunTick(w);
+            readStartedUnderTheDialog = !w.Session().State().ReadRequested;
+        };
+        f_.Dialogs.Paths = {k.Chosen ? std::optional<QString>(
+                                           k.Command == FileCommandUnderRead::Save ? saved : other)
+                                     : std::nullopt};
+        f_.Dialogs.Shown.clear();
+        (k.Command == FileCommandUnderRead::Save ? c.SaveButton : c.LoadButton)->click();
+        f_.Dialogs.WhileFileDialogOpen = nullptr;
+        EXPECT_FALSE(readStartedUnderTheDialog);
+        if (k.Chosen && k.Command == FileCommandUnderRead::Save) {
+            EXPECT_EQ(ReadAll(saved), QByteArray(65536, '\x33'));
+        } else if (k.Chosen) {
+            EXPECT_EQ(ImageBytes(w), QByteArray(65536, '\x44'));
+        } else {
+            EXPECT_TRUE(f_.Dialogs.Shown.empty());
+        }
+
+        // The read waits for its tick: nothing else can start meanwhile.
+        EXPECT_TRUE(w.Session().ReadPending());
+        EXPECT_FALSE(anyEnabled());
+        EXPECT_TRUE(c.StopReadEntry->isEnabled());
+        int enabledDuringTheRead = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(c.CoarseProgressBar, &QProgressBar::valueChanged,
+                             [&] { enabledDuringTheRead += anyEnabled() ? 1 : 0; });
+        f_.Dialogs.WhileShown = [&](const ScriptedDialogs::Box&) {
+            enabledDuringTheRead += anyEnabled() ? 1 : 0;
+        };
+        RunTick(w);
+        QObject::disconnect(watch);
+        f_.Dialogs.WhileShown = nullptr;
+        EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+        EXPECT_EQ(enabledDuringTheRead, 0);
+        EXPECT_EQ(ImageBytes(w), DemoMemory());
+        EXPECT_TRUE(c.ReadButton->isEnabled());
+        EXPECT_TRUE(c.SaveEntry->isEnabled());
+        EXPECT_FALSE(c.StopReadEntry->isEnabled());
+    }
 }
 
 TEST(WindowDataFiles, RefusedOverwriteFailedSaveAndShortFileChangeNothing) {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "device/image_builder.h"
 #include "protocol/qt_serial_port_control.h"
 #include "sim/demo_memory.h"
 #include "support/data_home.h"
@@ -468,8 +469,127 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OutputWithoutName", {"-o"}},
                       UsageCase{"PortWithoutDevice", {"-o", "x.bin", "--port"}},
                       UsageCase{"UnknownOption", {"-o", "x.bin", "--baud", "9600"}},
-                      UsageCase{"StrayArgument", {"-o", "x.bin", "extra"}}),
+                      UsageCase{"StrayArgument", {"-o", "x.bin", "extra"}},
+                      UsageCase{"LogWithoutFile", {"-o", "x.bin", "--log"}}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+// A memory of `series` series of `records` records each, three values a record.
+QByteArray MemoryOfSeries(int series, int records, int seed = 0) {
+    test::ImageBuilder builder;
+    for (int s = 0; s < series; ++s) {
+        test::BlockSpec b;
+        b.MeasuringPoint = "Messstelle " + std::to_string(s) + std::string(16, ' ');
+        b.MeasuringPoint.resize(16);
+        b.ValueCount = 3;
+        b.ChannelMask = 0x8A;
+        for (int r = 0; r < records; ++r) {
+            b.Records.push_back({test::PackTimeStamp(1 + s, 3, 2026, r / 60 % 24, r % 60, 0),
+                                 {static_cast<float>(r + seed), 12.5F, static_cast<float>(s)}});
+        }
+        builder.Add(b);
+    }
+    const DeviceImageArray& image = builder.Image();
+    return {reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(kSimMemoryBytes)};
+}
+
+// Data registers the simulator was asked for, from its --request-log.
+int DataRequests(const QString& requestLog) {
+    QFile log(requestLog);
+    int count = 0;
+    if (log.open(QIODevice::ReadOnly)) {
+        while (!log.atEnd()) {
+            const QList<QByteArray> fields = log.readLine().trimmed().split(' ');
+            count += fields.size() == 2 && fields[1].toInt() >= 16 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) {
+    QTemporaryDir home;
+    const test::DataHome dataHome(home.path());
+    const QByteArray memory = MemoryOfSeries(3, 600);
+    const QString out = Path(QStringLiteral("read.bin"));
+    const auto read = [&](const QByteArray& served, const QString& name,
+                          const QStringList& options = {}) {
+        const QString requests = Path(name + QStringLiteral(".requests"));
+        StartSim(served, {QStringLiteral("--request-log"), requests});
+        const test::QuellonRun run =
+            RunQuellon(QStringList{"read", "--port", sim_.DevicePath(), "-o", out} + options);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        sim_.Stop();
+        return std::pair{DataRequests(requests), run.Out};
+    };
+
+    const auto [first, firstOut] = read(memory, QStringLiteral("first"));
+    EXPECT_TRUE(Contents(out) == memory);
+    EXPECT_GT(first, 7000);
+
+    const auto [unchanged, unchangedOut] = read(memory, QStringLiteral("unchanged"));
+    RecordProperty("registers of the first read", first);
+    RecordProperty("registers of an unchanged memory's read", unchanged);
+    EXPECT_LE(unchanged * 20, first);
+    EXPECT_TRUE(Contents(out) == memory);
+    EXPECT_TRUE(unchangedOut.contains("registers from " + sim_.DevicePath().toLocal8Bit() +
+                                      " and took the first "))
+        << unchangedOut.toStdString();
+
+    // One more series of 600 records: 38 + 600 x 16 bytes.
+    const QByteArray grown = MemoryOfSeries(4, 600);
+    const int newRegisters = (38 + 600 * 16) / 4 + 1;
+    const auto [appended, appendedOut] = read(grown, QStringLiteral("appended"));
+    RecordProperty("registers of the read after a series was appended", appended);
+    EXPECT_LE(appended, newRegisters + first / 10);
+    const QByteArray continued = Contents(out);
+    EXPECT_TRUE(continued == grown);
+
+    const auto [full, fullOut] = read(grown, QStringLiteral("full"), {"--full"});
+    EXPECT_GT(full, first);
+    EXPECT_TRUE(Contents(out) == continued) << "differs from a full read";
+    EXPECT_FALSE(fullOut.contains("took the first")) << fullOut.toStdString();
+
+    // incremental_read=0 in the settings turns it off as --full does.
+    const QString program = Path(QStringLiteral("quellon"));
+    ASSERT_TRUE(QFile::copy(test::QuellonProgram(), program));
+    WriteFile(Path(QStringLiteral("settings.ini")),
+              "[SYSTEM]\r\nlanguage=0\r\nincremental_read=0\r\n");
+    const QString requests = Path(QStringLiteral("setting.requests"));
+    StartSim(grown, {QStringLiteral("--request-log"), requests});
+    const test::QuellonRun run =
+        test::RunProgram(program, {"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    // Every register up to the end mark, the retries a busy machine may cause aside.
+    EXPECT_GE(DataRequests(requests), RegistersRead(grown) + 1);
+    EXPECT_TRUE(Contents(out) == continued);
+}
+
+// The log of the conversation: every request and answer, and the faults the
+// simulator injects, on stderr with -v and in the file of --log alike.
+TEST_F(ReadCommandTest, VerboseAndLogShowRetriesCrcErrorsAndLateAnswers) {
+    StartSim(MemoryOfSeries(1, 60),
+             {"--no-answer", "37", "--bad-crc", "53", "--late", "71", "--late-ms", "260"});
+    const QString out = Path(QStringLiteral("read.bin"));
+    const QString logFile = Path(QStringLiteral("read.log"));
+    const test::QuellonRun run = RunQuellon(
+        {"read", "--full", "-v", "--log", logFile, "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(Contents(out) == MemoryOfSeries(1, 60));
+    const QByteArray log = Contents(logFile);
+    for (const QByteArray& shown :
+         {QByteArray("adapter  port " + sim_.DevicePath().toLocal8Bit() + " open"),
+          QByteArray("protocol request  30 31 50 4C 00 10 00 00 00 00"),
+          QByteArray("protocol answer   30 31 50 4C 00 10 "), QByteArray("no answer within 200 ms"),
+          QByteArray("retry 1 after no answer"), QByteArray("CRC error in the answer"),
+          QByteArray("retry 1 after damaged answers"), QByteArray("late bytes dropped"),
+          QByteArray("session  end mark"), QByteArray("session  full read")}) {
+        EXPECT_TRUE(log.contains(shown)) << shown.toStdString();
+        EXPECT_TRUE(run.Err.contains(shown)) << shown.toStdString();
+    }
+    // Without the options nothing of it is shown.
+    const test::QuellonRun quiet = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(quiet.ExitCode, 0) << quiet.Err.toStdString();
+    EXPECT_FALSE(quiet.Err.contains("protocol")) << quiet.Err.toStdString();
+}
 
 }  // namespace
 }  // namespace quellon

@@ -111,21 +111,42 @@ std::map<std::string, std::string> AxisOfColumn(const QString& languageFile) {
     return axisOfColumn;
 }
 
-// What a plot's labels name: the moments of its time axis (labels of two
-// lines, date and time) and the titles of its value axes (rotated labels).
+// What a plot's labels name: the moments of its time axis and the titles of
+// its value axes (rotated labels). A time label has two lines, date and time,
+// or, where the axis lies within one day, the time alone with the date in the
+// axis' title; steps of whole days show the date alone.
 struct PlotAxes {
     std::vector<QDateTime> Ticks;
     QStringList ValueAxes;
 };
 
 PlotAxes AxesOf(const std::vector<SvgLabel>& labels) {
+    static const QRegularExpression kTitleDate(QStringLiteral(R"re(\((\d\d/\d\d/\d{4})\)$)re"));
+    static const QRegularExpression kTime(QStringLiteral(R"re(^\d\d:\d\d(:\d\d)?$)re"));
+    static const QRegularExpression kDate(QStringLiteral(R"re(^\d\d/\d\d/\d{4}$)re"));
+    std::string titleDate;
+    for (const SvgLabel& label : labels) {
+        const QRegularExpressionMatch m =
+            label.Lines.size() == 1 ? kTitleDate.match(label.Lines[0]) : QRegularExpressionMatch();
+        if (!label.Rotated && m.hasMatch()) {
+            titleDate = m.captured(1).toStdString();
+        }
+    }
     PlotAxes axes;
     for (const SvgLabel& label : labels) {
         if (label.Lines.size() == 2) {
+            const QString time =
+                label.Lines[1].size() == 5 ? label.Lines[1] + ":00" : label.Lines[1];
             axes.Ticks.push_back(
-                *test::CsvMoment(label.Lines[0].toStdString(), label.Lines[1].toStdString()));
+                *test::CsvMoment(label.Lines[0].toStdString(), time.toStdString()));
         } else if (label.Rotated) {
             axes.ValueAxes << label.Lines[0];
+        } else if (!titleDate.empty() && kTime.match(label.Lines[0]).hasMatch()) {
+            const QString time =
+                label.Lines[0].size() == 5 ? label.Lines[0] + ":00" : label.Lines[0];
+            axes.Ticks.push_back(*test::CsvMoment(titleDate, time.toStdString()));
+        } else if (kDate.match(label.Lines[0]).hasMatch()) {
+            axes.Ticks.push_back(*test::CsvMoment(label.Lines[0].toStdString(), "00:00:00"));
         }
     }
     return axes;
@@ -425,12 +446,14 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
         test::RunQuellon(pressure + QStringList{"--decimal-separator", ","});
     ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
     const QList<QByteArray> lines = text.Out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].simplified(),
               "Channel Unit Valid Invalid Minimum Minimum at Maximum Maximum at Mean Quantity "
               "passed Quantity unit");
     EXPECT_EQ(lines[1].simplified(),
               "Pressure mA 4 2 4,000 02/01/2013 08:01:00 20,000 02/01/2013 08:04:00 13,875");
+    EXPECT_EQ(lines[2],
+              "Pauses in the records (longer than three record intervals): 0, in all 0:00");
 
     const test::QuellonRun missing = test::RunQuellon({"series", data, "--stats", "--series", "5"});
     EXPECT_EQ(missing.ExitCode, 1);

@@ -155,18 +155,28 @@ TEST_F(CliExportTest, DefaultsComeFromTheSettingsBesideTheProgram) {
     EXPECT_TRUE(csv.endsWith("\r\n\r\n"));
 }
 
+// A text the file's lines cannot do without makes the language file unusable
+// (a usage error naming it, no file written); any other missing text is
+// reported as the window reports it and its cell stays empty.
 TEST_F(CliExportTest, MissingLanguageKeysAreReportedOnStderr) {
     const QString data = SaveFlowImage("memory.dat");
     const QString language = dir_.filePath("partial.lng");
+    const QStringList arguments{data, "--language", language, "--flow",     "1", "--temp",
+                                "0",  "--speed",    "1",      "--pressure", "0"};
     QByteArray texts = Read(Fixture("export_texts.lng"));
-    texts.replace("header=", "x-header=");
-    Write(language, texts);
-    const test::QuellonRun run =
-        Export(QStringList{data, "--language", language, "--flow", "1", "--temp", "0", "--speed",
-                           "1", "--pressure", "0"});
+    Write(language, QByteArray(texts).replace("header=", "x-header="));
+    const test::QuellonRun unusable = Export(arguments);
+    EXPECT_EQ(unusable.ExitCode, 2);
+    EXPECT_TRUE(unusable.Err.contains(QFile::encodeName(language))) << unusable.Err.toStdString();
+    EXPECT_TRUE(unusable.Err.contains("csv/header")) << unusable.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir_.filePath("memory.csv")));
+
+    Write(language, QByteArray(texts).replace("glykol=", "x-glykol="));
+    const test::QuellonRun run = Export(arguments);
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Err, "Informatin: Error reading INI-File >header<\n");
-    EXPECT_TRUE(Read(dir_.filePath("memory.csv")).startsWith("\" \";\" \";\" \";\"\"\r\n"));
+    EXPECT_EQ(run.Err, "Informatin: Error reading INI-File >glykol<\n");
+    EXPECT_TRUE(Read(dir_.filePath("memory.csv")).contains("\r\n\"\";;\""))
+        << run.Err.toStdString();
 }
 
 TEST_F(CliExportTest, WrongArgumentsExitWithUsageStatus) {

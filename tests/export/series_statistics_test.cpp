@@ -36,6 +36,7 @@ using test::PackTimeStamp;
 SeriesPlot HandPlot() {
     SeriesPlot plot;
     plot.Seconds = {0, 60, 120, 180, 240, 300, 360, 330, 390};
+    plot.RecordInterval = 60;
     plot.Placed = {false, false, false, false, false, true, false, false, false};
     PlotLine flow;
     flow.Column = {FlowChannel, false};
@@ -100,6 +101,35 @@ TEST(SeriesStatisticsTest, CountsExtremesAndMeanOverTheWholeSeriesOrARange) {
     const LineStatistics none = SeriesStatistics(plot, 1, SecondsRange{1000, 2000})[0];
     EXPECT_EQ(none.Valid + none.Invalid, 0u);
     EXPECT_FALSE(none.Minimum || none.Maximum || none.Mean || none.Quantity);
+}
+
+// A pause (more than three record intervals without a record) is never
+// bridged, and a range counts the part of each pause that lies in it.
+TEST(SeriesStatisticsTest, PausesBreakTheQuantityAndCountWithinTheRange) {
+    SeriesPlot plot;
+    //         a pause of 300 s  then of 181 s; 180 s is none
+    plot.Seconds = {0, 60, 360, 420, 601, 661, 841};
+    plot.Placed.assign(plot.Seconds.size(), false);
+    plot.RecordInterval = 60;
+    PlotLine flow;
+    flow.Kind = Quantity::Flow;
+    flow.Values.assign(plot.Seconds.size(), 10.0);
+    plot.Lines = {flow};
+    // Only 0-60, 360-420, 601-661 and 661-841: 10 l/min for 6 minutes.
+    EXPECT_DOUBLE_EQ(*SeriesStatistics(plot, 1)[0].Quantity, 60);
+    struct Case {
+        std::optional<SecondsRange> Range;
+        std::size_t Count;
+        long long Seconds;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, 2, 481}, Case{SecondsRange{0, 2000}, 2, 481},
+          Case{SecondsRange{200, 400}, 1, 160}, Case{SecondsRange{400, 700}, 1, 181},
+          Case{SecondsRange{601, 900}, 0, 0}, Case{SecondsRange{360, 360}, 0, 0}}) {
+        const PauseSummary pauses = SeriesPauses(plot, c.Range);
+        EXPECT_EQ(pauses.Count, c.Count) << (c.Range ? c.Range->From : -1);
+        EXPECT_EQ(pauses.Seconds, c.Seconds) << (c.Range ? c.Range->From : -1);
+    }
 }
 
 // Images whose every series is compared with its CSV section.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "files/read_archive.h"
 
@@ -29,7 +30,7 @@ QStringList Names(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-const QDateTime kMoment(QDate(2026, 12, 15), QTime(10, 42, 7));
+const QDateTime kMoment(QDate(2026, 12, 15), QTime(10, 42, 7), Qt::UTC);
 
 TEST(ReadArchive, KeepsEachReadUnderItsMomentAndNeverReplacesAFile) {
     QTemporaryDir home;
@@ -37,18 +38,18 @@ TEST(ReadArchive, KeepsEachReadUnderItsMomentAndNeverReplacesAFile) {
 
     const ArchiveResult first = ArchiveRead(folder, ImageOf(0x11), kMoment);
     ASSERT_EQ(first.Status, ArchiveStatus::Stored) << EnglishReason(first.Reason).toStdString();
-    EXPECT_EQ(first.Path, folder + QStringLiteral("/2026-12-15T10-42-07.dat"));
+    EXPECT_EQ(first.Path, folder + QStringLiteral("/2026-12-15T10-42-07Z.dat"));
     EXPECT_EQ(Bytes(first.Path), QByteArray(65536, '\x11'));
 
     // Another read of the same second gets a number; a file that took the next
     // name in the meantime stays as it is.
-    QFile squatter(folder + QStringLiteral("/2026-12-15T10-42-07-2.dat"));
+    QFile squatter(folder + QStringLiteral("/2026-12-15T10-42-07Z-2.dat"));
     ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
     squatter.write("not mine");
     squatter.close();
     const ArchiveResult second = ArchiveRead(folder, ImageOf(0x22), kMoment);
     ASSERT_EQ(second.Status, ArchiveStatus::Stored);
-    EXPECT_EQ(second.Path, folder + QStringLiteral("/2026-12-15T10-42-07-3.dat"));
+    EXPECT_EQ(second.Path, folder + QStringLiteral("/2026-12-15T10-42-07Z-3.dat"));
     EXPECT_EQ(Bytes(squatter.fileName()), QByteArray("not mine"));
     EXPECT_EQ(Bytes(first.Path), QByteArray(65536, '\x11'));
     EXPECT_EQ(Names(folder).size(), 3);
@@ -60,7 +61,7 @@ TEST(ReadArchive, OnlyTheNewestReadIsNotStoredTwice) {
     ASSERT_EQ(ArchiveRead(folder, ImageOf(0x11), kMoment).Status, ArchiveStatus::Stored);
     const ArchiveResult again = ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(60));
     EXPECT_EQ(again.Status, ArchiveStatus::AlreadyStored);
-    EXPECT_EQ(again.Path, folder + QStringLiteral("/2026-12-15T10-42-07.dat"));
+    EXPECT_EQ(again.Path, folder + QStringLiteral("/2026-12-15T10-42-07Z.dat"));
 
     ASSERT_EQ(ArchiveRead(folder, ImageOf(0x22), kMoment.addSecs(120)).Status,
               ArchiveStatus::Stored);
@@ -70,24 +71,41 @@ TEST(ReadArchive, OnlyTheNewestReadIsNotStoredTwice) {
     EXPECT_EQ(Names(folder).size(), 3);
 }
 
+TEST(ReadArchive, NamesReadsInUtcWhateverTheMomentsZone) {
+    const QDateTime berlin(QDate(2026, 12, 15), QTime(20, 49, 24), QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(ArchiveFileName(berlin), QStringLiteral("2026-12-15T19-49-24Z.dat"));
+    EXPECT_EQ(ArchiveFileName(berlin, 3), QStringLiteral("2026-12-15T19-49-24Z-3.dat"));
+}
+
+// Names of older versions hold local time (the tests run in the build's zone),
+// new ones UTC; the list is ordered by the instant.
 TEST(ReadArchive, ListsReadsNewestFirstAndNothingElse) {
     QTemporaryDir home;
     const QString folder = home.path();
-    for (const char* name :
-         {"2026-12-15T10-42-07.dat", "2026-12-15T10-42-07-2.dat", "2026-12-15T10-42-07-10.dat",
-          "2026-11-30T23-59-59.dat", "2027-01-01T00-00-00.dat", "notes.txt",
-          "2026-12-15T10-42-07.dat.x1y2.tmp", "2026-13-01T00-00-00.dat",
-          "2026-12-15T10-42-07-0.dat"}) {
-        QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+    const QDateTime oldLocal(QDate(2026, 12, 15), QTime(10, 42, 7));
+    const QString oldName = oldLocal.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    const QString before =
+        oldLocal.addSecs(-1).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    const QString after =
+        oldLocal.addSecs(1).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    for (const QString& name :
+         {oldName + ".dat", oldName + "-2.dat", oldName + "-10.dat", before + "Z.dat",
+          after + "Z-2.dat", QStringLiteral("2026-11-30T23-59-59.dat"),
+          QStringLiteral("2027-01-01T00-00-00Z.dat"), QStringLiteral("notes.txt"),
+          oldName + ".dat.x1y2.tmp", QStringLiteral("2026-13-01T00-00-00.dat"), oldName + "-0.dat",
+          QStringLiteral("2026-12-15T10-42-07z.dat")}) {
+        QFile f(QDir(folder).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QStringList listed;
     for (const ArchivedRead& read : ListArchivedReads(folder)) {
         listed << QFileInfo(read.Path).fileName();
     }
-    EXPECT_EQ(listed, (QStringList{"2027-01-01T00-00-00.dat", "2026-12-15T10-42-07-10.dat",
-                                   "2026-12-15T10-42-07-2.dat", "2026-12-15T10-42-07.dat",
-                                   "2026-11-30T23-59-59.dat"}));
+    EXPECT_EQ(listed, (QStringList{"2027-01-01T00-00-00Z.dat", after + "Z-2.dat",
+                                   oldName + "-10.dat", oldName + "-2.dat", oldName + ".dat",
+                                   before + "Z.dat", "2026-11-30T23-59-59.dat"}));
+    EXPECT_EQ(ListArchivedReads(folder).front().Moment,
+              QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(ListArchivedReads(folder).back().Moment,
               QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)));
     EXPECT_TRUE(ListArchivedReads(home.filePath(QStringLiteral("missing"))).empty());
@@ -126,6 +144,35 @@ TEST(ReadArchive, TheSettingTurnsTheArchiveOffAndTheFolderFollowsTheDataHome) {
         EXPECT_EQ(ReadArchiveFolder(settings), c.On ? std::optional(expected) : std::nullopt);
     }
     qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+// The data home is taken as the bytes it is: a name that is not UTF-8 stops
+// the archive with a reason instead of sending it to another folder.
+TEST(ReadArchive, TheDataHomeIsTakenByteForByte) {
+    QTemporaryDir home;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray exact = QFile::encodeName(home.path()) + "/D\xC3\xA4ten";
+    qputenv("XDG_DATA_HOME", exact);
+    EXPECT_EQ(QFile::encodeName(ReadArchiveFolder()), exact + "/quellon-view/reads");
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()) + "/D\xE4ten");
+    EXPECT_TRUE(ReadArchiveFolder().isEmpty());
+    EXPECT_EQ(ArchiveFolderProblem(ReadArchiveFolder()).Error, EILSEQ);
+    const ArchiveResult result = ArchiveRead(ReadArchiveFolder(), ImageOf(0x11), kMoment);
+    EXPECT_EQ(result.Status, ArchiveStatus::Failed);
+    EXPECT_EQ(result.Reason.Error, EILSEQ);
+    EXPECT_TRUE(ListArchivedReads(ReadArchiveFolder()).empty());
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+TEST(ReadArchive, AFolderThatCannotBeListedIsReported) {
+    QTemporaryDir home;
+    EXPECT_FALSE(ArchiveFolderProblem(home.filePath(QStringLiteral("not yet"))).Failed());
+    EXPECT_FALSE(ArchiveFolderProblem(home.path()).Failed());
+    QFile file(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(ArchiveFolderProblem(file.fileName()).Error, ENOTDIR);
 }
 
 }  // namespace

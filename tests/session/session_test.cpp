@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "device/device_reader.h"
+#include "device/image_builder.h"
 #include "protocol/qt_serial_port_control.h"
 #include "session/instrument_session.h"
 #include "sim/demo_memory.h"
@@ -49,8 +50,7 @@ public:
         Calls.emplace_back("connection");
         Connection = report;
     }
-    void EnableDataCommands() override { Calls.emplace_back("enable"); }
-    void DisableDataCommands() override { Calls.emplace_back("disable"); }
+    void UpdateDataCommands() override { Calls.emplace_back("commands"); }
     void ClockSettingStarted() override { Calls.emplace_back("clock start"); }
     void ClockTimeWritten() override { Calls.emplace_back("clock time"); }
     void ClockSettingEnded(const ConversationOutcome& outcome) override {
@@ -200,7 +200,7 @@ TEST_F(SessionAgainstSimulator, TickWithBothRequestsSetsTheClockBeforeTheReadAnd
 
     EXPECT_EQ(frontEnd_.Calls,
               (std::vector<std::string>{"pc clock", "connection", "clock start", "clock time",
-                                        "clock end", "read start", "read end", "enable"}));
+                                        "clock end", "read start", "read end", "commands"}));
     EXPECT_EQ(frontEnd_.Connection.ComPort, 1);
     EXPECT_EQ(frontEnd_.Connection.DeviceTime.has_value(), true);
     ASSERT_TRUE(frontEnd_.Clock && frontEnd_.Clock->Ok());
@@ -262,7 +262,7 @@ TEST_F(SessionAgainstSimulator, ReadWaitingForTheInstrumentCanBeWithdrawn) {
     Start(MemoryOf(10), {"--no-answer", "1"});
     session_->RequestRead();
     ASSERT_TRUE(RunTick());
-    EXPECT_EQ(frontEnd_.Calls.back(), "enable");
+    EXPECT_EQ(frontEnd_.Calls.back(), "commands");
     EXPECT_NE(std::find(frontEnd_.Calls.begin(), frontEnd_.Calls.end(), "waiting"),
               frontEnd_.Calls.end());
     EXPECT_TRUE(session_->ReadPending());
@@ -501,6 +501,177 @@ TEST_F(SessionAgainstSimulator, AReadStillSucceedsWhenTheArchiveCannotBeWritten)
     ASSERT_TRUE(frontEnd_.Read->Archived.has_value());
     EXPECT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::Failed);
     EXPECT_TRUE(frontEnd_.Read->Archived->Reason.Failed());
+}
+
+// --- Reads that take what the archive holds ------------------------------------
+
+// A series of `records` records of three values at a measuring point; seed
+// varies the values and the first moment.
+test::BlockSpec Series(const std::string& point, int records, int seed) {
+    test::BlockSpec b;
+    b.MeasuringPoint = (point + std::string(16, ' ')).substr(0, 16);
+    b.PipeDiameter = static_cast<std::uint16_t>(500 + seed);
+    b.ValueCount = 3;
+    b.ChannelMask = 0x8A;  // flow, Pt100, pressure
+    b.SensorCode = 2;
+    for (int r = 0; r < records; ++r) {
+        b.Records.push_back({test::PackTimeStamp(1 + seed % 28, 1 + r / 1440 % 12, 2026,
+                                                 r / 60 % 24, r % 60, seed % 60),
+                             {static_cast<float>(seed * 100 + r), static_cast<float>(r % 50) / 3,
+                              4.0F + static_cast<float>(seed)}});
+    }
+    return b;
+}
+
+std::vector<std::uint8_t> MemoryOfSeries(const std::vector<test::BlockSpec>& series) {
+    test::ImageBuilder builder;
+    for (const test::BlockSpec& b : series) {
+        builder.Add(b);
+    }
+    const DeviceImageArray& image = builder.Image();
+    return {image.begin(), image.begin() + kSimMemoryBytes};
+}
+
+// Registers that hold bytes of a series (header and records).
+int RegistersOf(const test::BlockSpec& b) {
+    return static_cast<int>((38 + b.Records.size() * (4 + 4 * b.ValueCount) + 3) / 4);
+}
+
+// The registers of the data memory the simulator was asked for, from its log.
+int DataRequestsIn(const QString& requestLog) {
+    QFile log(requestLog);
+    if (!log.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    int count = 0;
+    while (!log.atEnd()) {
+        const QList<QByteArray> fields = log.readLine().trimmed().split(' ');
+        if (fields.size() == 2 && fields[1].toInt() >= kFirstDataRegister) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+struct ArchivedReadCase {
+    const char* Name;
+    std::vector<std::uint8_t> Memory;  // the memory read second
+    bool ArchiveOn;
+    QStringList SimArguments;  // of the simulator serving the second memory
+    bool Continues;            // the second read takes what the archive holds
+    int MostRequested;         // registers the second read may ask for at most
+};
+
+TEST_F(SessionAgainstSimulator,
+       AReadAfterAnArchivedOneGivesTheFullReadsImageAndReadsOnlyWhatIsNew) {
+    const test::BlockSpec a = Series("Pumpe Nord", 200, 1);
+    const test::BlockSpec b = Series("Kessel 2", 300, 2);
+    const test::BlockSpec c = Series("Ruecklauf", 150, 3);
+    const test::BlockSpec d = Series("Vorlauf", 100, 4);
+    test::BlockSpec cGrown = Series("Ruecklauf", 210, 3);
+    const std::vector<std::uint8_t> first = MemoryOfSeries({a, b, c});
+    const int firstRegisters = RegistersOf(a) + RegistersOf(b) + RegistersOf(c);
+    // The same points, header and counts, other records.
+    test::BlockSpec a2 = Series("Pumpe Nord", 200, 31);
+    a2.PipeDiameter = a.PipeDiameter;
+    test::BlockSpec b2 = Series("Kessel 2", 300, 32);
+    b2.PipeDiameter = b.PipeDiameter;
+
+    const std::vector<ArchivedReadCase> cases{
+        {"unchanged", first, true, {}, true, firstRegisters / 20},
+        {"one series appended",
+         MemoryOfSeries({a, b, c, d}),
+         true,
+         {},
+         true,
+         RegistersOf(d) + firstRegisters / 10},
+        {"last series grown",
+         MemoryOfSeries({a, b, cGrown}),
+         true,
+         {},
+         true,
+         RegistersOf(cGrown) + firstRegisters / 10},
+        {"cleared, other series", MemoryOfSeries({d, c}), true, {}, false, 16383},
+        {"cleared, same points and header, other records",
+         MemoryOfSeries({a2, b2}),
+         true,
+         {},
+         false,
+         16383},
+        {"another instrument", BuildDemoMemory(), true, {}, false, 16383},
+        {"archive off", MemoryOfSeries({a, b, c, d}), false, {}, false, 16383},
+        // Requests 1 and 2 poll the clock, 3 to 16 read the first block's header and
+        // first record; a register of its last record stays unanswered three times.
+        {"read error during the check",
+         MemoryOfSeries({a, b, c, d}),
+         true,
+         {"--silent-from", "20", "--silent-count", "3"},
+         false,
+         16383},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ArchivedReadCase& k = cases[i];
+        SCOPED_TRACE(k.Name);
+        archiveFolder_ = dir_.filePath(QStringLiteral("reads-%1").arg(i));
+        Start(first);
+        session_->RequestRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+        EXPECT_TRUE(frontEnd_.Read->ContinuedFrom.isEmpty());
+        ASSERT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::Stored);
+        const QString archived = frontEnd_.Read->Archived->Path;
+
+        const QString requestLog = dir_.filePath(QStringLiteral("requests-%1.log").arg(i));
+        StartSimulator(k.Memory, QStringList(k.SimArguments) << "--request-log" << requestLog);
+        if (!k.ArchiveOn) {
+            archiveFolder_.reset();
+        }
+        session_->RequestRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+        const MemoryRead second = *frontEnd_.Read;
+        RecordProperty(std::string("requested: ") + k.Name, second.RegistersRequested);
+        EXPECT_EQ(second.ContinuedFrom, k.Continues ? archived : QString());
+        EXPECT_EQ(second.RegistersReused > 0, k.Continues);
+        EXPECT_LE(second.RegistersRequested, k.MostRequested);
+        if (k.SimArguments.isEmpty()) {
+            EXPECT_EQ(DataRequestsIn(requestLog), second.RegistersRequested);
+        }
+
+        session_->RequestFullRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+        EXPECT_TRUE(frontEnd_.Read->ContinuedFrom.isEmpty());
+        EXPECT_EQ(frontEnd_.Read->RegistersReused, 0);
+        EXPECT_EQ(frontEnd_.Read->RegistersRequested, frontEnd_.Read->RegistersStored + 1);
+        EXPECT_TRUE(second.Image == frontEnd_.Read->Image) << "differs from a full read";
+        EXPECT_EQ(second.RegistersStored, frontEnd_.Read->RegistersStored);
+        if (!k.Continues) {
+            EXPECT_GE(second.RegistersRequested, frontEnd_.Read->RegistersRequested);
+        }
+    }
+}
+
+TEST_F(SessionAgainstSimulator, AStopDuringTheCheckEndsTheReadLikeAnyStop) {
+    archiveFolder_ = dir_.filePath(QStringLiteral("reads"));
+    const std::vector<std::uint8_t> memory = MemoryOf(16000);
+    Start(memory);
+    session_->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Outcome.Ok());
+
+    // The first register of the check waits for an answer that does not come.
+    StartSimulator(memory, {"--silent-from", "3", "--silent-count", "100"});
+    frontEnd_.OnReadStarting = [&] { QTimer::singleShot(100, [&] { session_->StopRead(); }); };
+    session_->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd_.Read.has_value());
+    EXPECT_EQ(frontEnd_.Read->Outcome.Failure, ConversationFailure::Stopped);
+    EXPECT_EQ(frontEnd_.Read->RegistersRequested, 1);
+
+    frontEnd_.OnReadStarting = nullptr;
+    StartSimulator(memory);
+    ReadsExactly(memory, 16000);
 }
 
 }  // namespace

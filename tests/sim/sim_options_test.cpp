@@ -24,7 +24,8 @@ TEST(SimOptions, NoArgumentsServeTheDemoMemoryWithoutFaults) {
 TEST(SimOptions, EveryOptionInBothForms) {
     const SimOptionsResult result = ParseSimOptions(
         {"--no-answer", "5", "--bad-crc=3", "--ack-error", "7", "--late=4", "--late-ms", "250",
-         "--close-after", "100", "--line-baud=115200", "image.bin"});
+         "--close-after", "100", "--line-baud=115200", "--silent-from", "9", "--silent-count=2",
+         "--request-log", "requests.log", "image.bin"});
     ASSERT_TRUE(result.Options) << result.Error;
     const SimOptions& o = *result.Options;
     EXPECT_EQ(o.Faults.NoAnswerEvery, 5u);
@@ -34,6 +35,9 @@ TEST(SimOptions, EveryOptionInBothForms) {
     EXPECT_EQ(o.Faults.LateDelay, std::chrono::milliseconds{250});
     EXPECT_EQ(o.Faults.CloseAfter, 100u);
     EXPECT_EQ(o.LineBaud, 115200);
+    EXPECT_EQ(o.Faults.SilentFrom, 9u);
+    EXPECT_EQ(o.Faults.SilentCount, 2u);
+    EXPECT_EQ(o.RequestLog, QStringLiteral("requests.log"));
     EXPECT_EQ(o.DataFile, QStringLiteral("image.bin"));
 }
 
@@ -49,7 +53,8 @@ TEST(SimOptions, HelpIsRecognisedAndDocumentsEveryOption) {
     EXPECT_FALSE(version.Options->ShowHelp);
     const std::string help = SimHelpText();
     for (const char* option : {"--no-answer", "--bad-crc", "--ack-error", "--late ", "--late-ms",
-                               "--version", "--close-after", "--line-baud", "DATAFILE", "65536"}) {
+                               "--version", "--close-after", "--line-baud", "--silent-from",
+                               "--silent-count", "--request-log", "DATAFILE", "65536"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -60,6 +65,7 @@ TEST(SimOptions, MistakesAreReportedWithTheOptionName) {
         {{"--bad-crc", "x"}, "--bad-crc"},     {{"--late=-1"}, "--late"},
         {{"--line-baud", "0"}, "--line-baud"}, {{"--line-baud", "12abc"}, "--line-baud"},
         {{"--whatever"}, "--whatever"},        {{"a.bin", "b.bin"}, "one data file"},
+        {{"--request-log"}, "--request-log"},  {{"--silent-from", "0"}, "--silent-from"},
     };
     for (const auto& [args, mention] : wrong) {
         const SimOptionsResult result = ParseSimOptions(args);

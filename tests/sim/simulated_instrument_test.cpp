@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"AckErrorEvery4", {.AckErrorEvery = 4}, "aaakaa"},
                       FaultCase{"LateEvery5", {.LateEvery = 5, .LateDelay = 250ms}, "aaaala"},
                       FaultCase{"CloseAfter4", {.CloseAfter = 4}, "aaaaxx"},
+                      FaultCase{"SilentFrom2For3", {.SilentFrom = 2, .SilentCount = 3}, "asssaa"},
                       FaultCase{"SilenceWinsOverOthers",
                                 {.NoAnswerEvery = 2, .BadCrcEvery = 2, .AckErrorEvery = 2},
                                 "asasas"},

@@ -17,8 +17,10 @@ UserDialogs::Answer ScriptedDialogs::ShowMessage(const std::string& text, const 
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
-std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter) {
+std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter,
+                                                       const QString& folder) {
     DialogFilters.push_back(filter);
+    DialogStarts.push_back(folder);
     if (WhileFileDialogOpen) {
         WhileFileDialogOpen();
     }
@@ -34,8 +36,9 @@ std::optional<QString> ScriptedDialogs::OpenFileDialog(const std::string& filter
     return path;
 }
 
-std::optional<QString> ScriptedDialogs::SaveFileDialog(const std::string& filter) {
-    return OpenFileDialog(filter);
+std::optional<QString> ScriptedDialogs::SaveFileDialog(const std::string& filter,
+                                                       const QString& suggested) {
+    return OpenFileDialog(filter, suggested);
 }
 
 std::vector<std::string> ScriptedDialogs::Texts() const {

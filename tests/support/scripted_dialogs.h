@@ -24,8 +24,10 @@ public:
 
     Answer ShowMessage(const std::string& text, const std::string& title, Icon icon,
                        Buttons buttons) override;
-    std::optional<QString> OpenFileDialog(const std::string& filter) override;
-    std::optional<QString> SaveFileDialog(const std::string& filter) override;
+    std::optional<QString> OpenFileDialog(const std::string& filter,
+                                          const QString& folder) override;
+    std::optional<QString> SaveFileDialog(const std::string& filter,
+                                          const QString& suggested) override;
 
     // Answers given in turn; when none is queued a box is answered Ok / Yes.
     std::deque<Answer> Answers;
@@ -40,6 +42,9 @@ public:
 
     std::vector<Box> Shown;
     std::vector<std::string> DialogFilters;
+    // Where each file dialog started: the open dialog's folder, the save
+    // dialog's suggested path.
+    std::vector<QString> DialogStarts;
 
     // The texts of the boxes shown, in order.
     std::vector<std::string> Texts() const;

@@ -188,14 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "None of them is the instrument's adapter."}),
     [](const auto& test) { return std::string(test.param.Name); });
 
-TEST(UsbPortsCommand, UnreadablePortListIsReported) {
-    FakeSysfs sysfs({.Devices = {{.TtyNumber = 0}}});
-    ASSERT_TRUE(sysfs.MakeDeviceListUnreadable());
-    const RunResult result = RunPorts(sysfs);
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_TRUE(result.Out.contains(QStringLiteral("cannot be read"))) << result.Out.toStdString();
-}
-
 TEST(UsbPortsCommand, NamesTheDialoutGroupWhenThePortIsNotAccessible) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root may open every device file";

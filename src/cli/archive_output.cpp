@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/archive_output.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include "cli/json_output.h"
+#include "files/read_job_details.h"
+#include "settings/ansi_text.h"
+
+namespace quellon::cli {
+
+namespace {
+
+// The job kept with a read; null when none is.
+QJsonValue JobJson(const JobDetails& job) {
+    if (job.IsEmpty()) {
+        return QJsonValue::Null;
+    }
+    return QJsonObject{{QStringLiteral("customer"), job.Customer},
+                       {QStringLiteral("site"), job.Site},
+                       {QStringLiteral("technician"), job.Technician},
+                       {QStringLiteral("remarks"), job.Remarks}};
+}
+
+}  // namespace
+
+QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads) {
+    QJsonArray list;
+    for (const ArchivedReadSummary& read : reads) {
+        QJsonArray points;
+        for (const std::string& point : read.MeasuringPoints) {
+            points.append(AnsiToUnicode(point));
+        }
+        const bool ok = !read.Problem.Failed();
+        const QDateTime local = read.Read.Moment.toLocalTime();
+        list.append(QJsonObject{
+            {QStringLiteral("path"), read.Read.Path},
+            {QStringLiteral("moment"),
+             local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate)},
+            {QStringLiteral("series"),
+             ok ? QJsonValue(static_cast<qint64>(read.SeriesCount)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("measuring_points"), points},
+            {QStringLiteral("first_record"), IsoMoment(read.First)},
+            {QStringLiteral("last_record"), IsoMoment(read.Last)},
+            {QStringLiteral("problem"),
+             ok ? QJsonValue(QJsonValue::Null) : QJsonValue(EnglishReason(read.Problem))},
+            {QStringLiteral("job"), JobJson(ReadJobDetails(read.Read.Path))},
+        });
+    }
+    return {{QStringLiteral("folder"), folder}, {QStringLiteral("reads"), list}};
+}
+
+TextTable ArchiveTable(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts) {
+    TextTable table = {UnicodeRow(ArchiveListHeadings(texts))
+                       << AnsiToUnicode(texts.System("reads_file"))};
+    for (const ArchivedReadSummary& read : reads) {
+        table.push_back(
+            UnicodeRow(ArchiveListCells(read, texts, UnicodeToAnsi(EnglishReason(read.Problem))))
+            << QDir::toNativeSeparators(read.Read.Path));
+    }
+    return table;
+}
+
+}  // namespace quellon::cli

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include <QJsonObject>
+#include <QString>
+
+#include "cli/text_table.h"
+#include "export/archive_listing.h"
+#include "export/cached_texts.h"
+
+namespace quellon::cli {
+
+// The archive of reads for programs: "folder" and "reads", one object each with
+// "path", "moment" (ISO 8601 in local time with its offset from UTC),
+// "series", "measuring_points", "first_record", "last_record" and "problem".
+QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads);
+
+// The archive of reads as `quellon reads` prints it: the list's headings and
+// cells, and the file of each read.
+TextTable ArchiveTable(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts);
+
+}  // namespace quellon::cli
