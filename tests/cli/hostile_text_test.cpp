@@ -170,7 +170,8 @@ TEST_F(HostileTextTest, StatisticsShowUnitTextsWithoutControlBytes) {
         const QStringList stats = {"series", data_, "--series", QString::number(n), "--stats"};
         const test::QuellonRun text = Run(stats);
         ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
-        ExpectCleanLines(text.Out, 3, "text");
+        // The table, then the line on the pauses below it.
+        ExpectCleanLines(text.Out, 4, "text");
 
         const test::QuellonRun csv = Run(stats + QStringList{"--format", "csv"});
         ASSERT_EQ(csv.ExitCode, 0) << csv.Err.toStdString();
