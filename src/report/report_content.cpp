@@ -150,6 +150,12 @@ ReportSeries ContentBuilder::BuildSeries(const SeriesRow& row, SeriesPlot plot) 
     s.Heading = QStringLiteral("%1 %2").arg(System("rep_series")).arg(row.Number);
     s.Fields = SeriesFields(row, plot, chosen);
     s.Statistics = StatisticsTable(plot, chosen);
+    const std::optional<SecondsRange> span = request_.Range.Period
+                                                 ? std::optional(PeriodSpan(*request_.Range.Period))
+                                                 : request_.Range.Shown;
+    for (const std::string& remark : StatisticsRemarks(plot, SeriesPauses(plot, span), texts_)) {
+        s.StatisticsRemarks << AnsiToUnicode(remark);
+    }
     if (request_.Records) {
         s.Records = RecordTable(row, plot, chosen);
     }

@@ -59,6 +59,7 @@ struct ReportSeries {
     SeriesPlot Plot;
     std::optional<SecondsRange> AxisSpan;  // the time axis' stretch when the report covers part
     ReportTable Statistics;
+    QStringList StatisticsRemarks;  // below the table: the pauses in the records
     ReportTable Records;  // the appendix' rows; empty without one
 };
 

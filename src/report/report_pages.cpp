@@ -280,6 +280,9 @@ std::vector<std::unique_ptr<Block>> ReportBlocks(const ReportContent& c, double 
         make.Text(c.StatisticsHeading, Font(kBodySize, true));
         make.Space(2);
         make.Table(s.Statistics, false);
+        for (const QString& remark : s.StatisticsRemarks) {
+            make.Text(remark, Font(kBodySize, false));
+        }
     }
     for (const ReportSeries& s : c.Series) {
         if (s.Records.Headings.isEmpty()) {
