@@ -17,7 +17,7 @@ struct DataCommandInputs {
 // a read that runs or waits.
 struct DataCommandStates {
     bool Read = false;  // and Load, and the Earlier reads
-    bool Save = false;  // and the CSV export and the series browser
+    bool Save = false;  // and the CSV export, the series browser and the report
     bool SetClock = false;
     bool StopRead = false;
 

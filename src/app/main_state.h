@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "device/device_image.h"
+#include "files/read_job_details.h"
 #include "quantities/flow_sensor_tables.h"
 
 namespace quellon {
@@ -21,6 +22,10 @@ struct MainState {
     bool UnsavedData = false;
     bool DataPresent = false;
     bool DataArchived = false;  // the data held came from a read kept in the archive
+    // The archived data file that holds the data held (a read kept there, or
+    // one loaded from there), beside which their job is kept; empty for none.
+    QString ArchivedFile;
+    JobDetails Job;  // of the data held, for the reports of this run at least
     // What the data held are, for the title and the names the save dialogs
     // suggest: the data file loaded or saved last, else the read's moment.
     QString HeldFile;

@@ -15,7 +15,9 @@
 #include "app/connection_panel.h"
 #include "app/earlier_reads_window.h"
 #include "app/picture_box.h"
+#include "app/qt_report_dialogs.h"
 #include "app/read_panel.h"
+#include "app/report_link.h"
 #include "app/screen_fit.h"
 #include "app/series_browser_link.h"
 #include "app/twips.h"
@@ -67,11 +69,16 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     pictureTimer_.setInterval(kPictureCycleIntervalMs);
     connect(&pictureTimer_, &QTimer::timeout, this, &MainWindow::ShowNextPicture);
 
+    if (services_.Reports == nullptr) {
+        ownReportDialogs_ = std::make_unique<QtReportDialogs>();
+        ownReportDialogs_->SetParent(this);
+        services_.Reports = ownReportDialogs_.get();
+    }
     Startup();
     AttachEarlierReads(*this, ini_);
     AttachSeriesBrowser(
-        *this, ini_, *services_.Dialogs, [this] { return AnsiDecimalSeparator(decimalPoint_()); },
-        SettingsFile());
+        *this, ini_, *services_.Dialogs, [this] { return CsvDecimalSeparator(); }, SettingsFile());
+    AttachReportEntry(*this);
 
     session_.SupervisorTimer().start();
     pictureTimer_.start();
@@ -85,6 +92,60 @@ QString MainWindow::ProgramCaption() {
 
 QString MainWindow::SettingsFile() const {
     return ActiveSettingsFile(services_.ProgramFolder);
+}
+
+char MainWindow::CsvDecimalSeparator() const {
+    return AnsiDecimalSeparator(decimalPoint_());
+}
+
+WindowReportServices MainWindow::ReportServices() {
+    return {&ini_,
+            services_.Dialogs,
+            services_.Reports,
+            SettingsFile(),
+            [this] { return state_.Job; },
+            [this](const JobDetails& job) { KeepJob(job); }};
+}
+
+void MainWindow::MakeReport() {
+    if (!DataCommands().Save) {
+        return;
+    }
+    const FileCommand running(*this);
+    MakeWindowReport(ReportServices(), ReportData());
+}
+
+void MainWindow::SetReportEntry(QAction* entry) {
+    controls_.ReportEntry = entry;
+    UpdateDataCommands();
+}
+
+WindowReportData MainWindow::ReportData() const {
+    const MainWindowControls& c = controls_;
+    return {&state_.DeviceImage,
+            state_.FlowTables,
+            state_.LanguageFilePath,
+            {c.FlowUnitList->currentIndex(), c.TemperatureUnitList->currentIndex(),
+             c.SpeedUnitList->currentIndex(), c.PressureUnitList->currentIndex()},
+            CsvDecimalSeparator(),
+            {},
+            {},
+            SuggestedName("pdf")};
+}
+
+void MainWindow::KeepJob(const JobDetails& job) {
+    if (job == state_.Job) {
+        return;
+    }
+    state_.Job = job;
+    // A file not in the archive keeps its job for this run's reports only.
+    if (state_.ArchivedFile.isEmpty()) {
+        return;
+    }
+    const FileWriteResult written = WriteJobDetails(state_.ArchivedFile, job);
+    if (!written.Ok) {
+        ShowFileError("write_error", JobDetailsPath(state_.ArchivedFile), written.Reason);
+    }
 }
 
 QString MainWindow::ManualPort() const {
@@ -194,8 +255,10 @@ void MainWindow::UpdateDataCommands() {
     for (QToolButton* b : {c.SaveButton, c.CsvExportButton}) {
         b->setEnabled(s.Save);
     }
-    for (QAction* a : {c.SaveEntry, c.CsvExportEntry}) {
-        a->setEnabled(s.Save);
+    for (QAction* a : {c.SaveEntry, c.CsvExportEntry, c.ReportEntry}) {
+        if (a != nullptr) {
+            a->setEnabled(s.Save);
+        }
     }
     c.SetClockButton->setEnabled(s.SetClock);
     c.StopReadEntry->setEnabled(s.StopRead);

@@ -16,6 +16,7 @@
 #include "app/main_state.h"
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
+#include "app/window_report.h"
 #include "files/save_places.h"
 #include "session/conversation_log.h"
 #include "session/instrument_session.h"
@@ -27,6 +28,7 @@
 namespace quellon {
 
 class AboutWindow;
+class QtReportDialogs;
 class ConnectionPanel;
 class ReadPanel;
 struct FileReason;
@@ -46,6 +48,7 @@ struct MainWindowServices {
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     ProgramStarter StartProgram = StartDetachedProgram;
     DocumentOpener OpenDocument = OpenInDesktopViewer;
+    ReportDialogs* Reports = nullptr;  // Qt's report form and print preview when none
 };
 
 // The main window: owns its part of the state record, the controls, the picture
@@ -99,9 +102,20 @@ public:
     void ShowAboutWindow();
     // Copies the log of the last read where the user chooses.
     void SaveDiagnosticLog();
+    // The report of every series held, while no other data command runs.
+    void MakeReport();
+    // The File menu's report entry, which the data commands' rule enables.
+    void SetReportEntry(QAction* entry);
 
     // The program's own caption, which the title holds after the data's name.
     static QString ProgramCaption();
+
+    // What a report made in the window works with: the dialogs, the settings
+    // and the job of the data held, kept beside their archived file.
+    WindowReportServices ReportServices();
+    // The data held in the window's language and units, every series.
+    WindowReportData ReportData() const;
+    char CsvDecimalSeparator() const;
 
 signals:
     // A read or a load has replaced the image.
@@ -170,6 +184,7 @@ private:
     bool LoadDataFileFrom(const QString& path);
     QString SettingsFile() const;
     QString ManualPort() const;
+    void KeepJob(const JobDetails& job);
 
     MainWindowServices services_;
     IniAccess ini_;
@@ -179,6 +194,7 @@ private:
     ReadPanel* readPanel_ = nullptr;
     QTimer pictureTimer_;
     QPointer<AboutWindow> aboutWindow_;
+    std::unique_ptr<QtReportDialogs> ownReportDialogs_;
     QtTranslations qtTranslations_;
     int fileCommands_ = 0;  // FileCommand objects alive
     bool fittedWithFrame_ = false;

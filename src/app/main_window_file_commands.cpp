@@ -128,6 +128,13 @@ bool MainWindow::LoadDataFileFrom(const QString& path) {
                                        UserDialogs::Icon::Information, UserDialogs::Buttons::Ok);
         state_.DataPresent = true;
         state_.UnsavedData = false;
+        // A file of the archive keeps its job beside it; any other keeps the
+        // one it may have for this run.
+        const std::optional<QString> archive = ReadArchiveFolder(SettingsFile());
+        const bool archived =
+            archive && QFileInfo(path).canonicalPath() == QFileInfo(*archive).canonicalFilePath();
+        state_.ArchivedFile = archived ? path : QString();
+        state_.Job = ReadJobDetails(path);
         state_.ReadMoment = QDateTime();
         emit ImageReplaced();
         return true;

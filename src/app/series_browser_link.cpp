@@ -136,7 +136,12 @@ private:
 
 void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
                          std::function<char()> decimalSeparator, const QString& settingsFile) {
-    new SeriesBrowserLink(window, {&ini, &dialogs, std::move(decimalSeparator)}, settingsFile);
+    new SeriesBrowserLink(window,
+                          {&ini, &dialogs, std::move(decimalSeparator),
+                           [&window](const WindowReportData& data) {
+                               MakeWindowReport(window.ReportServices(), data);
+                           }},
+                          settingsFile);
 }
 
 }  // namespace quellon

@@ -31,6 +31,7 @@
 #include "dialogs/user_dialogs.h"
 #include "export/cached_texts.h"
 #include "export/csv_export.h"
+#include "export/record_range.h"
 #include "export/series_statistics.h"
 #include "export/series_table.h"
 #include "export/statistics_table.h"
@@ -67,12 +68,14 @@ QTableWidget* NewStatisticsTable(QGroupBox& box, QLabel& remarks) {
     return statistics;
 }
 
-// The buttons below the plot: reset the zoom on the left, save and export on
-// the right.
+// The buttons below the plot: reset the zoom on the left, save, export and
+// report on the right.
 struct PlotButtons {
     QPushButton* Reset;
     QPushButton* Save;
     QPushButton* Export;
+    QPushButton* ExportRange;
+    QPushButton* Report;
 };
 
 // The plot column: the plot, its legend, then the buttons below them.
@@ -82,6 +85,8 @@ QWidget* PlotColumn(QWidget* chart, QWidget* legend, PlotButtons buttons) {
     row->addStretch();
     row->addWidget(buttons.Save);
     row->addWidget(buttons.Export);
+    row->addWidget(buttons.ExportRange);
+    row->addWidget(buttons.Report);
     auto* plotSide = new QWidget;
     auto* plotColumn = new QVBoxLayout(plotSide);
     plotColumn->setContentsMargins(0, 0, 0, 0);
@@ -119,13 +124,18 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     saveButton_->setObjectName(QStringLiteral("ser_save_plot"));
     exportButton_ = new QPushButton;
     exportButton_->setObjectName(QStringLiteral("ser_export"));
+    exportRangeButton_ = new QPushButton;
+    exportRangeButton_->setObjectName(QStringLiteral("ser_export_range"));
+    reportButton_ = new QPushButton;
+    reportButton_->setObjectName(QStringLiteral("ser_report"));
 
     statisticsBox_ = new QGroupBox;
     statisticsRemarks_ = new QLabel;
     statistics_ = NewStatisticsTable(*statisticsBox_, *statisticsRemarks_);
     legend_ = new SeriesLegend(nullptr);
     QWidget* const plotSide =
-        PlotColumn(chartView_, legend_, {resetButton_, saveButton_, exportButton_});
+        PlotColumn(chartView_, legend_,
+                   {resetButton_, saveButton_, exportButton_, exportRangeButton_, reportButton_});
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
@@ -153,13 +163,18 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     QWidget::setTabOrder(table_, resetButton_);
     QWidget::setTabOrder(resetButton_, saveButton_);
     QWidget::setTabOrder(saveButton_, exportButton_);
-    QWidget::setTabOrder(exportButton_, statistics_);
+    QWidget::setTabOrder(exportButton_, exportRangeButton_);
+    QWidget::setTabOrder(exportRangeButton_, reportButton_);
+    QWidget::setTabOrder(reportButton_, statistics_);
 
     connect(table_, &QTableWidget::itemSelectionChanged, this,
             &SeriesBrowserWindow::DrawSelectedSeries);
     connect(exportButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ExportSelectedSeries);
     connect(saveButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::SavePlot);
     connect(resetButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ResetZoom);
+    connect(exportRangeButton_, &QPushButton::clicked, this,
+            &SeriesBrowserWindow::ExportShownRange);
+    connect(reportButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::MakeReport);
     PressButtonsOnEnter(*this);
     DrawSelectedSeries();
 }
@@ -191,6 +206,8 @@ void SeriesBrowserWindow::ApplyTexts() {
     exportButton_->setText(text("ser_export"));
     saveButton_->setText(text("ser_save_plot"));
     resetButton_->setText(text("ser_reset"));
+    exportRangeButton_->setText(text("ser_export_range"));
+    reportButton_->setText(text("ser_report"));
     statisticsBox_->setTitle(text("stat_title"));
     const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
@@ -217,8 +234,9 @@ void SeriesBrowserWindow::ListSeries() {
     if (row >= 0) {
         table_->selectRow(row);
     }
-    exportButton_->setEnabled(row >= 0);
-    saveButton_->setEnabled(row >= 0);
+    for (QPushButton* button : {exportButton_, saveButton_, exportRangeButton_, reportButton_}) {
+        button->setEnabled(row >= 0);
+    }
     DrawSelectedSeries();
 }
 
@@ -299,16 +317,19 @@ void SeriesBrowserWindow::ShowWriteResult(const FileWriteResult& written, const 
     RememberFolder(*services_.Ini, settingsFile_, kind, path);
 }
 
-bool SeriesBrowserWindow::AskForPath(const char* filterKey, SaveKind kind,
-                                     std::string_view extension, QString& path) {
-    QString name;
+QString SeriesBrowserWindow::SuggestedName(std::string_view extension) const {
     for (const SeriesRow& row : quellon::ListSeries(image_)) {
         if (row.Number == SelectedSeries()) {
-            name = SuggestedSeriesFileName(row, extension);
+            return SuggestedSeriesFileName(row, extension);
         }
     }
+    return {};
+}
+
+bool SeriesBrowserWindow::AskForPath(const char* filterKey, SaveKind kind,
+                                     std::string_view extension, QString& path) {
     const std::optional<QString> chosen = services_.Dialogs->SaveFileDialog(
-        Text("dialog", filterKey), SaveDialogStart(settingsFile_, kind, name));
+        Text("dialog", filterKey), SaveDialogStart(settingsFile_, kind, SuggestedName(extension)));
     if (!chosen || chosen->isEmpty()) {
         return false;
     }
@@ -333,6 +354,42 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
                     SaveKind::SeriesCsv, path);
+}
+
+// What the plot shows of its series: the records in its time axis' range.
+std::vector<bool> SeriesBrowserWindow::ShownRecords() const {
+    const std::optional<SecondsRange> shown = ShownSeconds(*chartView_->chart(), *plot_);
+    return shown ? RecordsShown(*plot_, *shown) : std::vector<bool>(plot_->Seconds.size(), true);
+}
+
+void SeriesBrowserWindow::ExportShownRange() {
+    const std::optional<long long> number = SelectedSeries();
+    if (!number || !plot_) {
+        return;
+    }
+    QString path;
+    if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
+        return;
+    }
+    CsvExportOptions options;
+    options.Units = units_;
+    options.DecimalSeparator = services_.DecimalSeparator();
+    options.Tables = tables_;
+    const LanguageTexts texts(*services_.Ini, languageFile_);
+    ShowWriteResult(
+        WriteCsvFile(path, BuildSeriesRangeCsv(image_, *number, ShownRecords(), options, texts)),
+        "csv_ok", SaveKind::SeriesCsv, path);
+}
+
+void SeriesBrowserWindow::MakeReport() {
+    const std::optional<long long> number = SelectedSeries();
+    if (!number || !plot_ || !services_.MakeReport) {
+        return;
+    }
+    WindowReportData shown{&image_,   tables_, languageFile_, units_, services_.DecimalSeparator(),
+                           {*number}, {},       SuggestedName("pdf")};
+    shown.Range.Shown = ShownSeconds(*chartView_->chart(), *plot_);
+    services_.MakeReport(shown);
 }
 
 void SeriesBrowserWindow::SavePlot() {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/window_report.h"
 #include "device/device_image.h"
 #include "export/series_plot.h"
 #include "files/atomic_file.h"
@@ -31,6 +32,8 @@ struct SeriesBrowserServices {
     const IniAccess* Ini = nullptr;
     UserDialogs* Dialogs = nullptr;
     std::function<char()> DecimalSeparator;  // of the CSV export, as the main window's
+    // Makes the report of the data given (the main window's form and dialogs).
+    std::function<void(const WindowReportData&)> MakeReport = nullptr;
 };
 
 // The second window: the measurement series of an image in a table, and the
@@ -57,8 +60,12 @@ public:
 
     // The browser's commands, public so tests reach them as a click would.
     void ExportSelectedSeries();
+    // The selected series' records that the plot shows, as the CSV export writes them.
+    void ExportShownRange();
     void SavePlot();
     void ResetZoom();
+    // The report of the selected series over the time the plot shows.
+    void MakeReport();
 
     // The size the browser opens in where the screen has room for it, and the
     // smallest its plot is drawn.
@@ -78,10 +85,13 @@ private:
     std::string Text(std::string_view section, std::string_view key) const;
     // A path chosen in the save dialog with this filter, an existing file only
     // when the user agrees to replace it; false when nothing is to be written.
+    // The name the save dialogs suggest for the selected series.
+    QString SuggestedName(std::string_view extension) const;
     bool AskForPath(const char* filterKey, SaveKind kind, std::string_view extension,
                     QString& path);
     void ShowWriteResult(const FileWriteResult& written, const char* okKey, SaveKind kind,
                          const QString& path);
+    std::vector<bool> ShownRecords() const;
 
     SeriesBrowserServices services_;
     DeviceImageArray image_{};
@@ -100,6 +110,8 @@ private:
     QPushButton* exportButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* resetButton_ = nullptr;
+    QPushButton* exportRangeButton_ = nullptr;
+    QPushButton* reportButton_ = nullptr;
 };
 
 }  // namespace quellon

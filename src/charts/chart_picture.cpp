@@ -16,7 +16,10 @@
 #include <QImage>
 #include <QLineF>
 #include <QLineSeries>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 
 namespace quellon {
@@ -121,7 +124,16 @@ QByteArray PictureBytes(QChart& chart, QSize size, PictureFormat format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (format == PictureFormat::Svg) {
+    if (format == PictureFormat::Pdf) {
+        // One point per pixel: the page is as large as the picture would be.
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(72);
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(size), QPageSize::Point),
+                                      QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&pdf);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Draw(chart, painter, size);
+    } else if (format == PictureFormat::Svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
         svg.setSize(size);
@@ -143,9 +155,19 @@ QByteArray PictureBytes(QChart& chart, QSize size, PictureFormat format) {
 
 }  // namespace
 
+std::optional<PictureFormat> PictureFormatOfName(const QString& path) {
+    for (const auto& [extension, format] :
+         {std::pair{".png", PictureFormat::Png}, std::pair{".svg", PictureFormat::Svg},
+          std::pair{".pdf", PictureFormat::Pdf}}) {
+        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
 PictureFormat PictureFormatFor(const QString& path) {
-    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? PictureFormat::Svg
-                                                                     : PictureFormat::Png;
+    return PictureFormatOfName(path).value_or(PictureFormat::Png);
 }
 
 FileWriteResult SaveChartPicture(QChart& chart, QSize size, const QString& path) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include <QSize>
 #include <QString>
 
@@ -10,12 +12,18 @@ class QChart;
 
 namespace quellon {
 
-enum class PictureFormat { Png, Svg };
+enum class PictureFormat { Png, Svg, Pdf };
 
-// SVG for a name ending in ".svg" (any case), PNG for every other name.
+// The format a name's extension (any case) asks for: ".png", ".svg" or ".pdf";
+// nothing for any other name.
+std::optional<PictureFormat> PictureFormatOfName(const QString& path);
+
+// That format, PNG for every other name (a save dialog's name without a known
+// extension).
 PictureFormat PictureFormatFor(const QString& path);
 
-// Writes the chart, laid out at `size` pixels, as a picture. The file is replaced
+// Writes the chart, laid out at `size` pixels, as a picture (a PDF page of
+// `size` points, its texts as text). The file is replaced
 // only when the whole picture is written; "-" writes to standard output. A chart shown in a view
 // keeps its size and zoom in the view; it is drawn as it is shown there.
 FileWriteResult SaveChartPicture(QChart& chart, QSize size, const QString& path);

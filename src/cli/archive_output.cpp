@@ -6,9 +6,25 @@
 #include <QJsonValue>
 
 #include "cli/json_output.h"
+#include "files/read_job_details.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {
+
+namespace {
+
+// The job kept with a read; null when none is.
+QJsonValue JobJson(const JobDetails& job) {
+    if (job.IsEmpty()) {
+        return QJsonValue::Null;
+    }
+    return QJsonObject{{QStringLiteral("customer"), job.Customer},
+                       {QStringLiteral("site"), job.Site},
+                       {QStringLiteral("technician"), job.Technician},
+                       {QStringLiteral("remarks"), job.Remarks}};
+}
+
+}  // namespace
 
 QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads) {
     QJsonArray list;
@@ -30,6 +46,7 @@ QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedRea
             {QStringLiteral("last_record"), IsoMoment(read.Last)},
             {QStringLiteral("problem"),
              ok ? QJsonValue(QJsonValue::Null) : QJsonValue(EnglishReason(read.Problem))},
+            {QStringLiteral("job"), JobJson(ReadJobDetails(read.Read.Path))},
         });
     }
     return {{QStringLiteral("folder"), folder}, {QStringLiteral("reads"), list}};

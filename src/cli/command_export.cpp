@@ -16,7 +16,12 @@
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "device/device_image.h"
+#include "export/cached_texts.h"
 #include "export/csv_export.h"
+#include "export/record_range.h"
+#include "export/series_plot.h"
+#include "export/series_table.h"
+#include "export/table_export.h"
 #include "files/output_target.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
@@ -27,14 +32,24 @@ namespace {
 
 CommandHelp Help() {
     return {QStringLiteral("export"),
-            QStringLiteral("DATAFILE... [-o OUT | --out-dir DIR] [--series N]\n"
+            QStringLiteral("DATAFILE... [-o OUT | --out-dir DIR] [--series N [--from MOMENT]\n"
+                           "                      [--to MOMENT]] [--layout csv|table]\n"
                            "                      [--encoding windows-1252|utf-8] [--language "
                            "FILE] [--flow N]\n"
                            "                      [--temp N] [--speed N] [--pressure N]\n"
                            "                      [--decimal-separator C]"),
             QStringLiteral(
                 "Writes each data file (65536 bytes, as saved by the program or 'quellon read')\n"
-                "as a CSV file, by default beside it with the extension .csv.\n"),
+                "as a CSV file, by default beside it with the extension .csv. With --series and\n"
+                "--from/--to, the section of series N with only the records whose date and\n"
+                "time lie in that period, both ends included (a record without a calendar\n"
+                "moment lies outside every period); a period without a record gives the\n"
+                "section's heading lines alone.\n"
+                "--layout table writes a CSV file that analysis tools and spreadsheets in any\n"
+                "locale read without options: UTF-8, cells separated by \",\", one heading line\n"
+                "(series, measuring_point, record, moment, then each channel with its unit),\n"
+                "one line per record, ISO 8601 moments, numbers with a point; an invalid value\n"
+                "is an empty cell.\n"),
             QStringLiteral(
                 "The language and the units not given come from the window's settings.ini, as\n"
                 "the window uses them. Outputs replace regular files only, never one of the\n"
@@ -60,8 +75,13 @@ QList<QCommandLineOption> Options() {
                                                  "writes it) or\nutf-8 (without a byte order "
                                                  "mark)"),
                                   QStringLiteral("E")),
+               QCommandLineOption(QStringLiteral("layout"),
+                                  QStringLiteral("csv (the default: the program's export, byte "
+                                                 "for byte) or\ntable (for analysis tools, see "
+                                                 "below)"),
+                                  QStringLiteral("L")),
                LanguageOption()} +
-           UnitOptions();
+           RangeOptions() + UnitOptions();
 }
 
 struct Arguments {
@@ -69,7 +89,9 @@ struct Arguments {
     QString Output;
     QString OutputFolder;
     std::optional<long long> Series;
+    std::optional<MomentRange> Range;
     bool Utf8 = false;
+    bool Table = false;
     ValueSettings Values;
 };
 
@@ -81,6 +103,12 @@ std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
     if (auto error = ReadSeriesOption(line, parsed.Series)) {
         return error;
     }
+    if (auto error = ReadRangeOptions(line, parsed.Range)) {
+        return error;
+    }
+    if (parsed.Range && !parsed.Series) {
+        return QStringLiteral("--from and --to go with --series");
+    }
     // Encoding names are the same in any letter case ("UTF-8", "Windows-1252").
     const QString encoding =
         line.Value(QStringLiteral("encoding")).value_or(QStringLiteral("windows-1252")).toLower();
@@ -89,6 +117,15 @@ std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
         return error;
     }
     parsed.Utf8 = encoding == QLatin1String("utf-8");
+    const QString layout = line.Value(QStringLiteral("layout")).value_or(QStringLiteral("csv"));
+    if (auto error = CheckChoice(QStringLiteral("layout"), layout,
+                                 {QStringLiteral("csv"), QStringLiteral("table")})) {
+        return error;
+    }
+    parsed.Table = layout == QLatin1String("table");
+    if (parsed.Table && line.IsSet(QStringLiteral("encoding"))) {
+        return QStringLiteral("--encoding goes with --layout csv: the table is UTF-8");
+    }
     parsed.DataFiles = line.Positional();
     parsed.Output = line.Value(QStringLiteral("output")).value_or(QString());
     parsed.OutputFolder = line.Value(QStringLiteral("out-dir")).value_or(QString());
@@ -127,6 +164,45 @@ std::optional<QString> CollidingOutputs(const QStringList& dataFiles, const QStr
     return std::nullopt;
 }
 
+// Which records of a series lie in the period; nothing without the series.
+std::optional<std::vector<bool>> RangeRecords(const DeviceImageArray& image, long long series,
+                                              const MomentRange& range,
+                                              const CsvExportOptions& options,
+                                              const LanguageTexts& texts) {
+    CachedTexts cached(texts);
+    const std::optional<SeriesPlot> plot =
+        BuildSeriesPlot(image, series, options.Units, options.Tables, cached);
+    return plot ? std::optional(RecordsInRange(*plot, range)) : std::nullopt;
+}
+
+// The file's text: the export's Windows-1252 bytes (UTF-8 when asked for) or
+// the table for analysis tools; empty when the image has no series `series`.
+std::string ExportText(const Arguments& a, const DeviceImageArray& image,
+                       const CsvExportOptions& options, const LanguageTexts& texts) {
+    std::optional<std::vector<bool>> records;
+    if (a.Series) {
+        records = a.Range ? RangeRecords(image, *a.Series, *a.Range, options, texts)
+                          : std::optional(std::vector<bool>());
+        if (!records) {
+            return {};
+        }
+    }
+    if (a.Table) {
+        if (a.Series && ListSeries(image).size() < static_cast<std::size_t>(*a.Series)) {
+            return {};
+        }
+        return BuildTableCsv(
+            image,
+            a.Series ? std::vector<TableSeries>{{*a.Series, *records}} : std::vector<TableSeries>{},
+            options, texts);
+    }
+    const std::string csv = !a.Series ? BuildCsv(image, options, texts)
+                            : !a.Range
+                                ? BuildSeriesCsv(image, *a.Series, options, texts)
+                                : BuildSeriesRangeCsv(image, *a.Series, *records, options, texts);
+    return a.Utf8 ? AnsiToUnicode(csv).toUtf8().toStdString() : csv;
+}
+
 // `inputs`: every file the export reads; none of them is written over.
 bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataFile,
                const QString& output, const QStringList& inputs, const CsvExportOptions& options,
@@ -142,16 +218,13 @@ bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataF
         line.PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
         return false;
     }
-    const std::string csv =
-        series ? BuildSeriesCsv(*image, *series, options, texts) : BuildCsv(*image, options, texts);
+    const std::string csv = ExportText(a, *image, options, texts);
     if (series && csv.empty()) {
         line.PrintError(
             QStringLiteral("%1 has no measurement series %2").arg(dataFile).arg(*series));
         return false;
     }
-    // The export is Windows-1252 text; UTF-8 only when asked for.
-    const FileWriteResult written =
-        WriteCsvFile(output, a.Utf8 ? AnsiToUnicode(csv).toUtf8().toStdString() : csv);
+    const FileWriteResult written = WriteCsvFile(output, csv);
     if (!written.Ok) {
         line.PrintError(
             QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quellon plot: the chart of one measurement series as a PNG or SVG file, drawn
-// without a display.
+// quellon plot: the chart of one measurement series as a PNG, SVG or PDF file,
+// drawn without a display.
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QStringList>
 
+#include "charts/chart_period.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "cli/command_line.h"
@@ -26,20 +27,23 @@ namespace {
 CommandHelp Help() {
     return {
         QStringLiteral("plot"),
-        QStringLiteral("DATAFILE --series N -o FILE.png|FILE.svg [--width W]\n"
-                       "                    [--height H] [--language FILE] [--flow N] [--temp "
-                       "N]\n"
+        QStringLiteral("DATAFILE --series N -o FILE.png|FILE.svg|FILE.pdf [--width W]\n"
+                       "                    [--height H] [--from MOMENT] [--to MOMENT]\n"
+                       "                    [--language FILE] [--flow N] [--temp N]\n"
                        "                    [--speed N] [--pressure N] [--decimal-separator C]"),
         QStringLiteral(
             "Draws measurement series N (from 1, see 'quellon series') of a data file as the\n"
             "series browser shows it: every channel against the records' date and time, in\n"
-            "the chosen units. A name ending in .svg gives an SVG drawing, any other a PNG\n"
-            "picture. No display is needed.\n"),
+            "the chosen units. The output's extension chooses the format: .png a picture,\n"
+            ".svg an SVG drawing, .pdf a PDF page with the texts as text; \"-\" writes a PNG\n"
+            "picture to standard output. With --from and --to the time axis shows that\n"
+            "period (within the series), as zooming in the series browser does. No display\n"
+            "is needed.\n"),
         QStringLiteral(
             "The language and the units not given come from the window's settings.ini.\n"
             "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
-            "read, has no series N or the picture could not be written, 2 for wrong "
-            "arguments.\n")};
+            "read, has no series N or the picture could not be written, 2 for wrong\n"
+            "arguments (an output with another extension included).\n")};
 }
 
 constexpr int kMaximumSide = 10000;
@@ -52,18 +56,20 @@ QList<QCommandLineOption> Options() {
     return QList<QCommandLineOption>{
                SeriesOption(QStringLiteral("the series to draw")),
                QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("the picture to write (replaced only when "
-                                                 "complete);\n- for standard output (PNG)"),
+                                  QStringLiteral("the picture to write, .png, .svg or .pdf "
+                                                 "(replaced\nonly when complete); - for standard "
+                                                 "output (PNG)"),
                                   QStringLiteral("FILE")),
                side("width", "width of the picture, 100 to 10000 (default 1200)"),
                side("height", "height of the picture, 100 to 10000 (default 700)"),
                LanguageOption()} +
-           UnitOptions();
+           RangeOptions() + UnitOptions();
 }
 
 struct Arguments {
     QString DataFile;
     std::optional<long long> Series;
+    std::optional<MomentRange> Range;
     QString Output;
     int Width = 1200;
     int Height = 700;
@@ -75,6 +81,9 @@ std::optional<QString> Read(const CommandLine& line, Arguments& a) {
         return error;
     }
     if (auto error = ReadSeriesOption(line, a.Series)) {
+        return error;
+    }
+    if (auto error = ReadRangeOptions(line, a.Range)) {
         return error;
     }
     for (auto [name, target] : {std::pair{"width", &a.Width}, std::pair{"height", &a.Height}}) {
@@ -98,6 +107,9 @@ std::optional<QString> Read(const CommandLine& line, Arguments& a) {
     a.Output = line.Value(QStringLiteral("output")).value_or(QString());
     if (a.Output.isEmpty()) {
         return QStringLiteral("-o is missing");
+    }
+    if (a.Output != QLatin1String("-") && !PictureFormatOfName(a.Output)) {
+        return QStringLiteral("-o takes a name ending in .png, .svg or .pdf");
     }
     return std::nullopt;
 }
@@ -134,6 +146,9 @@ int RunPlot(const QStringList& arguments) {
         return 1;
     }
     const std::unique_ptr<QChart> chart = BuildSeriesChart(*plot, LoadSeriesChartTexts(texts));
+    if (a.Range) {
+        ShowSpan(*chart, *plot, AxisSpanOf(*plot, *a.Range));
+    }
     const FileWriteResult written = SaveChartPicture(*chart, QSize(a.Width, a.Height), a.Output);
     if (!written.Ok) {
         line.PrintError(

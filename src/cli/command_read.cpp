@@ -14,6 +14,7 @@
 #include "cli/command_line_session.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
+#include "cli/job_options.h"
 #include "cli/read_progress_lines.h"
 #include "cli/stop_signals.h"
 #include "device/device_image.h"
@@ -21,6 +22,7 @@
 #include "files/data_file.h"
 #include "files/output_target.h"
 #include "files/read_archive.h"
+#include "files/read_job_details.h"
 #include "protocol/instrument_channel.h"
 #include "session/conversation_log.h"
 #include "settings/ini_access.h"
@@ -44,6 +46,8 @@ CommandHelp Help() {
                     "A complete read is also kept in the archive of reads (see 'quellon reads')\n"
                     "unless it holds the same bytes as the newest read there or settings.ini has\n"
                     "archive=0. When no copy can be kept, stderr says why; the read still counts.\n"
+                    "--customer, --site, --technician and --remarks are kept with the archived\n"
+                    "read, in a JSON file beside it, for its reports.\n"
                     "\n"
                     "A read takes what the newest archived read with the same first block holds,\n"
                     "after checking every block of it (header, first and last record) against the\n"
@@ -74,7 +78,7 @@ QList<QCommandLineOption> Options() {
                QCommandLineOption(QStringLiteral("log"),
                                   QStringLiteral("the log of the conversation to FILE"),
                                   QStringLiteral("FILE"))} +
-           PortSearchCommandOptions();
+           PortSearchCommandOptions() + JobOptions();
 }
 
 // Where the archive keeps the read, or why it does not.
@@ -118,6 +122,35 @@ public:
 private:
     bool shown_ = false;
 };
+
+// The job given on the command line, kept beside the archived read.
+void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived);
+
+// Where the archive keeps the read, and the job with it.
+void KeptInArchive(const CommandLine& line, const std::optional<ArchiveResult>& archived,
+                   std::FILE* report) {
+    if (archived) {
+        ReportArchiveCopy(*archived, report, line);
+    }
+    KeepJob(line, archived);
+}
+
+void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived) {
+    JobDetails job;
+    if (!ReadJobOptions(line, job)) {
+        return;
+    }
+    if (!archived || archived->Status == ArchiveStatus::Failed) {
+        line.PrintError(
+            QStringLiteral("the job was not kept: the read has no copy in the archive"));
+        return;
+    }
+    const FileWriteResult written = WriteJobDetails(archived->Path, job);
+    if (!written.Ok) {
+        line.PrintError(QStringLiteral("the job was not kept: cannot write %1: %2")
+                            .arg(JobDetailsPath(archived->Path), EnglishReason(written.Reason)));
+    }
+}
 
 // The conversation's log, to stderr and/or a file, while the command runs.
 class CommandLog {
@@ -184,9 +217,7 @@ int SaveRead(const MemoryRead& read, const QString& output, const QString& port,
                      .arg(output)
                      .toLocal8Bit()
                      .constData());
-    if (read.Archived) {
-        ReportArchiveCopy(*read.Archived, report, line);
-    }
+    KeptInArchive(line, read.Archived, report);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
 #include "export/cached_texts.h"
+#include "export/record_range.h"
 #include "export/series_plot.h"
 #include "export/series_statistics.h"
 #include "export/series_table.h"
@@ -29,8 +30,9 @@ namespace {
 CommandHelp Help() {
     return {QStringLiteral("series"),
             QStringLiteral("DATAFILE [--format text|csv|json] [--language FILE]\n"
-                           "       quellon series DATAFILE --series N --stats [--format "
-                           "text|csv|json] [value options]"),
+                           "       quellon series DATAFILE --series N --stats [--from MOMENT] "
+                           "[--to MOMENT]\n"
+                           "                      [--format text|csv|json] [value options]"),
             QStringLiteral(
                 "Lists the measurement series of a data file, one line each: number, measuring\n"
                 "point, flow sensor, pipe diameter, glycol, channels, first and last record,\n"
@@ -41,7 +43,9 @@ CommandHelp Help() {
                 "quantity that passed (trapezoids between neighbouring records with a valid\n"
                 "flow and a calendar moment, never across a pause in the records longer than\n"
                 "three times the series' median record interval), and below the table the\n"
-                "number of such pauses and how long they are in all.\n"),
+                "number of such pauses and how long they are in all. --from and --to limit them\n"
+                "to the records whose date and time lie in that period, both ends included; a\n"
+                "period without a record gives no valid value, not an error.\n"),
             QStringLiteral(
                 "The texts, and the units not given, come from the window's settings.ini.\n"
                 "The JSON output (UTF-8) is an object with \"file\" and \"series\", one object\n"
@@ -78,13 +82,22 @@ QList<QCommandLineOption> Options() {
                QCommandLineOption(QStringLiteral("stats"),
                                   QStringLiteral("the statistics of the series given by --series")),
                SeriesOption(QStringLiteral("the series of --stats")), LanguageOption()} +
-           UnitOptions();
+           RangeOptions() + UnitOptions();
 }
 
-// The statistics of series `number` over all its records, in `format`.
+// What --stats shows: series `number` over the records of `range` (all
+// without one), in `format`.
+struct StatisticsRequest {
+    long long Number = 0;
+    std::optional<MomentRange> Range;
+    QString Format;
+};
+
 int PrintStatistics(const CommandLine& line, const QString& dataFile, const DeviceImageArray& image,
-                    long long number, const ValueSettings& values, const QString& format,
+                    const StatisticsRequest& request, const ValueSettings& values,
                     CachedTexts& texts) {
+    const long long number = request.Number;
+    const QString& format = request.Format;
     const CsvExportOptions options = ExportOptions(values);
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(image, number, options.Units, options.Tables, texts);
@@ -94,8 +107,11 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
         return 1;
     }
     const int flowUnit = options.Units.Flow;
-    const std::vector<LineStatistics> stats = SeriesStatistics(*plot, flowUnit);
-    const PauseSummary pauses = SeriesPauses(*plot);
+    const std::vector<LineStatistics> stats =
+        request.Range ? SeriesStatistics(*plot, flowUnit, RecordsInRange(*plot, *request.Range))
+                      : SeriesStatistics(*plot, flowUnit);
+    const PauseSummary pauses =
+        request.Range ? SeriesPauses(*plot, PeriodSpan(*request.Range)) : SeriesPauses(*plot);
     if (format == QLatin1String("json")) {
         WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, pauses, flowUnit, texts));
         return 0;
@@ -111,6 +127,27 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
         }
     }
     return 0;
+}
+
+// --stats with its --series and period; an error text when they do not go together.
+std::optional<QString> ReadStatisticsOptions(const CommandLine& line,
+                                             std::optional<long long>& number,
+                                             std::optional<MomentRange>& range) {
+    if (auto error = ReadSeriesOption(line, number)) {
+        return error;
+    }
+    const bool stats = line.IsSet(QStringLiteral("stats"));
+    if (stats != number.has_value()) {
+        return stats ? QStringLiteral("--stats needs --series")
+                     : QStringLiteral("--series goes with --stats");
+    }
+    if (auto error = ReadRangeOptions(line, range)) {
+        return error;
+    }
+    if (range && !stats) {
+        return QStringLiteral("--from and --to go with --stats");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -131,14 +168,11 @@ int RunSeries(const QStringList& arguments) {
     ValueSettings& values = listing.Values;
     const QString dataFile = line.Positional().first();
     std::optional<long long> number;
-    if (const auto error = ReadSeriesOption(line, number)) {
+    std::optional<MomentRange> range;
+    if (const auto error = ReadStatisticsOptions(line, number, range)) {
         return line.UsageError(*error);
     }
-    const bool stats = line.IsSet(QStringLiteral("stats"));
-    if (stats != number.has_value()) {
-        return line.UsageError(stats ? QStringLiteral("--stats needs --series")
-                                     : QStringLiteral("--series goes with --stats"));
-    }
+    const bool stats = number.has_value();
 
     QString readError;
     const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, readError);
@@ -149,7 +183,7 @@ int RunSeries(const QStringList& arguments) {
     CommandTexts commandTexts(values);
     CachedTexts& texts = commandTexts.Cached();
     if (stats) {
-        return PrintStatistics(line, dataFile, *image, *number, values, format, texts);
+        return PrintStatistics(line, dataFile, *image, {*number, range, format}, values, texts);
     }
 
     const std::vector<SeriesRow> rows = ListSeries(*image);

@@ -13,5 +13,6 @@ int RunExport(const QStringList& arguments);
 int RunSeries(const QStringList& arguments);
 int RunPlot(const QStringList& arguments);
 int RunReads(const QStringList& arguments);
+int RunReport(const QStringList& arguments);
 
 }  // namespace quellon::cli

@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "export/csv_export.h"
+#include "export/record_range.h"
 #include "settings/ini_access.h"
 
 namespace quellon::cli {
@@ -62,5 +63,11 @@ CsvExportOptions ExportOptions(const ValueSettings& settings);
 // when it is given wrong.
 QCommandLineOption SeriesOption(const QString& description);
 std::optional<QString> ReadSeriesOption(const CommandLine& line, std::optional<long long>& series);
+
+// The options --from MOMENT and --to MOMENT, and the period they give: nothing
+// when neither was given; an error text for a moment that is no ISO 8601 local
+// moment or a --from after --to.
+QList<QCommandLineOption> RangeOptions();
+std::optional<QString> ReadRangeOptions(const CommandLine& line, std::optional<MomentRange>& range);
 
 }  // namespace quellon::cli

@@ -27,8 +27,10 @@ public:
               const LanguageTexts& texts)
         : image_(image), options_(options), texts_(texts) {}
 
-    // Every block's section, or only the one of series `onlySeries` (from 1).
-    std::string Run(const ExportProgress& progress, std::optional<long long> onlySeries = {});
+    // Every block's section, or only the one of series `onlySeries` (from 1),
+    // with only the records marked in `onlyRecords` when given.
+    std::string Run(const ExportProgress& progress, std::optional<long long> onlySeries = {},
+                    const std::vector<bool>* onlyRecords = nullptr);
 
 private:
     const std::string& Csv(std::string_view key) { return texts_.Csv(key); }
@@ -67,11 +69,14 @@ private:
     CachedTexts texts_;
     std::string dateSeparator_;
     long long blockNumber_ = 0;
+    const std::vector<bool>* onlyRecords_ = nullptr;
     std::string out_;
 };
 
-std::string CsvWriter::Run(const ExportProgress& progress, std::optional<long long> onlySeries) {
+std::string CsvWriter::Run(const ExportProgress& progress, std::optional<long long> onlySeries,
+                           const std::vector<bool>* onlyRecords) {
     dateSeparator_ = System("date_sep");
+    onlyRecords_ = onlyRecords;
     BlockWalker walker(image_);
     while (const auto block = walker.Next()) {
         ++blockNumber_;
@@ -88,6 +93,9 @@ void CsvWriter::WriteSection(const MeasurementBlock& block, const ExportProgress
     WriteTitleRow(columns);
     WriteUnitRow(block, columns);
     for (std::size_t r = 0; r < block.RecordCount; ++r) {
+        if (onlyRecords_ != nullptr && (r >= onlyRecords_->size() || !(*onlyRecords_)[r])) {
+            continue;
+        }
         WriteRecordRow(block, columns, r);
         if (progress) {
             progress(block.RecordPosition(r + 1));
@@ -217,6 +225,12 @@ std::string BuildCsv(const DeviceImageArray& image, const CsvExportOptions& opti
 std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber,
                            const CsvExportOptions& options, const LanguageTexts& texts) {
     return CsvWriter(image, options, texts).Run({}, seriesNumber);
+}
+
+std::string BuildSeriesRangeCsv(const DeviceImageArray& image, long long seriesNumber,
+                                const std::vector<bool>& records, const CsvExportOptions& options,
+                                const LanguageTexts& texts) {
+    return CsvWriter(image, options, texts).Run({}, seriesNumber, &records);
 }
 
 FileWriteResult WriteCsvFile(const QString& path, std::string_view csv) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -44,6 +45,14 @@ std::string BuildCsv(const DeviceImageArray& image, const CsvExportOptions& opti
 // empty when the image has no such series.
 std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber,
                            const CsvExportOptions& options, const LanguageTexts& texts);
+
+// That section with only the records marked in `records` (one entry per record
+// of the series; a record beyond its end is left out): the same heading lines,
+// each record row as in the whole section, record numbers included. Empty when
+// the image has no such series.
+std::string BuildSeriesRangeCsv(const DeviceImageArray& image, long long seriesNumber,
+                                const std::vector<bool>& records, const CsvExportOptions& options,
+                                const LanguageTexts& texts);
 
 // Writes the file atomically: an existing file is replaced only when the new one
 // is complete, and is left as it was on any failure. "-" writes to standard output.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "export/record_range.h"
 #include "quantities/unit_conversions.h"
 
 namespace quellon {
@@ -75,12 +76,13 @@ private:
 
 std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
                                              const std::optional<SecondsRange>& range) {
-    std::vector<bool> counted(plot.Seconds.size(), true);
-    if (range) {
-        for (std::size_t r = 0; r < counted.size(); ++r) {
-            counted[r] = plot.Seconds[r] >= range->From && plot.Seconds[r] <= range->To;
-        }
-    }
+    return SeriesStatistics(
+        plot, flowUnit,
+        range ? RecordsShown(plot, *range) : std::vector<bool>(plot.Seconds.size(), true));
+}
+
+std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
+                                             const std::vector<bool>& counted) {
     const LineSummer summer(plot, counted);
     std::vector<LineStatistics> all;
     all.reserve(plot.Lines.size());

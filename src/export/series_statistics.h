@@ -48,6 +48,10 @@ struct LineStatistics {
 // whose place on the time axis lies in it count.
 std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
                                              const std::optional<SecondsRange>& range = {});
+// The same over the records marked in `counted` (one entry per record), such
+// as those of a chosen period (record_range.h).
+std::vector<LineStatistics> SeriesStatistics(const SeriesPlot& plot, int flowUnit,
+                                             const std::vector<bool>& counted);
 
 // The pauses in the records (PauseBefore) that reach into a range, and how
 // long they are in all within it.

@@ -28,11 +28,17 @@ constexpr std::array kSystemPlainKeys = {
     "title_read",
     // the archive of earlier reads
     "reads_title", "reads_moment", "reads_series", "reads_points", "reads_folder", "reads_load",
-    "reads_close", "reads_file"};
+    "reads_close", "reads_file",
+    // the report and its form
+    "rep_title", "rep_made", "rep_job", "rep_customer", "rep_site", "rep_technician", "rep_remarks",
+    "rep_series", "rep_period", "rep_no_period", "rep_records", "rep_records_of", "rep_statistics",
+    "rep_appendix", "rep_page", "rep_no_series", "rep_form_title", "rep_company",
+    "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print", "ser_report",
+    "ser_export_range"};
 
 constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "end", "help",
                                   "history", "ftdi", "ftdi_clean", "info", "series", "reads",
-                                  "stop_read",
+                                  "stop_read", "report",
                                   // a full read, and the log of the last read
                                   "read_full", "save_log"};
 
@@ -49,7 +55,9 @@ constexpr std::array kDialogPlainKeys = {
     // the archive of reads
     "archive_error",
     // a read that took what an archived read holds; the log of the last read
-    "read_continued", "log_filter", "log_ok", "log_none"};
+    "read_continued", "log_filter", "log_ok", "log_none",
+    // the report
+    "report_filter", "report_ok", "print_error"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",

@@ -50,6 +50,7 @@ MainWindow& WindowFixture::Create(SerialPortControl& port) {
     services.Adapters = &Adapters;
     services.SerialPort = std::make_unique<LentPort>(port);
     services.Clock = [this] { return Now; };
+    services.Reports = &Reports;
     window_.reset();  // a window before gives its session's port back first
     window_ = std::make_unique<MainWindow>(std::move(services));
     window_->SetProgramEnd([] {});

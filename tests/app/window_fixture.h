@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "support/fake_sysfs.h"
 #include "support/scripted_dialogs.h"
+#include "support/scripted_report_dialogs.h"
 #include "usb/adapter_layer.h"
 
 namespace quellon::test {
@@ -34,6 +35,7 @@ public:
     MainWindow& Window() { return *window_; }
 
     ScriptedDialogs Dialogs;
+    ScriptedReportDialogs Reports;
     FakeSysfs Sysfs;
     UsbAdapterLayer Adapters;
     QDateTime Now{QDate(2012, 3, 3), QTime(7, 5, 9)};

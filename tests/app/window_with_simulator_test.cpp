@@ -499,7 +499,7 @@ TEST_F(WindowWithSimulator, AReadAskedForUnderAFileDialogWaitsForItAndLocksTheDa
         return c.ReadButton->isEnabled() || c.LoadButton->isEnabled() ||
                c.SaveButton->isEnabled() || c.CsvExportButton->isEnabled() ||
                c.ReadEntry->isEnabled() || c.LoadEntry->isEnabled() || c.SaveEntry->isEnabled() ||
-               c.CsvExportEntry->isEnabled();
+               c.CsvExportEntry->isEnabled() || c.ReportEntry->isEnabled();
     };
     RunTick(w);
     ASSERT_EQ(w.Session().State().ComPortNumber, 1);
@@ -549,13 +549,13 @@ TEST_F(WindowWithSimulator, AReadAskedForUnderAFileDialogWaitsForItAndLocksTheDa
         RunTick(w);
         QObject::disconnect(watch);
         f_.Dialogs.WhileShown = nullptr;
-        // Reads after the first continue the archived one and say so on a line of their own.
-        EXPECT_EQ(f_.Dialogs.Texts().back().substr(0, Lang(f_, "read_ok").size()),
-                  Lang(f_, "read_ok"));
+        // A read after the first one may also name the archived read it continued.
+        EXPECT_TRUE(f_.Dialogs.Texts().back().starts_with(Lang(f_, "read_ok")));
         EXPECT_EQ(enabledDuringTheRead, 0);
         EXPECT_EQ(ImageBytes(w), DemoMemory());
         EXPECT_TRUE(c.ReadButton->isEnabled());
         EXPECT_TRUE(c.SaveEntry->isEnabled());
+        EXPECT_TRUE(c.ReportEntry->isEnabled());
         EXPECT_FALSE(c.StopReadEntry->isEnabled());
     }
 }

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@
 #include "sim/demo_memory.h"
 #include "support/data_home.h"
 #include "support/fake_sysfs.h"
+#include "support/pdf_tools.h"
 #include "support/quellon_run.h"
 #include "support/sim_process.h"
 #include "support/special_files.h"
@@ -231,6 +235,37 @@ TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(archive.entryList(QDir::Files), archived);
+}
+
+// The job given to a read is kept beside its archived copy, listed with it and
+// shown in its report; a read of the same bytes without a job keeps it.
+TEST_F(ReadCommandTest, TheJobOfAReadIsKeptWithItsArchivedCopy) {
+    QTemporaryDir home;
+    const test::DataHome dataHome(home.path());
+    StartSim(DemoMemory());
+    const QString out = Path(QStringLiteral("read.bin"));
+    const QString customer = QString::fromUtf8("M\u00fcller & S\u00f6hne");
+    test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out, "--customer",
+                                       customer, "--remarks", "Pumpe 2\nausgetauscht"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+
+    run = RunQuellon({"reads", "--format", "json"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QJsonArray reads = QJsonDocument::fromJson(run.Out)["reads"].toArray();
+    ASSERT_EQ(reads.size(), 1) << "the job file is no read";
+    const QJsonObject job = reads[0]["job"].toObject();
+    EXPECT_EQ(job["customer"].toString(), customer);
+    EXPECT_EQ(job["site"].toString(), "");
+    EXPECT_EQ(job["remarks"].toString(), "Pumpe 2\nausgetauscht");
+
+    const QString report = Path(QStringLiteral("job.pdf"));
+    run = RunQuellon({"report", reads[0]["path"].toString(), "-o", report, "--site", "Nord"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const test::PdfContent pdf = test::ReadPdf(report);
+    EXPECT_TRUE(pdf.Text.contains(customer)) << pdf.Text.toStdString();
+    EXPECT_TRUE(pdf.Text.contains(QStringLiteral("Nord")));
 }
 
 TEST_F(ReadCommandTest, AReadWithoutAnArchiveCopySucceedsAndSaysWhy) {

@@ -28,6 +28,7 @@
 #include "settings/ini_access.h"
 #include "sim/demo_memory.h"
 #include "support/data_home.h"
+#include "support/pdf_tools.h"
 #include "support/quellon_run.h"
 
 namespace quellon {
@@ -512,7 +513,7 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
         QJsonDocument::fromJson(series.Out).object()[QStringLiteral("series")].toArray().size(), 4);
 }
 
-TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
+TEST_F(SeriesCommandsTest, PlotWritesPngSvgAndPdfAfterTheExtensionWithoutADisplay) {
     const QString demo = SaveDemo();
     const QString png = dir_.filePath("plot.png");
     const QString svg = dir_.filePath("plot.SVG");
@@ -529,6 +530,25 @@ TEST_F(SeriesCommandsTest, PlotWritesPngAndSvgWithoutADisplay) {
     EXPECT_TRUE(drawing.contains("<svg"));
     EXPECT_TRUE(drawing.contains("Druckleitung P2"));
     EXPECT_TRUE(drawing.contains("Pressure [mbar]"));
+
+    const QString pdf = dir_.filePath("plot.Pdf");
+    const test::QuellonRun third = test::RunQuellon(
+        {"plot", demo, "--series", "3", "-o", pdf, "--language", English(), "--pressure", "0"});
+    ASSERT_EQ(third.ExitCode, 0) << third.Err.toStdString();
+    EXPECT_TRUE(Read(pdf).startsWith("%PDF-"));
+    const test::PdfContent page = test::ReadPdf(pdf);
+    ASSERT_TRUE(page.Read);
+    EXPECT_EQ(page.Pages, 1);
+    EXPECT_TRUE(page.Text.contains(QStringLiteral("Druckleitung P2"))) << page.Text.toStdString();
+    EXPECT_TRUE(page.Text.contains(QStringLiteral("Pressure [bar]"))) << page.Text.toStdString();
+    EXPECT_TRUE(test::EveryFontEmbedded(page)) << page.Fonts.toStdString();
+    for (const char* name : {"plot.xyz", "plot", "plot.png.txt"}) {
+        const test::QuellonRun refused =
+            test::RunQuellon({"plot", demo, "--series", "1", "-o", dir_.filePath(name)});
+        EXPECT_EQ(refused.ExitCode, 2) << name;
+        EXPECT_TRUE(refused.Err.contains(".pdf")) << refused.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir_.filePath(name))) << name;
+    }
 
     const test::QuellonRun missing =
         test::RunQuellon({"plot", demo, "--series", "9", "-o", dir_.filePath("none.png")});

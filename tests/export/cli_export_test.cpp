@@ -343,12 +343,18 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::optional<QStringList>({"/dev/zero", "--out-dir", d});
                     },
                     1, "/dev/zero is not a data file: it is a device, not a regular file"},
+        // A data file may have any name, a picture's extension too.
         RefusedCase{"PlotOverItsDataFile",
                     [](const QString& d) {
-                        return If(SaveFlowImageAt(d + "/x.dat"),
-                                  {d + "/x.dat", "--series", "1", "-o", d + "/x.dat"});
+                        return If(SaveFlowImageAt(d + "/x.png"),
+                                  {d + "/x.png", "--series", "1", "-o", d + "/x.png"});
                     },
-                    1, "cannot write %1/x.dat: it is the input file %1/x.dat", "plot"},
+                    1, "cannot write %1/x.png: it is the input file %1/x.png", "plot"},
+        RefusedCase{"ReportOverItsDataFile",
+                    [](const QString& d) {
+                        return If(SaveFlowImageAt(d + "/x.pdf"), {d + "/x.pdf", "-o", d + "/x.pdf"});
+                    },
+                    1, "cannot write %1/x.pdf: it is the input file %1/x.pdf", "report"},
         RefusedCase{"PlotIntoAFifo",
                     [](const QString& d) {
                         return If(SaveFlowImageAt(d + "/x.dat") && test::MakeFifo(d + "/x.png"),

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/read_job_details.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace quellon {
+
+namespace {
+
+constexpr qint64 kLargestDetailsFile = 1 << 20;
+
+// The file's object, or an empty one when it is missing, too large or no JSON
+// object.
+QJsonObject ReadObject(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.read(kLargestDetailsFile + 1);
+    if (bytes.size() > kLargestDetailsFile) {
+        return {};
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+}  // namespace
+
+QString JobDetailsPath(const QString& dataFile) {
+    const QFileInfo info(dataFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".json"));
+}
+
+JobDetails ReadJobDetails(const QString& dataFile) {
+    const QJsonObject job = ReadObject(JobDetailsPath(dataFile))[QStringLiteral("job")].toObject();
+    return {job[QStringLiteral("customer")].toString(), job[QStringLiteral("site")].toString(),
+            job[QStringLiteral("technician")].toString(),
+            job[QStringLiteral("remarks")].toString()};
+}
+
+FileWriteResult WriteJobDetails(const QString& dataFile, const JobDetails& job) {
+    const QString path = JobDetailsPath(dataFile);
+    QJsonObject all = ReadObject(path);
+    all[QStringLiteral("job")] = QJsonObject{{QStringLiteral("customer"), job.Customer},
+                                             {QStringLiteral("site"), job.Site},
+                                             {QStringLiteral("technician"), job.Technician},
+                                             {QStringLiteral("remarks"), job.Remarks}};
+    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Indented);
+    return WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()));
+}
+
+}  // namespace quellon
