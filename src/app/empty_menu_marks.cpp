@@ -29,6 +29,7 @@ void MarkEmptyMenuCaptions(const MainWindowControls& c) {
     Mark(c.LoadEntry, SvgIcon(QStringLiteral(":/pictures/icon_load.svg")));
     Mark(c.SaveEntry, SvgIcon(QStringLiteral(":/pictures/icon_save.svg")));
     Mark(c.CsvExportEntry, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
+    Mark(c.CsvTableEntry, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
     Mark(c.EndEntry, standard(QStyle::SP_DialogCloseButton));
     Mark(c.HelpMenu->menuAction(), standard(QStyle::SP_DialogHelpButton));
     Mark(c.HistoryEntry, standard(QStyle::SP_FileDialogDetailedView));

@@ -218,6 +218,7 @@ void MainWindow::ConnectHandlers() {
     connect(c.LoadEntry, &QAction::triggered, this, &MainWindow::LoadDataFile);
     connect(c.SaveEntry, &QAction::triggered, this, &MainWindow::SaveDataFile);
     connect(c.CsvExportEntry, &QAction::triggered, this, &MainWindow::ExportCsv);
+    connect(c.CsvTableEntry, &QAction::triggered, this, &MainWindow::ExportCsvTable);
     connect(c.EndEntry, &QAction::triggered, this, &MainWindow::CloseWindow);
     connect(c.HistoryEntry, &QAction::triggered, this, &MainWindow::OpenVersionHistory);
     connect(c.InstallDriverEntry, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
@@ -255,7 +256,7 @@ void MainWindow::UpdateDataCommands() {
     for (QToolButton* b : {c.SaveButton, c.CsvExportButton}) {
         b->setEnabled(s.Save);
     }
-    for (QAction* a : {c.SaveEntry, c.CsvExportEntry, c.ReportEntry}) {
+    for (QAction* a : {c.SaveEntry, c.CsvExportEntry, c.CsvTableEntry, c.ReportEntry}) {
         if (a != nullptr) {
             a->setEnabled(s.Save);
         }

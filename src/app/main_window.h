@@ -17,6 +17,7 @@
 #include "app/main_window_layout.h"
 #include "app/qt_translations.h"
 #include "app/window_report.h"
+#include "export/csv_export.h"
 #include "files/save_places.h"
 #include "session/conversation_log.h"
 #include "session/instrument_session.h"
@@ -95,6 +96,9 @@ public:
     void LoadNamedDataFile(const QString& path);
     void SaveDataFile();
     void ExportCsv();
+    // The CSV for analysis tools: one table, units in the headings, ISO 8601
+    // moments, a decimal point whatever the locale, UTF-8.
+    void ExportCsvTable();
     void CloseWindow();
     void OpenVersionHistory();
     void InstallAdapterDriver();
@@ -128,6 +132,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The units, separator and sensor tables the window's CSV exports use.
+    CsvExportOptions CsvOptions() const;
     // What the session shows here.
     PcClockCaptions ShowPcClock(const QDateTime& now) override;
     void ShowConnection(const SessionState& session, const ConnectionReport& report) override;

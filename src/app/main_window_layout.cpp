@@ -232,6 +232,7 @@ void BuildMenus(QMainWindow& window, MainWindowControls& c) {
     c.SaveEntry = MenuEntry(c.FileMenu, "mnu_save");
     c.FileMenu->addSeparator();
     c.CsvExportEntry = MenuEntry(c.FileMenu, "mnu_csv_export");
+    c.CsvTableEntry = MenuEntry(c.FileMenu, "mnu_csv_table");
     c.FileMenu->addSeparator();
     c.EndEntry = MenuEntry(c.FileMenu, "mnu_end");
 

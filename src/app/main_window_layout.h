@@ -82,6 +82,7 @@ struct MainWindowControls {
     QAction* LoadEntry = nullptr;           // "mnu_load"
     QAction* SaveEntry = nullptr;           // "mnu_save"
     QAction* CsvExportEntry = nullptr;      // "mnu_csv_export"
+    QAction* CsvTableEntry = nullptr;       // "mnu_csv_table": the CSV for analysis tools
     QAction* ReportEntry = nullptr;         // "mnu_report", added by AttachReportEntry
     QAction* EndEntry = nullptr;            // "mnu_end"
     QMenu* HelpMenu = nullptr;              // "mnu_help"

@@ -110,6 +110,7 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
     c.HelpMenu->setTitle(text("menu", "help"));
     c.EndEntry->setText(text("menu", "end"));
     c.CsvExportEntry->setText(text("menu", "csv_export"));
+    c.CsvTableEntry->setText(text("menu", "csv_table"));
     MarkEmptyMenuCaptions(c);
     ShowHeldDataInTitle();
 }

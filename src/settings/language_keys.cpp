@@ -36,7 +36,7 @@ constexpr std::array kSystemPlainKeys = {
     "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print", "ser_report",
     "ser_export_range"};
 
-constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "end", "help",
+constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "csv_table", "end", "help",
                                   "history", "ftdi", "ftdi_clean", "info", "series", "reads",
                                   "stop_read", "report",
                                   // a full read, and the log of the last read

@@ -609,5 +609,41 @@ TEST(MainWindowSensorCodes, CodesWithoutTextsGetNeutralTextsAndNoMessage) {
     EXPECT_EQ(f.Dialogs.Shown.size(), 2U);
 }
 
+// File -> the CSV table for analysis tools: one heading line, then one line per
+// record of every series, numbers with a decimal point whatever the window's
+// separator, and the entry off without data.
+TEST(MainWindowCsvTable, WritesOneTableWithPointDecimalsFromTheMenu) {
+    BlockSpec block;
+    block.MeasuringPoint = "Pump 3          ";
+    block.ValueCount = 2;
+    block.ChannelMask = 0x06;
+    block.Records = {{PackTimeStamp(5, 5, 2015, 5, 5, 5), {50.25f, 20.5f}},
+                     {PackTimeStamp(5, 5, 2015, 5, 6, 5), {51.25f, 21.5f}}};
+    QTemporaryDir dir;
+    const QString memory = dir.filePath(QStringLiteral("memory.dat"));
+    ASSERT_TRUE(SaveDataFile(memory, ImageBuilder().Add(block).Add(block).Image()).Ok);
+
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    auto* entry = w.findChild<QAction*>(QStringLiteral("mnu_csv_table"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+    const QString csv = dir.filePath(QStringLiteral("table.csv"));
+    f.Dialogs.Paths = {memory, csv};
+    w.LoadDataFile();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith("series,measuring_point,record,moment,")) << lines[0].data();
+    EXPECT_TRUE(lines[1].startsWith("1,Pump 3,1,2015-05-05T05:05:05,")) << lines[1].data();
+    EXPECT_TRUE(lines[4].startsWith("2,Pump 3,2,2015-05-05T05:06:05,")) << lines[4].data();
+    EXPECT_FALSE(lines[1].contains(';'));
+}
+
 }  // namespace
 }  // namespace quellon::test
