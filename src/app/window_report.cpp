@@ -11,6 +11,7 @@
 #include "report/report_pdf.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
+#include "tools/program_info.h"
 
 namespace quellon {
 
@@ -69,6 +70,7 @@ void MakeWindowReport(const WindowReportServices& s, const WindowReportData& dat
     request.Job = form->Job;
     request.Records = form->Records;
     request.Made = QDateTime::currentDateTime();
+    request.Program = QStringLiteral("Quellon-view %1").arg(QLatin1String(kProgramVersion));
     const LanguageTexts language(*s.Ini, data.LanguageFile);
     const ReportContent content = BuildReportContent(*data.Image, request, language);
     const DialogText text = [&](std::string_view key) {

@@ -17,6 +17,7 @@
 #include "report/report_content.h"
 #include "report/report_pdf.h"
 #include "settings/settings_location.h"
+#include "tools/program_info.h"
 
 namespace quellon::cli {
 
@@ -148,6 +149,7 @@ int RunReport(const QStringList& arguments) {
     request.Job = JobOf(line, a.DataFile);
     request.Records = line.IsSet(QStringLiteral("records"));
     request.Made = QDateTime::currentDateTime();
+    request.Program = QStringLiteral("Quellon-view %1").arg(QLatin1String(kProgramVersion));
     const ReportContent content = BuildReportContent(*image, request, commandTexts.Language());
     const FileWriteResult written = WriteReportPdf(a.Output, content, LocalePaperSize());
     if (!written.Ok) {

@@ -13,7 +13,6 @@
 #include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 #include "settings/numbered_key.h"
-#include "tools/program_info.h"
 
 namespace quellon {
 
@@ -108,7 +107,7 @@ ReportContent ContentBuilder::Build() {
     c.StatisticsHeading = System("rep_statistics");
     c.RecordsHeading = System("rep_appendix");
     c.PageFooter = System("rep_page");
-    c.ProgramLine = QStringLiteral("Quellon-view %1").arg(QLatin1String(kProgramVersion));
+    c.ProgramLine = request_.Program;
     c.NoSeries = System("rep_no_series");
     c.ChartTexts = LoadSeriesChartTexts(texts_);
 

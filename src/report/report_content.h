@@ -36,6 +36,7 @@ struct ReportRequest {
     JobDetails Job;
     bool Records = false;  // an appendix with the records as a table
     QDateTime Made;
+    QString Program;  // the program's name and version, for the footer
 };
 
 // A table as the report prints it: headings and rows of cells; `numeric`
