@@ -43,6 +43,16 @@ namespace quellon {
 
 namespace {
 
+// The units, separator and sensor tables of the browser's CSV exports.
+CsvExportOptions BrowserCsvOptions(const UnitChoice& units, char decimalSeparator,
+                                   const FlowSensorTables& tables) {
+    CsvExportOptions options;
+    options.Units = units;
+    options.DecimalSeparator = decimalSeparator;
+    options.Tables = tables;
+    return options;
+}
+
 // The statistics of the plotted lines: a table in its box, as high as its rows.
 QTableWidget* NewStatisticsTable(QGroupBox& box, QLabel& remarks) {
     auto* statistics = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns), &box);
@@ -347,10 +357,8 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
-    CsvExportOptions options;
-    options.Units = units_;
-    options.DecimalSeparator = services_.DecimalSeparator();
-    options.Tables = tables_;
+    const CsvExportOptions options =
+        BrowserCsvOptions(units_, services_.DecimalSeparator(), tables_);
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
                     SaveKind::SeriesCsv, path);
@@ -371,10 +379,8 @@ void SeriesBrowserWindow::ExportShownRange() {
     if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
-    CsvExportOptions options;
-    options.Units = units_;
-    options.DecimalSeparator = services_.DecimalSeparator();
-    options.Tables = tables_;
+    const CsvExportOptions options =
+        BrowserCsvOptions(units_, services_.DecimalSeparator(), tables_);
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(
         WriteCsvFile(path, BuildSeriesRangeCsv(image_, *number, ShownRecords(), options, texts)),
@@ -386,8 +392,9 @@ void SeriesBrowserWindow::MakeReport() {
     if (!number || !plot_ || !services_.MakeReport) {
         return;
     }
-    WindowReportData shown{&image_,   tables_, languageFile_, units_, services_.DecimalSeparator(),
-                           {*number}, {},       SuggestedName("pdf")};
+    WindowReportData shown{
+        &image_,   tables_, languageFile_,       units_, services_.DecimalSeparator(),
+        {*number}, {},      SuggestedName("pdf")};
     shown.Range.Shown = ShownSeconds(*chartView_->chart(), *plot_);
     services_.MakeReport(shown);
 }
