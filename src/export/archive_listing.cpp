@@ -20,7 +20,10 @@ ArchivedReadSummary Summarize(const ArchivedRead& read) {
     }
     DeviceImageArray image{};
     ApplyDataFile(*load.Bytes, image);
-    return SummarizeImage(read, image);
+    ArchivedReadSummary summary = SummarizeImage(read, image);
+    summary.Job = ReadJobDetails(read.Path);
+    summary.Instrument = ReadInstrumentDetails(read.Path);
+    return summary;
 }
 
 }  // namespace
@@ -32,6 +35,7 @@ ArchivedReadSummary SummarizeImage(const ArchivedRead& read, const DeviceImageAr
     summary.SeriesCount = series.size();
     for (const SeriesRow& row : series) {
         std::string point = TrimmedFieldText(row.MeasuringPoint);
+        summary.Series.push_back({row.Number, point, row.RecordCount, row.First, row.Last});
         if (std::find(summary.MeasuringPoints.begin(), summary.MeasuringPoints.end(), point) ==
             summary.MeasuringPoints.end()) {
             summary.MeasuringPoints.push_back(std::move(point));

@@ -11,8 +11,19 @@
 #include "device/measurement_block.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
+#include "files/read_job_details.h"
 
 namespace quellon {
+
+// One series of an archived read, as a list of measuring points across reads
+// shows it.
+struct ArchivedSeries {
+    long long Number = 0;        // counted from 1, as the series table numbers them
+    std::string MeasuringPoint;  // trimmed, Windows-1252
+    std::size_t RecordCount = 0;
+    std::optional<RecordTimeStamp> First;
+    std::optional<RecordTimeStamp> Last;
+};
 
 // What an archived read holds, for a list to choose from.
 struct ArchivedReadSummary {
@@ -22,6 +33,9 @@ struct ArchivedReadSummary {
     std::vector<std::string> MeasuringPoints;  // trimmed, Windows-1252, each once
     std::optional<RecordTimeStamp> First;      // the first record of the first series
     std::optional<RecordTimeStamp> Last;       // the last record of the last series
+    std::vector<ArchivedSeries> Series;        // in the order of the image
+    JobDetails Job;                            // kept beside the file; empty when none
+    InstrumentDetails Instrument;  // the adapter it was read through; empty when unknown
 };
 
 // What the image of an archived read holds.

@@ -28,6 +28,16 @@ QJsonObject ReadObject(const QString& path) {
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
+// Sets one member of the file's object, keeping the others.
+FileWriteResult WriteMember(const QString& dataFile, const QString& name,
+                            const QJsonObject& value) {
+    const QString path = JobDetailsPath(dataFile);
+    QJsonObject all = ReadObject(path);
+    all[name] = value;
+    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Indented);
+    return WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()));
+}
+
 }  // namespace
 
 QString JobDetailsPath(const QString& dataFile) {
@@ -43,14 +53,25 @@ JobDetails ReadJobDetails(const QString& dataFile) {
 }
 
 FileWriteResult WriteJobDetails(const QString& dataFile, const JobDetails& job) {
-    const QString path = JobDetailsPath(dataFile);
-    QJsonObject all = ReadObject(path);
-    all[QStringLiteral("job")] = QJsonObject{{QStringLiteral("customer"), job.Customer},
-                                             {QStringLiteral("site"), job.Site},
-                                             {QStringLiteral("technician"), job.Technician},
-                                             {QStringLiteral("remarks"), job.Remarks}};
-    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Indented);
-    return WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()));
+    return WriteMember(dataFile, QStringLiteral("job"),
+                       {{QStringLiteral("customer"), job.Customer},
+                        {QStringLiteral("site"), job.Site},
+                        {QStringLiteral("technician"), job.Technician},
+                        {QStringLiteral("remarks"), job.Remarks}});
+}
+
+InstrumentDetails ReadInstrumentDetails(const QString& dataFile) {
+    const QJsonObject instrument =
+        ReadObject(JobDetailsPath(dataFile))[QStringLiteral("instrument")].toObject();
+    return {instrument[QStringLiteral("adapter_serial")].toString(),
+            instrument[QStringLiteral("adapter_description")].toString()};
+}
+
+FileWriteResult WriteInstrumentDetails(const QString& dataFile,
+                                       const InstrumentDetails& instrument) {
+    return WriteMember(dataFile, QStringLiteral("instrument"),
+                       {{QStringLiteral("adapter_serial"), instrument.AdapterSerial},
+                        {QStringLiteral("adapter_description"), instrument.AdapterDescription}});
 }
 
 }  // namespace quellon
