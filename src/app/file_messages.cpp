@@ -24,40 +24,6 @@ bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QStrin
                                UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes;
 }
 
-std::string FileReasonText(const DialogText& text, const FileReason& reason) {
-    const char* key = nullptr;
-    switch (reason.Kind) {
-        case FileReasonKind::None:
-            return {};
-        case FileReasonKind::NotRegularFile:
-            key = "reason_not_regular";
-            break;
-        case FileReasonKind::IsFolder:
-            key = "reason_folder";
-            break;
-        case FileReasonKind::WrongSize:
-            return WithValue(text("reason_size"), std::to_string(reason.Size));
-        case FileReasonKind::PermissionDenied:
-            key = "reason_permission";
-            break;
-        case FileReasonKind::ReadOnlyFileSystem:
-            key = "reason_read_only";
-            break;
-        case FileReasonKind::NoSpace:
-            key = "reason_no_space";
-            break;
-        case FileReasonKind::NoSuchFile:
-            key = "reason_missing";
-            break;
-        case FileReasonKind::Busy:
-            key = "reason_busy";
-            break;
-        case FileReasonKind::Other:
-            return UnicodeToAnsi(SystemReason(reason.Error));
-    }
-    return text(key);
-}
-
 void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,
                    const QString& path, const FileReason& reason) {
     const std::string because = FileReasonText(text, reason);

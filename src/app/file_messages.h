@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-
 #include <QString>
 
 #include "files/file_reason.h"
+#include "files/file_reason_text.h"
 
 namespace quellon {
 
 class UserDialogs;
 
-// A text of the language file's "dialog" section.
-using DialogText = std::function<std::string(std::string_view key)>;
-
 // Whether a file may be written at `path`: yes when none is there, else the
 // user's answer to the overwrite question. A target that is no regular file is
 // refused at once with the "write_error" message.
 bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QString& path);
-
-// A reason in the words of the language file; the system's own text only for
-// errors the file has no text for.
-std::string FileReasonText(const DialogText& text, const FileReason& reason);
 
 // The message of a failed file operation: the text of `key`, the file and the
 // reason, each on a line of its own.

@@ -16,28 +16,6 @@ namespace quellon {
 
 namespace {
 
-// The language key of each reason a conversation failed.
-const char* ReasonKey(ConversationFailure failure) {
-    switch (failure) {
-        case ConversationFailure::NoAnswer:
-            return "con_no_answer";
-        case ConversationFailure::DamagedAnswers:
-            return "con_damaged";
-        case ConversationFailure::Refused:
-            return "con_refused";
-        case ConversationFailure::AdapterGone:
-            return "con_gone";
-        case ConversationFailure::PortBusy:
-            return "con_busy";
-        case ConversationFailure::PortUnavailable:
-            return "con_unavailable";
-        case ConversationFailure::None:
-        case ConversationFailure::Stopped:
-            break;
-    }
-    return nullptr;
-}
-
 // The line saying how many registers a read asked for and where the rest came from.
 std::string ContinuedReadText(std::string text, int registers, const QString& archived) {
     const std::string path = UnicodeToAnsi(QDir::toNativeSeparators(archived));
@@ -173,7 +151,7 @@ void MainWindow::ShowConnection(const SessionState& session, const ConnectionRep
 
 void MainWindow::ShowConversationError(const ConversationOutcome& outcome) {
     std::string text = Text("dialog", "con_error");
-    if (const char* key = ReasonKey(outcome.Failure)) {
+    if (const char* key = ConversationReasonKey(outcome.Failure)) {
         text += "\r\n\r\n" + Text("dialog", key);
         if (outcome.Failure == ConversationFailure::PortUnavailable &&
             !outcome.PortDetail.isEmpty()) {

@@ -52,12 +52,13 @@ QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedRea
     return {{QStringLiteral("folder"), folder}, {QStringLiteral("reads"), list}};
 }
 
-TextTable ArchiveTable(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts) {
+TextTable ArchiveTable(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts,
+                       const CommandMessages& messages) {
     TextTable table = {UnicodeRow(ArchiveListHeadings(texts))
                        << AnsiToUnicode(texts.System("reads_file"))};
     for (const ArchivedReadSummary& read : reads) {
         table.push_back(
-            UnicodeRow(ArchiveListCells(read, texts, UnicodeToAnsi(EnglishReason(read.Problem))))
+            UnicodeRow(ArchiveListCells(read, texts, UnicodeToAnsi(messages.Reason(read.Problem))))
             << QDir::toNativeSeparators(read.Read.Path));
     }
     return table;

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "cli/command_messages.h"
 #include "cli/text_table.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -18,7 +19,9 @@ namespace quellon::cli {
 QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads);
 
 // The archive of reads as `quellon reads` prints it: the list's headings and
-// cells, and the file of each read.
-TextTable ArchiveTable(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts);
+// cells, and the file of each read; why a file is no data file in the words of
+// `messages`.
+TextTable ArchiveTable(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts,
+                       const CommandMessages& messages);
 
 }  // namespace quellon::cli

@@ -206,28 +206,27 @@ std::string ExportText(const Arguments& a, const DeviceImageArray& image,
 // `inputs`: every file the export reads; none of them is written over.
 bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataFile,
                const QString& output, const QStringList& inputs, const CsvExportOptions& options,
-               const LanguageTexts& texts) {
+               const CommandTexts& texts) {
     const std::optional<long long>& series = a.Series;
+    const CommandMessages& messages = texts.Messages();
     QString error;
-    const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, error);
+    const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, messages, error);
     if (!image) {
         line.PrintError(error);
         return false;
     }
     if (const auto problem = OutputProblem(output, inputs)) {
-        line.PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
+        line.PrintError(messages.Refused(output, *problem));
         return false;
     }
-    const std::string csv = ExportText(a, *image, options, texts);
+    const std::string csv = ExportText(a, *image, options, texts.Language());
     if (series && csv.empty()) {
-        line.PrintError(
-            QStringLiteral("%1 has no measurement series %2").arg(dataFile).arg(*series));
+        line.PrintError(messages.Text("no_series", {dataFile, QString::number(*series)}));
         return false;
     }
     const FileWriteResult written = WriteCsvFile(output, csv);
     if (!written.Ok) {
-        line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
+        line.PrintError(messages.CannotWrite(output, written.Reason));
         return false;
     }
     return true;
@@ -244,9 +243,8 @@ int RunExport(const QStringList& arguments) {
     if (const auto error = Read(line, a)) {
         return line.UsageError(*error);
     }
-    const CommandTexts commandTexts(a.Values);
+    const CommandTexts texts(a.Values);
     const CsvExportOptions options = ExportOptions(a.Values);
-    const LanguageTexts& texts = commandTexts.Language();
 
     QStringList outputs;
     for (const QString& dataFile : a.DataFiles) {

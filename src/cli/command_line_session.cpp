@@ -23,66 +23,36 @@ QString InstrumentDescriptions() {
     for (const std::string_view description : kInstrumentAdapterDescriptions) {
         quoted << u'"' + QString::fromLatin1(description.data(), description.size()) + u'"';
     }
-    return quoted.join(QStringLiteral(" or "));
-}
-
-QString DiscoveryProblemText(const AdapterDiscovery& found, const UsbAdapterLayer& usb) {
-    const QString shown = AnsiToUnicode(found.LastDescription);
-    switch (found.Problem) {
-        case DiscoveryProblem::NoDriver:
-            return QStringLiteral(
-                       "The FTDI USB-serial driver is not loaded (%1 does not exist), so the "
-                       "instrument's adapter cannot be found. Plug the adapter in, or name the "
-                       "port with --port.")
-                .arg(usb.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile));
-        case DiscoveryProblem::NoAdapter:
-            return QStringLiteral(
-                "No USB-serial adapter is attached; plug in the instrument's "
-                "adapter or name the port with --port.");
-        case DiscoveryProblem::CannotOpen:
-            return QStringLiteral(
-                       "The instrument's adapter \"%1\" cannot be opened (status %2); "
-                       "is it bound to the ftdi_sio driver?")
-                .arg(shown)
-                .arg(found.OpenStatus);
-        case DiscoveryProblem::NoSerialDevice:
-            return QStringLiteral("The instrument's adapter \"%1\" has no serial device in %2.")
-                .arg(shown, usb.DeviceDir());
-        case DiscoveryProblem::NoMatchingAdapter:
-        case DiscoveryProblem::None:
-            break;
-    }
-    return QStringLiteral(
-               "None of the attached USB-serial adapters is the instrument's "
-               "(description %1); see 'quellon ports'.")
-        .arg(InstrumentDescriptions());
+    return quoted.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
-QString FailureText(const ConversationOutcome& outcome) {
-    switch (outcome.Failure) {
-        case ConversationFailure::None:
-            return QStringLiteral("no failure");
-        case ConversationFailure::NoAnswer:
-            return QStringLiteral("no answer after %1 tries").arg(kNoAnswerLimit);
-        case ConversationFailure::DamagedAnswers:
-            return QStringLiteral("%1 damaged answers").arg(kCrcErrorLimit);
-        case ConversationFailure::Refused:
-            return QStringLiteral("refused %1 times with an acknowledge error").arg(kAckErrorLimit);
-        case ConversationFailure::Stopped:
-            return QStringLiteral("stopped");
-        case ConversationFailure::AdapterGone:
-        case ConversationFailure::PortBusy:
-        case ConversationFailure::PortUnavailable:
+QString CommandLineSession::DiscoveryProblemText() const {
+    const AdapterDiscovery& found = connection_.Discovery;
+    const QString shown = AnsiToUnicode(found.LastDescription);
+    switch (found.Problem) {
+        case DiscoveryProblem::NoDriver:
+            return messages_.Text(
+                "no_driver", {adapters_.GetSystemDir() + QString::fromLatin1(kDriverPresenceFile)});
+        case DiscoveryProblem::NoAdapter:
+            return messages_.Text("no_adapter");
+        case DiscoveryProblem::CannotOpen:
+            return messages_.Text("adapter_closed", {shown, QString::number(found.OpenStatus)});
+        case DiscoveryProblem::NoSerialDevice:
+            return messages_.Text("no_serial_device", {shown, adapters_.DeviceDir()});
+        case DiscoveryProblem::NoMatchingAdapter:
+        case DiscoveryProblem::None:
             break;
     }
-    return outcome.PortDetail.isEmpty() ? QStringLiteral("the port failed") : outcome.PortDetail;
+    return messages_.Text("no_match", {InstrumentDescriptions()});
 }
 
-CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProgress& progress)
+CommandLineSession::CommandLineSession(const PortSearchOptions& search, ReadProgress& progress,
+                                       const CommandMessages& messages)
     : search_(search),
       progress_(progress),
+      messages_(messages),
       adapters_(search.SysfsRoot, search.DeviceDir),
       session_(SessionServices{&adapters_, std::make_unique<QtSerialPortControl>(search.DeviceDir),
                                [] { return QDateTime::currentDateTime(); },
@@ -123,15 +93,13 @@ std::optional<QString> CommandLineSession::RunTick() {
         return std::nullopt;
     }
     if (c.ManualPort.isEmpty() && c.Discovery.ComPort <= 0) {
-        return QStringLiteral("instrument not found: ") +
-               DiscoveryProblemText(c.Discovery, adapters_);
+        return messages_.Text("not_found", {DiscoveryProblemText()});
     }
     if (!c.PortOpen.Ok()) {
-        return QStringLiteral("cannot open the instrument's port %1 (%2): %3")
-            .arg(PortName(), PortOrigin(), c.PortOpen.PortDetail);
+        return messages_.Text("port_closed",
+                              {PortName(), PortOrigin(), messages_.Failure(c.PortOpen)});
     }
-    return QStringLiteral("the instrument on %1 (%2) does not answer: %3")
-        .arg(PortName(), PortOrigin(), FailureText(c.ClockPoll));
+    return messages_.Text("no_answer", {PortName(), PortOrigin(), messages_.Failure(c.ClockPoll)});
 }
 
 QString CommandLineSession::PortName() const {
@@ -144,11 +112,11 @@ QString CommandLineSession::PortOrigin() const {
         return QStringLiteral("--port");
     }
     if (!connection_.ManualPort.isEmpty()) {
-        return QStringLiteral("\"port\" in %1").arg(search_.SettingsFile);
+        return messages_.Text("origin_setting", {search_.SettingsFile});
     }
-    return QStringLiteral("adapter \"%1\" on %2")
-        .arg(AnsiToUnicode(connection_.Discovery.LastDescription),
-             ResolvePortName(PortName(), search_.DeviceDir));
+    return messages_.Text("origin_adapter",
+                          {AnsiToUnicode(connection_.Discovery.LastDescription),
+                           ResolvePortName(PortName(), search_.DeviceDir)});
 }
 
 PcClockCaptions CommandLineSession::ShowPcClock(const QDateTime& now) {

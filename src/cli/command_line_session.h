@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "cli/command_messages.h"
 #include "cli/instrument_port.h"
 #include "device/device_reader.h"
 #include "session/instrument_session.h"
@@ -17,8 +18,10 @@ namespace quellon::cli {
 // the command to print.
 class CommandLineSession final : private SessionFrontEnd {
 public:
-    // progress: where a read's progress goes (on this thread).
-    CommandLineSession(const PortSearchOptions& search, ReadProgress& progress);
+    // progress: where a read's progress goes (on this thread); messages: the
+    // words of what RunTick and PortOrigin say.
+    CommandLineSession(const PortSearchOptions& search, ReadProgress& progress,
+                       const CommandMessages& messages);
 
     InstrumentSession& Session() { return session_; }
 
@@ -50,9 +53,11 @@ private:
     void EndProgram() override {}
 
     QString ManualPort() const;
+    QString DiscoveryProblemText() const;
 
     PortSearchOptions search_;
     ReadProgress& progress_;
+    const CommandMessages& messages_;
     UsbAdapterLayer adapters_;
     PcClockCaptions pcClock_;
     ConnectionReport connection_;
@@ -61,8 +66,5 @@ private:
     std::optional<MemoryRead> read_;
     InstrumentSession session_;  // last: it ends its conversation before the adapters go
 };
-
-// Why a conversation failed, in a few English words.
-QString FailureText(const ConversationOutcome& outcome);
 
 }  // namespace quellon::cli

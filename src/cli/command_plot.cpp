@@ -125,15 +125,16 @@ int RunPlot(const QStringList& arguments) {
     if (const auto error = Read(line, a)) {
         return line.UsageError(*error);
     }
+    CommandTexts commandTexts(a.Values);
+    const CommandMessages& messages = commandTexts.Messages();
     QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, readError);
+    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, messages, readError);
     if (!image) {
         line.PrintError(readError);
         return 1;
     }
-    CommandTexts commandTexts(a.Values);
     if (const auto problem = OutputProblem(a.Output, {a.DataFile, a.Values.LanguageFile})) {
-        line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.Output, *problem));
+        line.PrintError(messages.Refused(a.Output, *problem));
         return 1;
     }
     CachedTexts& texts = commandTexts.Cached();
@@ -141,8 +142,7 @@ int RunPlot(const QStringList& arguments) {
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(*image, *a.Series, options.Units, options.Tables, texts);
     if (!plot) {
-        line.PrintError(
-            QStringLiteral("%1 has no measurement series %2").arg(a.DataFile).arg(*a.Series));
+        line.PrintError(messages.Text("no_series", {a.DataFile, QString::number(*a.Series)}));
         return 1;
     }
     const std::unique_ptr<QChart> chart = BuildSeriesChart(*plot, LoadSeriesChartTexts(texts));
@@ -151,8 +151,7 @@ int RunPlot(const QStringList& arguments) {
     }
     const FileWriteResult written = SaveChartPicture(*chart, QSize(a.Width, a.Height), a.Output);
     if (!written.Ok) {
-        line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(a.Output, EnglishReason(written.Reason)));
+        line.PrintError(messages.CannotWrite(a.Output, written.Reason));
         return 1;
     }
     return 0;

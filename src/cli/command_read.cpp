@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quellon read: the instrument's data memory into a data file, as the window's
 // read and save would produce it.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <optional>
@@ -12,6 +16,7 @@
 
 #include "cli/command_line.h"
 #include "cli/command_line_session.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
 #include "cli/job_options.h"
@@ -19,6 +24,7 @@
 #include "cli/stop_signals.h"
 #include "device/device_image.h"
 #include "device/device_reader.h"
+#include "files/atomic_file.h"
 #include "files/data_file.h"
 #include "files/output_target.h"
 #include "files/read_archive.h"
@@ -35,7 +41,8 @@ namespace {
 CommandHelp Help() {
     return {QStringLiteral("read"),
             QStringLiteral(
-                "[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR] -o FILE"),
+                "[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR]\n"
+                "                    [--language FILE] -o FILE"),
             QStringLiteral(
                 "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
                 "as the program's read and save do. The file is written only after a complete\n"
@@ -59,9 +66,12 @@ CommandHelp Help() {
                     "Progress goes to stderr: one line rewritten in place on a terminal, else a\n"
                     "line every 10 %, and a last one when the data ends before the memory does.\n"
                     "Ctrl+C (SIGINT) or SIGTERM stops the read at once and writes nothing.\n"
+                    "Progress and messages are in the language of the window's settings.ini\n"
+                    "unless given.\n"
                     "Exit status: 0 when the file was written; 1 when the instrument was not\n"
                     "found or did not answer, the read broke off, or the file could not be\n"
-                    "written; 2 for wrong arguments; 130 or 143 when stopped by SIGINT or\n"
+                    "written; 2 for wrong arguments (a --language file that cannot be read or\n"
+                    "lacks the messages included); 130 or 143 when stopped by SIGINT or\n"
                     "SIGTERM.\n")};
 }
 
@@ -78,23 +88,24 @@ QList<QCommandLineOption> Options() {
                QCommandLineOption(QStringLiteral("log"),
                                   QStringLiteral("the log of the conversation to FILE"),
                                   QStringLiteral("FILE"))} +
-           PortSearchCommandOptions() + JobOptions();
+           InstrumentCommandOptions() + JobOptions();
 }
 
 // Where the archive keeps the read, or why it does not.
-void ReportArchiveCopy(const ArchiveResult& archived, std::FILE* report, const CommandLine& line) {
+void ReportArchiveCopy(const ArchiveResult& archived, std::FILE* report, const CommandLine& line,
+                       const CommandMessages& messages) {
     switch (archived.Status) {
         case ArchiveStatus::Stored:
-            std::fprintf(report, "kept in the archive of reads as %s\n",
-                         archived.Path.toLocal8Bit().constData());
+            std::fprintf(report, "%s\n",
+                         messages.Text("archive_kept", {archived.Path}).toLocal8Bit().constData());
             break;
         case ArchiveStatus::AlreadyStored:
-            std::fprintf(report, "the same as the newest archived read %s\n",
-                         archived.Path.toLocal8Bit().constData());
+            std::fprintf(report, "%s\n",
+                         messages.Text("archive_same", {archived.Path}).toLocal8Bit().constData());
             break;
         case ArchiveStatus::Failed:
-            line.PrintError(QStringLiteral("no copy kept in the archive of reads: %1: %2")
-                                .arg(archived.Path, EnglishReason(archived.Reason)));
+            line.PrintError(messages.Text("archive_failed",
+                                          {archived.Path, messages.Reason(archived.Reason)}));
             break;
     }
 }
@@ -102,72 +113,86 @@ void ReportArchiveCopy(const ArchiveResult& archived, std::FILE* report, const C
 // The read's progress as one line on a terminal, rewritten in place.
 class TerminalProgress final : public ReadProgress {
 public:
+    explicit TerminalProgress(const CommandMessages& messages) : messages_(messages) {}
+
     void FineProgress(int) override {}
     void CoarseProgress(int registers) override {
-        std::fprintf(stderr, "\rreading register %5d of %d (%3d %%)", registers, kDataRegisterCount,
-                     registers * 100 / kDataRegisterCount);
+        const QString line = messages_.Text(
+            "read_register",
+            {QString::number(registers).rightJustified(5), QString::number(kDataRegisterCount),
+             QString::number(registers * 100 / kDataRegisterCount).rightJustified(3)});
+        std::fprintf(stderr, "\r%s", line.toLocal8Bit().constData());
         std::fflush(stderr);
-        shown_ = true;
+        width_ = std::max(width_, static_cast<int>(line.size()));
     }
     void ServiceText(std::string_view) override {}
 
     // Clears the progress line; the outcome is reported after it.
     void Finish() {
-        if (shown_) {
-            std::fprintf(stderr, "\r%*s\r", 40, "");
+        if (width_ > 0) {
+            std::fprintf(stderr, "\r%*s\r", width_, "");
             std::fflush(stderr);
         }
     }
 
 private:
-    bool shown_ = false;
+    const CommandMessages& messages_;
+    int width_ = 0;  // of the longest line shown
 };
 
 // The job given on the command line, kept beside the archived read.
-void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived);
+void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived,
+             const CommandMessages& messages);
 
 // Where the archive keeps the read, and the job with it.
 void KeptInArchive(const CommandLine& line, const std::optional<ArchiveResult>& archived,
-                   std::FILE* report) {
+                   std::FILE* report, const CommandMessages& messages) {
     if (archived) {
-        ReportArchiveCopy(*archived, report, line);
+        ReportArchiveCopy(*archived, report, line, messages);
     }
-    KeepJob(line, archived);
+    KeepJob(line, archived, messages);
 }
 
-void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived) {
+void KeepJob(const CommandLine& line, const std::optional<ArchiveResult>& archived,
+             const CommandMessages& messages) {
     JobDetails job;
     if (!ReadJobOptions(line, job)) {
         return;
     }
     if (!archived || archived->Status == ArchiveStatus::Failed) {
-        line.PrintError(
-            QStringLiteral("the job was not kept: the read has no copy in the archive"));
+        line.PrintError(messages.Text("job_no_copy"));
         return;
     }
     const FileWriteResult written = WriteJobDetails(archived->Path, job);
     if (!written.Ok) {
-        line.PrintError(QStringLiteral("the job was not kept: cannot write %1: %2")
-                            .arg(JobDetailsPath(archived->Path), EnglishReason(written.Reason)));
+        line.PrintError(messages.Text(
+            "job_failed", {JobDetailsPath(archived->Path), messages.Reason(written.Reason)}));
     }
 }
 
 // The conversation's log, to stderr and/or a file, while the command runs.
 class CommandLog {
 public:
-    // False with the reason when the file cannot be written.
-    std::optional<QString> Open(bool toStderr, const std::optional<QString>& file) {
+    // Why the file cannot be written; None when it is open.
+    FileReason Open(bool toStderr, const std::optional<QString>& file) {
         toStderr_ = toStderr;
         if (file) {
-            file_.setFileName(*file);
-            if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                return file_.errorString();
+            // Opened here for the system's reason of a failure, which QFile hides.
+            const int fd = ::open(QFile::encodeName(*file).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                return ReasonOfError(errno);
+            }
+            if (!file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                            QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                return ReasonOfError(EIO);
             }
         }
         if (toStderr_ || file_.isOpen()) {
             log_.emplace([this](std::string_view line) { Write(line); });
         }
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -186,38 +211,32 @@ private:
 };
 
 // What the read took from where, for its summary line.
-QString ReadSummary(const MemoryRead& read, const QString& port) {
+QString ReadSummary(const MemoryRead& read, const QString& port, const CommandMessages& messages) {
     if (read.ContinuedFrom.isEmpty()) {
-        return QStringLiteral("read %1 registers from %2").arg(read.RegistersStored).arg(port);
+        return messages.Text("read_summary", {QString::number(read.RegistersStored), port});
     }
-    return QStringLiteral(
-               "read %1 registers from %2 and took the first %3 from the archived "
-               "read %4")
-        .arg(read.RegistersRequested)
-        .arg(port)
-        .arg(read.RegistersReused)
-        .arg(read.ContinuedFrom);
+    return messages.Text("read_continued",
+                         {QString::number(read.RegistersRequested), port,
+                          QString::number(read.RegistersReused), read.ContinuedFrom});
 }
 
 // Writes the complete read to output and says what it read and kept.
 int SaveRead(const MemoryRead& read, const QString& output, const QString& port,
-             const CommandLine& line) {
+             const CommandLine& line, const CommandMessages& messages) {
     const FileWriteResult written = SaveDataFile(output, read.Image);
     if (!written.Ok) {
-        line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(output, EnglishReason(written.Reason)));
+        line.PrintError(messages.CannotWrite(output, written.Reason));
         return 1;
     }
     // With the data file on stdout, the outcome goes with the messages.
     std::FILE* report = IsStandardOutput(output) ? stderr : stdout;
     std::fprintf(report, "%s\n",
-                 QStringLiteral("%1; saved %2 bytes to %3")
-                     .arg(ReadSummary(read, port))
-                     .arg(kDeviceDataBytes)
-                     .arg(output)
+                 messages
+                     .Text("read_saved", {ReadSummary(read, port, messages),
+                                          QString::number(kDeviceDataBytes), output})
                      .toLocal8Bit()
                      .constData());
-    KeptInArchive(line, read.Archived, report);
+    KeptInArchive(line, read.Archived, report, messages);
     return 0;
 }
 
@@ -226,36 +245,39 @@ int SaveRead(const MemoryRead& read, const QString& output, const QString& port,
 int RunRead(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     PortSearchOptions search;
-    if (const auto status = ParseInstrumentCommand(line, arguments, search)) {
+    QString languageFile;
+    if (const auto status = ParseInstrumentCommand(line, arguments, search, languageFile)) {
         return *status;
     }
     const QString output = line.Value(QStringLiteral("output")).value_or(QString());
     if (output.isEmpty()) {
         return line.UsageError(QStringLiteral("no output file given (-o FILE)"));
     }
+    const CommandTexts texts(languageFile);
+    const CommandMessages& messages = texts.Messages();
     // Found before a read of half a minute or more is spent on it.
-    if (const auto problem = OutputCreationProblem(output)) {
-        line.PrintError(QStringLiteral("cannot write %1: %2").arg(output, *problem));
+    if (const FileReason problem = OutputCreationProblem(output); problem.Failed()) {
+        line.PrintError(messages.CannotWrite(output, problem));
         return 1;
     }
 
     const std::optional<QString> logFile = line.Value(QStringLiteral("log"));
     const bool verbose = line.IsSet(QStringLiteral("verbose"));
     CommandLog log;
-    if (const auto problem = log.Open(verbose, logFile)) {
-        line.PrintError(QStringLiteral("cannot write %1: %2").arg(*logFile, *problem));
+    if (const FileReason problem = log.Open(verbose, logFile); problem.Failed()) {
+        line.PrintError(messages.CannotWrite(*logFile, problem));
         return 1;
     }
 
     search.SettingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     // The log's lines and a line rewritten in place would garble each other.
     const bool terminal = ::isatty(STDERR_FILENO) == 1 && !verbose;
-    TerminalProgress terminalProgress;
-    ReadProgressLines progressLines(stderr);
+    TerminalProgress terminalProgress(messages);
+    ReadProgressLines progressLines(stderr, messages);
     ReadProgress& progress =
         terminal ? static_cast<ReadProgress&>(terminalProgress) : progressLines;
 
-    CommandLineSession cli(search, progress);
+    CommandLineSession cli(search, progress, messages);
     // Ctrl+C or SIGTERM stops the read; nothing is written then.
     const StopSignals stopSignals([&cli] { cli.Session().StopRead(); });
     if (line.IsSet(QStringLiteral("full"))) {
@@ -268,7 +290,7 @@ int RunRead(const QStringList& arguments) {
         terminalProgress.Finish();
     }
     if (stopSignals.Caught() != 0) {
-        line.PrintError(QStringLiteral("stopped; %1 was not written").arg(output));
+        line.PrintError(messages.Text("read_stopped", {output}));
         return stopSignals.ExitStatus();
     }
     if (unreachable) {
@@ -276,23 +298,21 @@ int RunRead(const QStringList& arguments) {
         return 1;
     }
     if (!cli.Read()) {
-        line.PrintError(QStringLiteral("the read did not start; %1 was not written").arg(output));
+        line.PrintError(messages.Text("read_not_started", {output}));
         return 1;
     }
     const MemoryRead& read = *cli.Read();
     if (!read.Outcome.Ok()) {
-        line.PrintError(
-            QStringLiteral("the read broke off at register %1 after %2 registers and %3 "
-                           "was not written: %4")
-                .arg(kFirstDataRegister + read.RegistersStored)
-                .arg(read.RegistersStored)
-                .arg(output, FailureText(read.Outcome)));
+        line.PrintError(messages.Text("read_broke_off",
+                                      {QString::number(kFirstDataRegister + read.RegistersStored),
+                                       QString::number(read.RegistersStored), output,
+                                       messages.Failure(read.Outcome)}));
         return 1;
     }
     if (!terminal) {
         progressLines.Finish(read.RegistersStored);
     }
-    return SaveRead(read, output, cli.PortName(), line);
+    return SaveRead(read, output, cli.PortName(), line, messages);
 }
 
 }  // namespace quellon::cli

@@ -62,11 +62,13 @@ int RunReads(const QStringList& arguments) {
         return *status;
     }
 
+    CommandTexts commandTexts(listing.Values);
+    const CommandMessages& messages = commandTexts.Messages();
     const QString folder = ReadArchiveFolder();
     const FileReason problem = ArchiveFolderProblem(folder);
     if (problem.Failed()) {
-        line.PrintError(QStringLiteral("cannot read the archive of reads %1: %2")
-                            .arg(VisibleText(ShownArchiveFolder(folder)), EnglishReason(problem)));
+        line.PrintError(messages.Text("archive_unreadable", {VisibleText(ShownArchiveFolder(folder)),
+                                                             messages.Reason(problem)}));
         return 1;
     }
     const std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);
@@ -74,9 +76,8 @@ int RunReads(const QStringList& arguments) {
         WriteJson(ArchiveListJson(folder, reads));
         return 0;
     }
-    CommandTexts commandTexts(listing.Values);
     CachedTexts& texts = commandTexts.Cached();
-    PrintTextTable(ArchiveTable(reads, texts));
+    PrintTextTable(ArchiveTable(reads, texts, messages));
     return 0;
 }
 

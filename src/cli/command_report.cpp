@@ -118,8 +118,10 @@ int RunReport(const QStringList& arguments) {
     if (const auto error = Read(line, a)) {
         return line.UsageError(*error);
     }
+    const CommandTexts commandTexts(a.Values);
+    const CommandMessages& messages = commandTexts.Messages();
     QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, readError);
+    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, messages, readError);
     if (!image) {
         line.PrintError(readError);
         return 1;
@@ -127,18 +129,16 @@ int RunReport(const QStringList& arguments) {
     const std::size_t seriesCount = ListSeries(*image).size();
     for (const long long n : a.Series) {
         if (n > static_cast<long long>(seriesCount)) {
-            line.PrintError(
-                QStringLiteral("%1 has no measurement series %2").arg(a.DataFile).arg(n));
+            line.PrintError(messages.Text("no_series", {a.DataFile, QString::number(n)}));
             return 1;
         }
     }
     if (seriesCount == 0) {
-        line.PrintError(QStringLiteral("%1 holds no measurement series").arg(a.DataFile));
+        line.PrintError(messages.Text("no_series_at_all", {a.DataFile}));
         return 1;
     }
-    const CommandTexts commandTexts(a.Values);
     if (const auto problem = OutputProblem(a.Output, {a.DataFile, a.Values.LanguageFile})) {
-        line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.Output, *problem));
+        line.PrintError(messages.Refused(a.Output, *problem));
         return 1;
     }
     ReportRequest request;
@@ -153,8 +153,7 @@ int RunReport(const QStringList& arguments) {
     const ReportContent content = BuildReportContent(*image, request, commandTexts.Language());
     const FileWriteResult written = WriteReportPdf(a.Output, content, LocalePaperSize());
     if (!written.Ok) {
-        line.PrintError(
-            QStringLiteral("cannot write %1: %2").arg(a.Output, EnglishReason(written.Reason)));
+        line.PrintError(messages.CannotWrite(a.Output, written.Reason));
         return 1;
     }
     return 0;

@@ -95,7 +95,8 @@ struct StatisticsRequest {
 
 int PrintStatistics(const CommandLine& line, const QString& dataFile, const DeviceImageArray& image,
                     const StatisticsRequest& request, const ValueSettings& values,
-                    CachedTexts& texts) {
+                    CommandTexts& commandTexts) {
+    CachedTexts& texts = commandTexts.Cached();
     const long long number = request.Number;
     const QString& format = request.Format;
     const CsvExportOptions options = ExportOptions(values);
@@ -103,7 +104,7 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
         BuildSeriesPlot(image, number, options.Units, options.Tables, texts);
     if (!plot) {
         line.PrintError(
-            QStringLiteral("%1 has no measurement series %2").arg(dataFile).arg(number));
+            commandTexts.Messages().Text("no_series", {dataFile, QString::number(number)}));
         return 1;
     }
     const int flowUnit = options.Units.Flow;
@@ -174,16 +175,18 @@ int RunSeries(const QStringList& arguments) {
     }
     const bool stats = number.has_value();
 
+    CommandTexts commandTexts(values);
     QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(dataFile, readError);
+    const std::optional<DeviceImageArray> image =
+        ReadImageFile(dataFile, commandTexts.Messages(), readError);
     if (!image) {
         line.PrintError(readError);
         return 1;
     }
-    CommandTexts commandTexts(values);
     CachedTexts& texts = commandTexts.Cached();
     if (stats) {
-        return PrintStatistics(line, dataFile, *image, {*number, range, format}, values, texts);
+        return PrintStatistics(line, dataFile, *image, {*number, range, format}, values,
+                               commandTexts);
     }
 
     const std::vector<SeriesRow> rows = ListSeries(*image);

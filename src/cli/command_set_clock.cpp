@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/command_line_session.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
 #include "settings/ansi_text.h"
@@ -21,14 +22,17 @@ namespace {
 
 CommandHelp Help() {
     return {
-        QStringLiteral("set-clock"), QStringLiteral("[--port DEV] [--sysfs ROOT] [--dev DIR]"),
+        QStringLiteral("set-clock"),
+        QStringLiteral("[--port DEV] [--sysfs ROOT] [--dev DIR] [--language FILE]"),
         QStringLiteral("Sets the instrument's clock to the PC's local time and date, time first,\n"
                        "then date, as the program's set-clock button does.\n"),
         QString::fromUtf8(kPortSearchNote) +
             QStringLiteral(
                 "\n"
+                "The messages are in the language of the window's settings.ini unless given.\n"
                 "Exit status: 0 when time and date were set; 1 when the instrument was not\n"
-                "found or did not take the time or the date; 2 for wrong arguments.\n")};
+                "found or did not take the time or the date; 2 for wrong arguments (a\n"
+                "--language file that cannot be read or lacks the messages included).\n")};
 }
 
 class NoReadProgress final : public ReadProgress {
@@ -41,15 +45,18 @@ public:
 }  // namespace
 
 int RunSetClock(const QStringList& arguments) {
-    CommandLine line(Help(), PortSearchCommandOptions());
+    CommandLine line(Help(), InstrumentCommandOptions());
     PortSearchOptions search;
-    if (const auto status = ParseInstrumentCommand(line, arguments, search)) {
+    QString languageFile;
+    if (const auto status = ParseInstrumentCommand(line, arguments, search, languageFile)) {
         return *status;
     }
+    const CommandTexts texts(languageFile);
+    const CommandMessages& messages = texts.Messages();
 
     search.SettingsFile = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     NoReadProgress noRead;
-    CommandLineSession cli(search, noRead);
+    CommandLineSession cli(search, noRead, messages);
     cli.Session().RequestSetClock();
     if (const std::optional<QString> unreachable = cli.RunTick()) {
         line.PrintError(*unreachable);
@@ -61,22 +68,19 @@ int RunSetClock(const QStringList& arguments) {
     const QString dateCaption = AnsiToUnicode(cli.PcClock().Date);
     const std::optional<ConversationOutcome>& outcome = cli.ClockOutcome();
     if (outcome && outcome->Ok()) {
-        std::printf("%s\n", QStringLiteral("set the instrument's clock on %1 to %2 %3")
-                                .arg(cli.PortName(), timeCaption, dateCaption)
-                                .toLocal8Bit()
-                                .constData());
+        std::printf("%s\n",
+                    messages.Text("clock_set", {cli.PortName(), timeCaption, dateCaption})
+                        .toLocal8Bit()
+                        .constData());
         return 0;
     }
-    const QString reason = outcome ? FailureText(*outcome) : QStringLiteral("not attempted");
+    const QString reason = outcome ? messages.Failure(*outcome) : messages.Text("not_attempted");
     if (!cli.ClockTimeWasWritten()) {
-        line.PrintError(QStringLiteral("the instrument on %1 (%2) did not take the time %3, so "
-                                       "neither time nor date was set: %4")
-                            .arg(cli.PortName(), cli.PortOrigin(), timeCaption, reason));
+        line.PrintError(messages.Text("clock_no_time",
+                                      {cli.PortName(), cli.PortOrigin(), timeCaption, reason}));
     } else {
-        line.PrintError(
-            QStringLiteral("the instrument on %1 (%2) took the time %3 but not the "
-                           "date %4, so its date was not set: %5")
-                .arg(cli.PortName(), cli.PortOrigin(), timeCaption, dateCaption, reason));
+        line.PrintError(messages.Text(
+            "clock_no_date", {cli.PortName(), cli.PortOrigin(), timeCaption, dateCaption, reason}));
     }
     return 1;
 }

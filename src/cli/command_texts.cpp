@@ -14,6 +14,15 @@ const QString& FilledLanguageFile(ValueSettings& settings, const IniAccess& ini)
 }  // namespace
 
 CommandTexts::CommandTexts(ValueSettings& settings)
-    : ini_(dialogs_), language_(ini_, FilledLanguageFile(settings, ini_)), cached_(language_) {}
+    : ini_(dialogs_),
+      language_(ini_, FilledLanguageFile(settings, ini_)),
+      cached_(language_),
+      messages_(language_) {}
+
+CommandTexts::CommandTexts(const QString& languageFile)
+    : ini_(dialogs_),
+      language_(ini_, languageFile.isEmpty() ? SettingsLanguageFile(ini_) : languageFile),
+      cached_(language_),
+      messages_(language_) {}
 
 }  // namespace quellon::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/command_messages.h"
 #include "cli/export_settings.h"
 #include "cli/stderr_dialogs.h"
 #include "export/cached_texts.h"
@@ -9,23 +10,29 @@
 
 namespace quellon::cli {
 
-// The texts a command shows values in: settings.ini read with its messages on
-// stderr, what the options left open filled in from it (FillFromSettings), and
-// the language file's texts, also looked up once each for a listing.
+// The texts of a command: settings.ini read with its messages on stderr, what
+// the options left open filled in from it (FillFromSettings), the language
+// file's texts, also looked up once each for a listing, and the command's
+// messages in that language.
 class CommandTexts {
 public:
     explicit CommandTexts(ValueSettings& settings);
+    // For a command that shows no values: `languageFile` from --language, or
+    // empty for the one of the settings.
+    explicit CommandTexts(const QString& languageFile);
     CommandTexts(const CommandTexts&) = delete;
     CommandTexts& operator=(const CommandTexts&) = delete;
 
     const LanguageTexts& Language() const { return language_; }
     CachedTexts& Cached() { return cached_; }
+    const CommandMessages& Messages() const { return messages_; }
 
 private:
     StderrDialogs dialogs_;
     IniAccess ini_;
     LanguageTexts language_;
     CachedTexts cached_;
+    CommandMessages messages_;
 };
 
 }  // namespace quellon::cli

@@ -5,13 +5,13 @@
 
 namespace quellon::cli {
 
-std::optional<DeviceImageArray> ReadImageFile(const QString& dataFile, QString& error) {
+std::optional<DeviceImageArray> ReadImageFile(const QString& dataFile,
+                                              const CommandMessages& messages, QString& error) {
     const DataFileLoad loaded = LoadDataFile(dataFile);
     if (!loaded.Bytes) {
-        const QString text = loaded.Error == DataFileError::Unreadable
-                                 ? QStringLiteral("cannot read %1: %2")
-                                 : QStringLiteral("%1 is not a data file: %2");
-        error = text.arg(dataFile, LoadProblem(loaded));
+        error = messages.Text(
+            loaded.Error == DataFileError::Unreadable ? "cannot_read" : "not_data_file",
+            {dataFile, messages.Reason(loaded.Reason)});
         return std::nullopt;
     }
     DeviceImageArray image{};

@@ -84,11 +84,18 @@ std::optional<QString> LanguageFileProblem(const QString& file, std::span<const 
         return QStringLiteral("cannot read the language file %1: %2").arg(file, f.errorString());
     }
     QStringList missing;
-    for (const TextKey& text : needed) {
-        if (!ReadIniStringQuietly(file, text.Section, text.Key)) {
-            missing << QStringLiteral("%1/%2").arg(QLatin1String(text.Section),
-                                                   QLatin1String(text.Key));
+    const auto check = [&](std::string_view section, std::string_view key) {
+        if (!ReadIniStringQuietly(file, section, key)) {
+            missing << QString::fromLatin1(section.data(), section.size()) + u'/' +
+                           QString::fromLatin1(key.data(), key.size());
         }
+    };
+    for (const TextKey& text : needed) {
+        check(text.Section, text.Key);
+    }
+    // Every command reports its work in the file's language.
+    for (const LanguageKey& text : CommandLineMessageKeys()) {
+        check(text.Section, text.Key);
     }
     if (!missing.isEmpty()) {
         return QStringLiteral("the language file %1 lacks texts this command needs: %2")
@@ -136,13 +143,18 @@ std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& 
     return std::nullopt;
 }
 
-void FillFromSettings(ValueSettings& a, const IniAccess& ini) {
+QString SettingsLanguageFile(const IniAccess& ini) {
     const QString folder = QCoreApplication::applicationDirPath();
     const QString settings = ActiveSettingsFile(folder);
+    const int n = IniNumber(ini.ReadIniString(settings, "SYSTEM", "language"));
+    const std::string name = ini.ReadIniString(settings, "SYSTEM", NumberedKey("lang", n));
+    return LanguageFileFor(folder, AnsiToUnicode(name));
+}
+
+void FillFromSettings(ValueSettings& a, const IniAccess& ini) {
+    const QString settings = ActiveSettingsFile(QCoreApplication::applicationDirPath());
     if (a.LanguageFile.isEmpty()) {
-        const int n = IniNumber(ini.ReadIniString(settings, "SYSTEM", "language"));
-        const std::string name = ini.ReadIniString(settings, "SYSTEM", NumberedKey("lang", n));
-        a.LanguageFile = LanguageFileFor(folder, AnsiToUnicode(name));
+        a.LanguageFile = SettingsLanguageFile(ini);
     }
     const auto stored = [&](std::optional<int>& target, const char* key, int count) {
         if (!target) {

@@ -43,7 +43,8 @@ std::span<const TextKey> SeriesTableTexts();
 std::span<const TextKey> ArchiveListTexts();
 
 // Why a language file given on the command line cannot serve a command that
-// needs `needed`: it cannot be read, or lacks some of them. nullopt when it can.
+// needs `needed`: it cannot be read, or lacks some of them or of the texts of
+// the command's messages. nullopt when it can.
 std::optional<QString> LanguageFileProblem(const QString& file, std::span<const TextKey> needed);
 
 // Takes those of the options above that `line` defines and was given into
@@ -55,6 +56,8 @@ std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& 
 // The language file and units the window would start with, for what the command
 // line leaves open. Missing entries are reported on stderr as the window reports them.
 void FillFromSettings(ValueSettings& settings, const IniAccess& ini);
+// The language file alone, for the commands that show no values.
+QString SettingsLanguageFile(const IniAccess& ini);
 
 // The export's options from complete settings (after FillFromSettings).
 CsvExportOptions ExportOptions(const ValueSettings& settings);

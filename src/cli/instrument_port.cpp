@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/instrument_port.h"
 
+#include "cli/export_settings.h"
+
 namespace quellon::cli {
 
-QList<QCommandLineOption> PortSearchCommandOptions() {
+QList<QCommandLineOption> InstrumentCommandOptions() {
     return {
         QCommandLineOption(QStringLiteral("port"),
                            QStringLiteral("the instrument's serial port: a device path such as\n"
@@ -14,11 +16,12 @@ QList<QCommandLineOption> PortSearchCommandOptions() {
                            QStringLiteral("ROOT")),
         QCommandLineOption(QStringLiteral("dev"),
                            QStringLiteral("look for the device files in DIR instead of /dev"),
-                           QStringLiteral("DIR"))};
+                           QStringLiteral("DIR")),
+        LanguageOption()};
 }
 
 std::optional<int> ParseInstrumentCommand(CommandLine& line, const QStringList& arguments,
-                                          PortSearchOptions& options) {
+                                          PortSearchOptions& options, QString& languageFile) {
     if (const auto status = line.Parse(arguments)) {
         return status;
     }
@@ -35,7 +38,15 @@ std::optional<int> ParseInstrumentCommand(CommandLine& line, const QStringList& 
             field.Target = *value;
         }
     }
-    return line.RejectPositional();
+    if (const auto status = line.RejectPositional()) {
+        return status;
+    }
+    ValueSettings language;
+    if (const auto error = ReadValueOptions(line, language)) {
+        return line.UsageError(*error);
+    }
+    languageFile = language.LanguageFile;
+    return std::nullopt;
 }
 
 }  // namespace quellon::cli

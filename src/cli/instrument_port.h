@@ -22,14 +22,15 @@ struct PortSearchOptions {
     QString SettingsFile;  // the window's settings.ini
 };
 
-// The options --port, --sysfs and --dev.
-QList<QCommandLineOption> PortSearchCommandOptions();
+// The options --port, --sysfs and --dev, and --language for the messages.
+QList<QCommandLineOption> InstrumentCommandOptions();
 
 // Parses the arguments of a command that talks to the instrument and takes no
-// arguments besides its options, and takes the options above into `options`.
-// The exit status when the command is over already (help, usage error).
+// arguments besides its options, and takes the options above into `options`
+// and `languageFile` (empty when not given). The exit status when the command
+// is over already (help, usage error: a --language file that cannot serve too).
 std::optional<int> ParseInstrumentCommand(CommandLine& line, const QStringList& arguments,
-                                          PortSearchOptions& options);
+                                          PortSearchOptions& options, QString& languageFile);
 
 // Where the port comes from without --port, for the help texts.
 inline constexpr const char* kPortSearchNote =

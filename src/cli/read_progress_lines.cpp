@@ -24,19 +24,24 @@ void ReadProgressLines::CoarseProgress(int registers) {
     // the data is over sooner.
     const long long leftMs =
         ReadTimeLeftMs(registers, elapsedMs, paceFrom_->first, paceFrom_->second).value_or(0);
-    std::fprintf(out_,
-                 "quellon read: %d %% (%d of %d registers), %s elapsed, up to about %s left\n",
-                 percent, registers, kDataRegisterCount, DurationText(elapsedMs / 1000).c_str(),
-                 DurationText((leftMs + 500) / 1000).c_str());
-    std::fflush(out_);
+    Print(messages_.Text("read_progress",
+                         {QString::number(percent), QString::number(registers),
+                          QString::number(kDataRegisterCount),
+                          QString::fromStdString(DurationText(elapsedMs / 1000)),
+                          QString::fromStdString(DurationText((leftMs + 500) / 1000))}));
 }
 
 void ReadProgressLines::Finish(int registers) {
     if (registers >= kDataRegisterCount) {
         return;
     }
-    std::fprintf(out_, "quellon read: done, %d of %d registers (the data ends there), %s elapsed\n",
-                 registers, kDataRegisterCount, DurationText(ElapsedMs() / 1000).c_str());
+    Print(messages_.Text("read_done",
+                         {QString::number(registers), QString::number(kDataRegisterCount),
+                          QString::fromStdString(DurationText(ElapsedMs() / 1000))}));
+}
+
+void ReadProgressLines::Print(const QString& line) {
+    std::fprintf(out_, "quellon read: %s\n", line.toLocal8Bit().constData());
     std::fflush(out_);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/command_messages.h"
 #include "device/device_reader.h"
 
 namespace quellon::cli {
@@ -17,7 +18,8 @@ namespace quellon::cli {
 // line would otherwise leave the read silent for many minutes.
 class ReadProgressLines final : public ReadProgress {
 public:
-    explicit ReadProgressLines(std::FILE* out) : out_(out) {}
+    ReadProgressLines(std::FILE* out, const CommandMessages& messages)
+        : out_(out), messages_(messages) {}
 
     void FineProgress(int) override {}
     void CoarseProgress(int registers) override;
@@ -30,8 +32,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    std::FILE* out_;
     long long ElapsedMs() const;
+    void Print(const QString& line);
+
+    std::FILE* out_;
+    const CommandMessages& messages_;
 
     Clock::time_point start_ = Clock::now();
     // The register and the time of the first report.

@@ -219,23 +219,23 @@ FileWriteResult WriteOutput(const QString& path, std::string_view bytes,
     return WriteFileAtomically(path, bytes, progress, progressStep);
 }
 
-std::optional<QString> OutputCreationProblem(const QString& path) {
+FileReason OutputCreationProblem(const QString& path) {
     if (IsStandardOutput(path)) {
-        return std::nullopt;
+        return {};
     }
     const OutputTarget target = ResolveOutputTarget(path);
     if (target.Problem.Failed()) {
-        return EnglishReason(target.Problem);
+        return target.Problem;
     }
     const QString folder = QFileInfo(QFile::decodeName(target.FilePath.c_str())).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
+        return ReasonOfError(ENOENT);
     }
     int error = 0;
     if (!ScratchFile::CreateBeside(target.FilePath, target.ExistingMode, error)) {
-        return SystemReason(error);
+        return ReasonOfError(error);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace quellon

@@ -43,7 +43,7 @@ FileWriteResult WriteOutput(const QString& path, std::string_view bytes,
 
 // Why a write to `path` could not even start: the target is refused, its folder
 // is missing, or no file can be created there (tried with a scratch file that
-// is removed again). Lets a long job find out before it begins.
-std::optional<QString> OutputCreationProblem(const QString& path);
+// is removed again); None when it can. Lets a long job find out before it begins.
+FileReason OutputCreationProblem(const QString& path);
 
 }  // namespace quellon

@@ -80,17 +80,17 @@ bool SameFile(const QString& a, const QString& b) {
     return CanonicalName(a) == CanonicalName(b);
 }
 
-std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
+std::optional<OutputRefusal> OutputProblem(const QString& path, const QStringList& inputs) {
     if (IsStandardOutput(path)) {
         return std::nullopt;
     }
     const OutputTarget target = ResolveOutputTarget(path);
     if (target.Problem.Failed()) {
-        return EnglishReason(target.Problem);
+        return OutputRefusal{target.Problem, {}};
     }
     for (const QString& input : inputs) {
         if (SameFile(path, input)) {
-            return QStringLiteral("it is the input file %1").arg(QDir::toNativeSeparators(input));
+            return OutputRefusal{{}, input};
         }
     }
     return std::nullopt;

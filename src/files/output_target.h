@@ -34,9 +34,16 @@ OutputTarget ResolveOutputTarget(const QString& path);
 // resolved as far as they exist.
 bool SameFile(const QString& a, const QString& b);
 
+// Why a job may not write an output: the target's own reason, or the input
+// it is.
+struct OutputRefusal {
+    FileReason Reason;  // None when the target is one of the inputs
+    QString Input;      // that input, as the job was given it
+};
+
 // Why `path` must not be written by a job that reads `inputs`: a target that is
 // not a regular file or a new name, or one that is any of the inputs. Empty
 // when it may be written; standard output always may.
-std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs = {});
+std::optional<OutputRefusal> OutputProblem(const QString& path, const QStringList& inputs = {});
 
 }  // namespace quellon

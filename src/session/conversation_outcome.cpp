@@ -5,6 +5,27 @@
 
 namespace quellon {
 
+const char* ConversationReasonKey(ConversationFailure failure) {
+    switch (failure) {
+        case ConversationFailure::NoAnswer:
+            return "con_no_answer";
+        case ConversationFailure::DamagedAnswers:
+            return "con_damaged";
+        case ConversationFailure::Refused:
+            return "con_refused";
+        case ConversationFailure::AdapterGone:
+            return "con_gone";
+        case ConversationFailure::PortBusy:
+            return "con_busy";
+        case ConversationFailure::PortUnavailable:
+            return "con_unavailable";
+        case ConversationFailure::None:
+        case ConversationFailure::Stopped:
+            break;
+    }
+    return nullptr;
+}
+
 ConversationOutcome TransactionOutcome(TransactionFailure failure, const SerialPortControl& port) {
     switch (failure) {
         case TransactionFailure::Stopped:

@@ -10,8 +10,7 @@ namespace quellon {
 class SerialPortControl;
 
 // Why a conversation with the instrument failed, so each front end can say it
-// in its own words: the window in the chosen language, the command-line tool in
-// English.
+// in the chosen language, the window and the command-line tool alike.
 enum class ConversationFailure {
     None,
     NoAnswer,         // the retries ran out without an answer
@@ -29,6 +28,10 @@ struct ConversationOutcome {
 
     bool Ok() const { return Failure == ConversationFailure::None; }
 };
+
+// The language key (section "dialog") that gives the reason of a failure;
+// nullptr for None and Stopped, which are no fault of the instrument or port.
+const char* ConversationReasonKey(ConversationFailure failure);
 
 // The outcome of a transaction on port that failed this way.
 ConversationOutcome TransactionOutcome(TransactionFailure failure, const SerialPortControl& port);

@@ -45,19 +45,36 @@ constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", 
 constexpr std::array kDialogPlainKeys = {
     "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
     "file_exist", "csv_filter", "csv_ok", "open_error", "write_error", "read_error", "short_file",
-    "plot_filter", "plot_ok", "read_stopped", "con_no_answer", "con_damaged", "con_refused",
-    "con_gone", "con_busy", "con_unavailable",
+    "plot_filter", "plot_ok", "read_stopped",
     // closing during a read
     "read_exit",
-    // why a file could not be read or written
-    "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
-    "reason_no_space", "reason_missing", "reason_busy",
     // the archive of reads
     "archive_error",
     // a read that took what an archived read holds; the log of the last read
     "read_continued", "log_filter", "log_ok", "log_none",
     // the report
     "report_filter", "report_ok", "print_error"};
+
+// Why a conversation or a file failed: the window and quellon say it alike.
+constexpr std::array kReasonKeys = {
+    "con_no_answer", "con_damaged", "con_refused", "con_gone", "con_busy", "con_unavailable",
+    "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
+    "reason_no_space", "reason_missing", "reason_busy"};
+
+// quellon's own sentences about its work.
+constexpr std::array kCliKeys = {
+    // files
+    "cannot_write", "cannot_read", "not_data_file", "is_input", "no_series", "no_series_at_all",
+    "archive_unreadable",
+    // the read, its progress and its copy in the archive
+    "read_register", "read_progress", "read_done", "read_summary", "read_continued", "read_saved",
+    "archive_kept", "archive_same", "archive_failed", "job_no_copy", "job_failed", "read_stopped",
+    "read_not_started", "read_broke_off",
+    // the instrument and its port
+    "not_found", "no_driver", "no_adapter", "adapter_closed", "no_serial_device", "no_match",
+    "port_closed", "no_answer", "origin_setting", "origin_adapter", "stopped",
+    // the clock
+    "clock_set", "clock_no_time", "clock_no_date", "not_attempted"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",
@@ -110,6 +127,7 @@ std::vector<LanguageKey> AllLanguageKeys() {
     AddPlain(keys, "system", kSystemPlainKeys);
     AddPlain(keys, "menu", kMenuKeys);
     AddPlain(keys, "dialog", kDialogPlainKeys);
+    AddPlain(keys, "dialog", kReasonKeys);
     AddPlain(keys, "usb", kUsbKeys);
     AddPlain(keys, "csv", kCsvPlainKeys);
     for (const NumberedRange& range : kNumberedKeys) {
@@ -119,6 +137,14 @@ std::vector<LanguageKey> AllLanguageKeys() {
     }
     // The language of Qt's own texts (de, en, nl).
     keys.push_back({"language", std::string(kLocaleKey)});
+    AddPlain(keys, "cli", kCliKeys);
+    return keys;
+}
+
+std::vector<LanguageKey> CommandLineMessageKeys() {
+    std::vector<LanguageKey> keys;
+    AddPlain(keys, "cli", kCliKeys);
+    AddPlain(keys, "dialog", kReasonKeys);
     return keys;
 }
 

@@ -33,4 +33,8 @@ struct LanguageKey {
 // Every section and key a language file must hold, numbered keys expanded.
 std::vector<LanguageKey> AllLanguageKeys();
 
+// The texts of quellon's messages: its own sentences (section "cli") and the
+// reasons of failed files and conversations it shares with the window.
+std::vector<LanguageKey> CommandLineMessageKeys();
+
 }  // namespace quellon

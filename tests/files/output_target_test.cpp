@@ -72,10 +72,13 @@ TEST_P(OutputTargetRefused, NothingIsWrittenAndTheTargetStaysAsItWas) {
     EXPECT_FALSE(saved.Ok);
     EXPECT_TRUE(EnglishReason(saved.Reason).contains(QLatin1String(c.Reason)))
         << EnglishReason(saved.Reason).toStdString();
-    const std::optional<QString> problem = OutputCreationProblem(*target);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_TRUE(problem->contains(QLatin1String(c.Reason))) << problem->toStdString();
-    EXPECT_EQ(OutputProblem(*target), problem);
+    const FileReason problem = OutputCreationProblem(*target);
+    EXPECT_TRUE(EnglishReason(problem).contains(QLatin1String(c.Reason)))
+        << EnglishReason(problem).toStdString();
+    const std::optional<OutputRefusal> refusal = OutputProblem(*target);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(EnglishReason(refusal->Reason), EnglishReason(problem));
+    EXPECT_TRUE(refusal->Input.isEmpty());
 
     EXPECT_EQ(test::FolderSnapshot(dir_.path()), before);
 }
@@ -154,9 +157,11 @@ TEST_F(OutputTargetTest, AnInputIsRecognisedUnderAnyName) {
     for (const QString& target :
          {input, PathOf("link.csv"), PathOf("link-to-link.csv"), PathOf("hard.csv"),
           PathOf("sub/../self.dat"), PathOf("sub/up/self.dat")}) {
-        const std::optional<QString> problem = OutputProblem(target, {PathOf("other.dat"), input});
+        const std::optional<OutputRefusal> problem =
+            OutputProblem(target, {PathOf("other.dat"), input});
         ASSERT_TRUE(problem.has_value()) << target.toStdString();
-        EXPECT_EQ(*problem, "it is the input file " + input) << target.toStdString();
+        EXPECT_FALSE(problem->Reason.Failed()) << target.toStdString();
+        EXPECT_EQ(problem->Input, input) << target.toStdString();
     }
     // A name that does not exist yet is compared with links resolved as well.
     EXPECT_TRUE(OutputProblem(PathOf("sub/up/new.csv"), {PathOf("new.csv")}).has_value());
@@ -166,18 +171,17 @@ TEST_F(OutputTargetTest, AnInputIsRecognisedUnderAnyName) {
 }
 
 TEST_F(OutputTargetTest, CreationIsTriedBeforeALongJobAndLeavesNothingBehind) {
-    EXPECT_EQ(OutputCreationProblem(PathOf("new.dat")), std::nullopt);
-    EXPECT_EQ(OutputCreationProblem(PathOf("no/such/new.dat")),
-              "the folder " + PathOf("no/such") + " does not exist");
+    EXPECT_FALSE(OutputCreationProblem(PathOf("new.dat")).Failed());
+    EXPECT_EQ(OutputCreationProblem(PathOf("no/such/new.dat")).Kind, FileReasonKind::NoSuchFile);
     ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
     ASSERT_TRUE(QFile::setPermissions(
         PathOf("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     // Root may create files anywhere, so the try runs as an unprivileged user then.
     const auto locked = test::RunUnprivileged([&] {
-        const auto problem = OutputCreationProblem(PathOf("locked/new.dat"));
+        const FileReason problem = OutputCreationProblem(PathOf("locked/new.dat"));
         // The child reports back an error number only.
-        const bool denied = problem == SystemReason(EACCES);
-        return FileWriteResult{!problem, ReasonOfError(denied ? EACCES : EINVAL)};
+        const bool denied = problem.Error == EACCES;
+        return FileWriteResult{!problem.Failed(), ReasonOfError(denied ? EACCES : EINVAL)};
     });
     QFile::setPermissions(PathOf("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(locked.has_value());

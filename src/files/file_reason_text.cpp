@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/file_reason_text.h"
+
+#include "settings/ansi_text.h"
+#include "settings/language_texts.h"
+
+namespace quellon {
+
+std::string FileReasonText(const DialogText& text, const FileReason& reason) {
+    const char* key = nullptr;
+    switch (reason.Kind) {
+        case FileReasonKind::None:
+            return {};
+        case FileReasonKind::NotRegularFile:
+            key = "reason_not_regular";
+            break;
+        case FileReasonKind::IsFolder:
+            key = "reason_folder";
+            break;
+        case FileReasonKind::WrongSize:
+            return WithValue(text("reason_size"), std::to_string(reason.Size));
+        case FileReasonKind::PermissionDenied:
+            key = "reason_permission";
+            break;
+        case FileReasonKind::ReadOnlyFileSystem:
+            key = "reason_read_only";
+            break;
+        case FileReasonKind::NoSpace:
+            key = "reason_no_space";
+            break;
+        case FileReasonKind::NoSuchFile:
+            key = "reason_missing";
+            break;
+        case FileReasonKind::Busy:
+            key = "reason_busy";
+            break;
+        case FileReasonKind::Other:
+            return UnicodeToAnsi(SystemReason(reason.Error));
+    }
+    return text(key);
+}
+
+}  // namespace quellon
