@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "cli/archive_output.h"
+#include "cli/command_messages.h"
 #include "cli/series_output.h"
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
@@ -107,14 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(plot.has_value());
         const std::vector<LineStatistics> stats = SeriesStatistics(*plot, flowUnit);
         CheckTable(cli::StatisticsTable(*plot, stats, flowUnit, ',', texts));
-        CheckJson(
-            cli::SeriesStatisticsJson(QStringLiteral("fuzz.dat"), *plot, stats, flowUnit, texts));
+        CheckJson(cli::SeriesStatisticsJson(QStringLiteral("fuzz.dat"), *plot, stats,
+                                            SeriesPauses(*plot), flowUnit, texts));
     }
 
     const std::vector<ArchivedReadSummary> reads = {SummarizeImage(
         {QStringLiteral("/archive/2026-12-15T19-49-24Z.dat"), QDateTime::currentDateTime()},
         image)};
-    CheckTable(cli::ArchiveTable(reads, texts));
-    CheckJson(cli::ArchiveListJson(QStringLiteral("/archive"), reads));
+    const cli::CommandMessages messages(language);
+    CheckTable(cli::ArchiveTable(reads, texts, messages));
+    CheckJson(cli::ArchiveListJson(QStringLiteral("/archive"), reads, messages));
     return 0;
 }

@@ -26,7 +26,8 @@ QJsonValue JobJson(const JobDetails& job) {
 
 }  // namespace
 
-QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads) {
+QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads,
+                            const CommandMessages& messages) {
     QJsonArray list;
     for (const ArchivedReadSummary& read : reads) {
         QJsonArray points;
@@ -45,7 +46,7 @@ QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedRea
             {QStringLiteral("first_record"), IsoMoment(read.First)},
             {QStringLiteral("last_record"), IsoMoment(read.Last)},
             {QStringLiteral("problem"),
-             ok ? QJsonValue(QJsonValue::Null) : QJsonValue(EnglishReason(read.Problem))},
+             ok ? QJsonValue(QJsonValue::Null) : QJsonValue(messages.Reason(read.Problem))},
             {QStringLiteral("job"), JobJson(ReadJobDetails(read.Read.Path))},
         });
     }

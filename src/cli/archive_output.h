@@ -15,8 +15,10 @@ namespace quellon::cli {
 
 // The archive of reads for programs: "folder" and "reads", one object each with
 // "path", "moment" (ISO 8601 in local time with its offset from UTC),
-// "series", "measuring_points", "first_record", "last_record" and "problem".
-QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads);
+// "series", "measuring_points", "first_record", "last_record" and "problem"
+// (in the words of `messages`).
+QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads,
+                            const CommandMessages& messages);
 
 // The archive of reads as `quellon reads` prints it: the list's headings and
 // cells, and the file of each read; why a file is no data file in the words of

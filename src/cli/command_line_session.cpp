@@ -114,9 +114,8 @@ QString CommandLineSession::PortOrigin() const {
     if (!connection_.ManualPort.isEmpty()) {
         return messages_.Text("origin_setting", {search_.SettingsFile});
     }
-    return messages_.Text("origin_adapter",
-                          {AnsiToUnicode(connection_.Discovery.LastDescription),
-                           ResolvePortName(PortName(), search_.DeviceDir)});
+    return messages_.Text("origin_adapter", {AnsiToUnicode(connection_.Discovery.LastDescription),
+                                             ResolvePortName(PortName(), search_.DeviceDir)});
 }
 
 PcClockCaptions CommandLineSession::ShowPcClock(const QDateTime& now) {

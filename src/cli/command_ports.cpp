@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include "cli/command_line.h"
+#include "cli/command_texts.h"
 #include "cli/commands.h"
+#include "cli/export_settings.h"
 #include "cli/json_output.h"
 #include "cli/listing_start.h"
 #include "cli/text_table.h"
@@ -35,7 +37,7 @@ constexpr double kLineTimeMs = 2.26;
 CommandHelp Help() {
     return {QStringLiteral("ports"),
             QStringLiteral("[--format text|json] [--sysfs ROOT] [--dev DIR]\n"
-                           "                     [--rules-dir DIR]..."),
+                           "                     [--rules-dir DIR]... [--language FILE]"),
             QStringLiteral(
                 "Lists the USB-serial adapters attached to this computer with their device\n"
                 "path and COM number, marks the instrument's adapter (USB description\n"
@@ -52,8 +54,10 @@ CommandHelp Help() {
                 "\"instrument\"; what the system does not tell is null.\n"
                 "When the list of adapters cannot be read, \"adapters\" is empty and \"error\"\n"
                 "says why.\n"
+                "The texts are in the language of the window's settings.ini unless given.\n"
                 "Exit status: 0 when the list was printed, 1 when it cannot be read, 2 for\n"
-                "wrong arguments.\n")};
+                "wrong arguments (a --language file that cannot be read or lacks the texts\n"
+                "included).\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -68,7 +72,8 @@ QList<QCommandLineOption> Options() {
             QCommandLineOption(QStringLiteral("rules-dir"),
                                QStringLiteral("look for the rule in DIR (may be repeated) instead "
                                               "of\nudev's folders"),
-                               QStringLiteral("DIR"))};
+                               QStringLiteral("DIR")),
+            LanguageOption()};
 }
 
 QString IdText(const UsbSerialAdapter& adapter) {
@@ -78,35 +83,38 @@ QString IdText(const UsbSerialAdapter& adapter) {
     return hex(adapter.VendorId) + u':' + hex(adapter.ProductId);
 }
 
-// Why the adapter cannot serve as a port, in words a user can act on; empty when it can.
-QString Problem(const UsbSerialAdapter& adapter) {
-    if (!adapter.DeviceNodePresent) {
-        return QStringLiteral("no device file %1").arg(adapter.DevicePath);
-    }
+bool Accessible(const UsbSerialAdapter& adapter) {
     const QFileInfo node(adapter.DevicePath);
-    if (!node.isReadable() || !node.isWritable()) {
-        return QStringLiteral("no access to %1: add your user to the 'dialout' group")
-            .arg(adapter.DevicePath);
+    return adapter.DeviceNodePresent && node.isReadable() && node.isWritable();
+}
+
+// Why the adapter cannot serve as a port, in words a user can act on; empty when it can.
+QString Problem(const UsbSerialAdapter& adapter, const CommandMessages& messages) {
+    if (!adapter.DeviceNodePresent) {
+        return messages.Text("ports_no_device", {adapter.DevicePath});
+    }
+    if (!Accessible(adapter)) {
+        return messages.Text("ports_no_access", {adapter.DevicePath});
     }
     return {};
 }
 
 // The adapter's row of the list: port, device, ids, driver, description and
 // what there is to say about it.
-QStringList AdapterRow(const UsbSerialAdapter& adapter) {
+QStringList AdapterRow(const UsbSerialAdapter& adapter, const CommandMessages& messages) {
     const QString description = adapter.Description
                                     ? u'"' + AnsiToUnicode(*adapter.Description) + u'"'
-                                    : QStringLiteral("(no description)");
+                                    : messages.Text("ports_no_description");
     QStringList notes;
     if (adapter.Description && IsInstrumentAdapterDescription(*adapter.Description)) {
-        notes << QStringLiteral("<- instrument adapter");
+        notes << messages.Text("ports_instrument");
     }
-    const QString problem = Problem(adapter);
+    const QString problem = Problem(adapter, messages);
     if (!problem.isEmpty()) {
         notes << QStringLiteral("(") + problem + u')';
     }
     if (adapter.LatencyTimerMs) {
-        notes << QStringLiteral("latency %1 ms").arg(*adapter.LatencyTimerMs);
+        notes << messages.Text("ports_latency", {QString::number(*adapter.LatencyTimerMs)});
     }
     return {ComPortName(adapter.ComPortNumber),
             adapter.DevicePath,
@@ -116,45 +124,40 @@ QStringList AdapterRow(const UsbSerialAdapter& adapter) {
             notes.join(QStringLiteral("  "))};
 }
 
-QString RuleStateText(const AdapterRuleState& rule) {
+QString RuleStateText(const AdapterRuleState& rule, const CommandMessages& messages) {
     switch (rule.Found) {
         case AdapterRuleState::Kind::Installed:
-            return QStringLiteral("Adapter rule: installed (%1).").arg(VisibleText(rule.Path));
+            return messages.Text("ports_rule_installed", {VisibleText(rule.Path)});
         case AdapterRuleState::Kind::Different:
-            return QStringLiteral(
-                       "Adapter rule: %1 is not the rule of this version of the "
-                       "program (an older one?).")
-                .arg(VisibleText(rule.Path));
+            return messages.Text("ports_rule_different", {VisibleText(rule.Path)});
         case AdapterRuleState::Kind::Missing:
             break;
     }
-    return QStringLiteral("Adapter rule: not installed.");
+    return messages.Text("ports_rule_missing");
 }
 
 // What a slow adapter costs and how to make it fast.
-void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState& rule) {
+void PrintSlowReadNotice(const UsbSerialAdapter& adapter, const AdapterRuleState& rule,
+                         const CommandMessages& messages) {
     const int latency = *adapter.LatencyTimerMs;
-    const auto minutes = [](int ms) { return kFullReadRegisters * (kLineTimeMs + ms) / 60000.0; };
-    PrintLine(QStringLiteral("\n%1: reads will be slow. Its latency timer is %2 ms: the adapter "
-                             "holds each\nanswer of the instrument for up to %2 ms, so a full read "
-                             "takes about %3 minutes\ninstead of about %4.")
-                  .arg(ComPortName(adapter.ComPortNumber))
-                  .arg(latency)
-                  .arg(minutes(latency), 0, 'f', 1)
-                  .arg(minutes(kFastLatencyTimerMs), 0, 'f', 1));
+    const auto minutes = [](int ms) {
+        return QString::number(kFullReadRegisters * (kLineTimeMs + ms) / 60000.0, 'f', 1);
+    };
+    PrintLine(u'\n' + messages.Text("ports_slow", {ComPortName(adapter.ComPortNumber),
+                                                   QString::number(latency)}));
+    PrintLine(messages.Text("ports_slow_why", {QString::number(latency)}));
+    PrintLine(messages.Text("ports_slow_cost", {minutes(latency), minutes(kFastLatencyTimerMs)}));
     if (rule.Found == AdapterRuleState::Kind::Installed) {
-        PrintLine(
-            QStringLiteral("The adapter rule is installed but has not been applied to this "
-                           "adapter yet:\nunplug it and plug it in again."));
+        PrintLine(messages.Text("ports_rule_unapplied"));
+        PrintLine(messages.Text("ports_replug"));
     } else {
-        PrintLine(QStringLiteral("To fix it, install the adapter rule: Help > Set up USB adapter "
-                                 "access in quellon-view\n(or run %1), then unplug the adapter and "
-                                 "plug it in again.")
-                      .arg(QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("ftdi_driver"))));
+        PrintLine(messages.Text("ports_fix"));
+        PrintLine(
+            messages.Text("ports_fix_script", {QDir(QCoreApplication::applicationDirPath())
+                                                   .filePath(QStringLiteral("ftdi_driver"))}));
     }
-    PrintLine(QStringLiteral("Until the adapter is unplugged, this also helps:\n"
-                             "    echo %1 | sudo tee %2/latency_timer")
+    PrintLine(messages.Text("ports_until"));
+    PrintLine(QStringLiteral("    echo %1 | sudo tee %2/latency_timer")
                   .arg(kFastLatencyTimerMs)
                   .arg(VisibleText(adapter.PortFolder)));
 }
@@ -184,41 +187,38 @@ struct PortsReport {
     AdapterRuleState Rule;
 };
 
-QString UnreadableListText(const PortsReport& report) {
-    return QStringLiteral("The list of USB-serial adapters cannot be read from %1.")
-        .arg(VisibleText(report.SysfsRoot));
+QString UnreadableListText(const PortsReport& report, const CommandMessages& messages) {
+    return messages.Text("ports_unreadable", {VisibleText(report.SysfsRoot)});
 }
 
-void PrintText(const PortsReport& report) {
+void PrintText(const PortsReport& report, const CommandMessages& messages) {
     if (!report.DriverLoaded) {
-        PrintLine(QStringLiteral("The FTDI USB-serial driver is not loaded (%1 does not exist):\n"
-                                 "the instrument's adapter cannot be found. Plug the adapter in or "
-                                 "load the driver with 'modprobe ftdi_sio'.")
-                      .arg(VisibleText(report.DriverPresenceFile)));
+        PrintLine(messages.Text("ports_no_driver", {VisibleText(report.DriverPresenceFile)}));
+        PrintLine(messages.Text("ports_no_driver_fix"));
     }
     if (!report.Adapters) {
-        PrintLine(UnreadableListText(report));
-        PrintLine(RuleStateText(report.Rule));
+        PrintLine(UnreadableListText(report, messages));
+        PrintLine(RuleStateText(report.Rule, messages));
         return;
     }
     const std::vector<UsbSerialAdapter>& adapters = *report.Adapters;
     if (adapters.empty()) {
-        PrintLine(QStringLiteral("No USB-serial adapter is attached."));
-        PrintLine(RuleStateText(report.Rule));
+        PrintLine(messages.Text("ports_none"));
+        PrintLine(RuleStateText(report.Rule, messages));
         return;
     }
     TextTable table;
     for (const UsbSerialAdapter& adapter : adapters) {
-        table.push_back(AdapterRow(adapter));
+        table.push_back(AdapterRow(adapter, messages));
     }
     PrintTextTable(table);
     if (std::none_of(adapters.begin(), adapters.end(), IsInstrumentAdapter)) {
-        PrintLine(QStringLiteral("None of them is the instrument's adapter."));
+        PrintLine(messages.Text("ports_no_instrument"));
     }
-    PrintLine(RuleStateText(report.Rule));
+    PrintLine(RuleStateText(report.Rule, messages));
     for (const UsbSerialAdapter& adapter : adapters) {
         if (adapter.LatencyTimerMs && *adapter.LatencyTimerMs > kFastLatencyTimerMs) {
-            PrintSlowReadNotice(adapter, report.Rule);
+            PrintSlowReadNotice(adapter, report.Rule, messages);
         }
     }
 }
@@ -248,13 +248,13 @@ QJsonObject AdapterJson(const UsbSerialAdapter& adapter, const AdapterRuleState&
                                                  ? QJsonValue(*adapter.LatencyTimerMs)
                                                  : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("device_file"), adapter.DeviceNodePresent},
-        {QStringLiteral("accessible"), adapter.DeviceNodePresent && Problem(adapter).isEmpty()},
+        {QStringLiteral("accessible"), Accessible(adapter)},
         {QStringLiteral("rule_installed"), rule.Found == AdapterRuleState::Kind::Installed},
         {QStringLiteral("instrument"), IsInstrumentAdapter(adapter)},
     };
 }
 
-void PrintJson(const PortsReport& report) {
+void PrintJson(const PortsReport& report, const CommandMessages& messages) {
     QJsonArray adapters;
     for (const UsbSerialAdapter& adapter :
          report.Adapters.value_or(std::vector<UsbSerialAdapter>{})) {
@@ -268,7 +268,7 @@ void PrintJson(const PortsReport& report) {
                      {QStringLiteral("adapters"), adapters},
                      {QStringLiteral("adapter_rule"), rule}};
     if (!report.Adapters) {
-        root.insert(QStringLiteral("error"), UnreadableListText(report));
+        root.insert(QStringLiteral("error"), UnreadableListText(report, messages));
     }
     WriteJson(root);
 }
@@ -298,10 +298,11 @@ int RunPorts(const QStringList& arguments) {
     report.Rule =
         FindAdapterRule(ruleFolders, QDir(QCoreApplication::applicationDirPath())
                                          .filePath(QString::fromLatin1(kAdapterRuleName)));
+    const CommandTexts texts(listing.Values.LanguageFile);
     if (listing.Format == QLatin1String("json")) {
-        PrintJson(report);
+        PrintJson(report, texts.Messages());
     } else {
-        PrintText(report);
+        PrintText(report, texts.Messages());
     }
     return report.Adapters ? 0 : 1;
 }

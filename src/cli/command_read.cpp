@@ -40,9 +40,8 @@ namespace {
 
 CommandHelp Help() {
     return {QStringLiteral("read"),
-            QStringLiteral(
-                "[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR]\n"
-                "                    [--language FILE] -o FILE"),
+            QStringLiteral("[--full] [-v] [--log FILE] [--port DEV] [--sysfs ROOT] [--dev DIR]\n"
+                           "                    [--language FILE] -o FILE"),
             QStringLiteral(
                 "Reads the instrument's data memory and saves it as a data file of 65536 bytes,\n"
                 "as the program's read and save do. The file is written only after a complete\n"
@@ -104,8 +103,8 @@ void ReportArchiveCopy(const ArchiveResult& archived, std::FILE* report, const C
                          messages.Text("archive_same", {archived.Path}).toLocal8Bit().constData());
             break;
         case ArchiveStatus::Failed:
-            line.PrintError(messages.Text("archive_failed",
-                                          {archived.Path, messages.Reason(archived.Reason)}));
+            line.PrintError(
+                messages.Text("archive_failed", {archived.Path, messages.Reason(archived.Reason)}));
             break;
     }
 }
@@ -303,10 +302,10 @@ int RunRead(const QStringList& arguments) {
     }
     const MemoryRead& read = *cli.Read();
     if (!read.Outcome.Ok()) {
-        line.PrintError(messages.Text("read_broke_off",
-                                      {QString::number(kFirstDataRegister + read.RegistersStored),
-                                       QString::number(read.RegistersStored), output,
-                                       messages.Failure(read.Outcome)}));
+        line.PrintError(messages.Text(
+            "read_broke_off",
+            {QString::number(kFirstDataRegister + read.RegistersStored),
+             QString::number(read.RegistersStored), output, messages.Failure(read.Outcome)}));
         return 1;
     }
     if (!terminal) {

@@ -67,13 +67,14 @@ int RunReads(const QStringList& arguments) {
     const QString folder = ReadArchiveFolder();
     const FileReason problem = ArchiveFolderProblem(folder);
     if (problem.Failed()) {
-        line.PrintError(messages.Text("archive_unreadable", {VisibleText(ShownArchiveFolder(folder)),
-                                                             messages.Reason(problem)}));
+        line.PrintError(
+            messages.Text("archive_unreadable",
+                          {VisibleText(ShownArchiveFolder(folder)), messages.Reason(problem)}));
         return 1;
     }
     const std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);
     if (listing.Format == QLatin1String("json")) {
-        WriteJson(ArchiveListJson(folder, reads));
+        WriteJson(ArchiveListJson(folder, reads, messages));
         return 0;
     }
     CachedTexts& texts = commandTexts.Cached();

@@ -68,10 +68,9 @@ int RunSetClock(const QStringList& arguments) {
     const QString dateCaption = AnsiToUnicode(cli.PcClock().Date);
     const std::optional<ConversationOutcome>& outcome = cli.ClockOutcome();
     if (outcome && outcome->Ok()) {
-        std::printf("%s\n",
-                    messages.Text("clock_set", {cli.PortName(), timeCaption, dateCaption})
-                        .toLocal8Bit()
-                        .constData());
+        std::printf("%s\n", messages.Text("clock_set", {cli.PortName(), timeCaption, dateCaption})
+                                .toLocal8Bit()
+                                .constData());
         return 0;
     }
     const QString reason = outcome ? messages.Failure(*outcome) : messages.Text("not_attempted");

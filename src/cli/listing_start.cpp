@@ -20,10 +20,9 @@ std::optional<int> OpenListing(CommandLine& line, const QStringList& arguments,
         return kUsageErrorStatus;
     }
     listing.Format = *format;
-    if (!takes.Texts.empty()) {
-        if (const auto error = ReadValueOptions(line, listing.Values, takes.Texts)) {
-            return line.UsageError(*error);
-        }
+    // Only the options the command defines are read.
+    if (const auto error = ReadValueOptions(line, listing.Values, takes.Texts)) {
+        return line.UsageError(*error);
     }
     return std::nullopt;
 }

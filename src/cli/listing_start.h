@@ -17,8 +17,8 @@ struct ListingArguments {
     QStringList Formats;     // the values of --format, the default first
     int Positional = 0;      // how many arguments it takes
     QString PositionalText;  // what they are, for the usage error ("one data file")
-    // The texts it shows: with any, it takes the value options and a
-    // --language file must hold them.
+    // The texts it shows besides its messages: a --language file must hold
+    // them. The value options it defines are read.
     std::span<const TextKey> Texts;
 };
 

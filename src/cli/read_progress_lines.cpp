@@ -24,11 +24,11 @@ void ReadProgressLines::CoarseProgress(int registers) {
     // the data is over sooner.
     const long long leftMs =
         ReadTimeLeftMs(registers, elapsedMs, paceFrom_->first, paceFrom_->second).value_or(0);
-    Print(messages_.Text("read_progress",
-                         {QString::number(percent), QString::number(registers),
-                          QString::number(kDataRegisterCount),
-                          QString::fromStdString(DurationText(elapsedMs / 1000)),
-                          QString::fromStdString(DurationText((leftMs + 500) / 1000))}));
+    Print(messages_.Text(
+        "read_progress",
+        {QString::number(percent), QString::number(registers), QString::number(kDataRegisterCount),
+         QString::fromStdString(DurationText(elapsedMs / 1000)),
+         QString::fromStdString(DurationText((leftMs + 500) / 1000))}));
 }
 
 void ReadProgressLines::Finish(int registers) {

@@ -36,9 +36,9 @@ constexpr std::array kSystemPlainKeys = {
     "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print", "ser_report",
     "ser_export_range"};
 
-constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "csv_table", "end", "help",
-                                  "history", "ftdi", "ftdi_clean", "info", "series", "reads",
-                                  "stop_read", "report",
+constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "csv_table", "end",
+                                  "help", "history", "ftdi", "ftdi_clean", "info", "series",
+                                  "reads", "stop_read", "report",
                                   // a full read, and the log of the last read
                                   "read_full", "save_log"};
 
@@ -57,9 +57,9 @@ constexpr std::array kDialogPlainKeys = {
 
 // Why a conversation or a file failed: the window and quellon say it alike.
 constexpr std::array kReasonKeys = {
-    "con_no_answer", "con_damaged", "con_refused", "con_gone", "con_busy", "con_unavailable",
-    "reason_not_regular", "reason_folder", "reason_size", "reason_permission", "reason_read_only",
-    "reason_no_space", "reason_missing", "reason_busy"};
+    "con_no_answer",    "con_damaged",        "con_refused",    "con_gone",    "con_busy",
+    "con_unavailable",  "reason_not_regular", "reason_folder",  "reason_size", "reason_permission",
+    "reason_read_only", "reason_no_space",    "reason_missing", "reason_busy"};
 
 // quellon's own sentences about its work.
 constexpr std::array kCliKeys = {
@@ -74,7 +74,13 @@ constexpr std::array kCliKeys = {
     "not_found", "no_driver", "no_adapter", "adapter_closed", "no_serial_device", "no_match",
     "port_closed", "no_answer", "origin_setting", "origin_adapter", "stopped",
     // the clock
-    "clock_set", "clock_no_time", "clock_no_date", "not_attempted"};
+    "clock_set", "clock_no_time", "clock_no_date", "not_attempted",
+    // the USB-serial adapters
+    "ports_no_description", "ports_instrument", "ports_no_device", "ports_no_access",
+    "ports_latency", "ports_rule_installed", "ports_rule_different", "ports_rule_missing",
+    "ports_slow", "ports_slow_why", "ports_slow_cost", "ports_rule_unapplied", "ports_replug",
+    "ports_fix", "ports_fix_script", "ports_until", "ports_no_driver", "ports_no_driver_fix",
+    "ports_unreadable", "ports_none", "ports_no_instrument"};
 
 constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
                                  "header",    "install",      "clean",      "error",

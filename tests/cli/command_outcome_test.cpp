@@ -72,11 +72,16 @@ TEST_F(CommandOutcomeTest, ALanguageFileThatCannotServeIsAUsageErrorNamingIt) {
     file.close();
     const QString csv = dir_.filePath(QStringLiteral("out.csv"));
     const QString png = dir_.filePath(QStringLiteral("out.png"));
+    const QString port = dir_.filePath(QStringLiteral("no-tty"));
+    const QString read = dir_.filePath(QStringLiteral("read.dat"));
     const QStringList commands[] = {{"export", data_, "-o", csv},
                                     {"series", data_},
                                     {"series", data_, "--series", "1", "--stats"},
                                     {"reads"},
-                                    {"plot", data_, "--series", "1", "-o", png}};
+                                    {"plot", data_, "--series", "1", "-o", png},
+                                    {"read", "--port", port, "-o", read},
+                                    {"set-clock", "--port", port},
+                                    {"ports", "--sysfs", dir_.path()}};
     struct Case {
         QString File;
         const char* Says;
@@ -96,6 +101,7 @@ TEST_F(CommandOutcomeTest, ALanguageFileThatCannotServeIsAUsageErrorNamingIt) {
     }
     EXPECT_FALSE(QFile::exists(csv));
     EXPECT_FALSE(QFile::exists(png));
+    EXPECT_FALSE(QFile::exists(read));
 }
 
 TEST_F(CommandOutcomeTest, EncodingsAreNamedInAnyCase) {
@@ -161,7 +167,7 @@ TEST_F(CommandOutcomeTest, ReadsSaysWhenTheArchiveCannotBeRead) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     for (const char* format : {"text", "json"}) {
-        const test::QuellonRun run = test::RunQuellon({"reads", "--format", format});
+        const test::QuellonRun run = test::RunQuellonInEnglish({"reads", "--format", format});
         EXPECT_EQ(run.ExitCode, 1) << format;
         EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
         EXPECT_TRUE(run.Err.contains("cannot read the archive of reads")) << run.Err.toStdString();
@@ -173,9 +179,9 @@ TEST_F(CommandOutcomeTest, ReadsSaysWhenTheArchiveCannotBeRead) {
         const QString folder = dir_.filePath(QStringLiteral("quellon-view/reads"));
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::WriteOwner));
-        const test::QuellonRun closed = test::RunQuellon({"reads"});
+        const test::QuellonRun closed = test::RunQuellonInEnglish({"reads"});
         EXPECT_EQ(closed.ExitCode, 1);
-        EXPECT_TRUE(closed.Err.contains("Permission denied")) << closed.Err.toStdString();
+        EXPECT_TRUE(closed.Err.contains("You have no permission")) << closed.Err.toStdString();
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -243,11 +249,12 @@ TEST(PortsOutcome, AnUnreadableAdapterListIsAnErrorInEveryForm) {
     const QTemporaryDir noRules;
     const QStringList ports = {"ports",           "--sysfs",     sysfs.SysfsRoot(), "--dev",
                                sysfs.DeviceDir(), "--rules-dir", noRules.path()};
-    const test::QuellonRun text = test::RunQuellon(ports);
+    const test::QuellonRun text = test::RunQuellonInEnglish(ports);
     EXPECT_EQ(text.ExitCode, 1);
     EXPECT_TRUE(text.Out.contains("cannot be read")) << text.Out.toStdString();
 
-    const test::QuellonRun json = test::RunQuellon(ports + QStringList{"--format", "json"});
+    const test::QuellonRun json =
+        test::RunQuellonInEnglish(ports + QStringList{"--format", "json"});
     EXPECT_EQ(json.ExitCode, 1);
     const QJsonObject root = QJsonDocument::fromJson(json.Out).object();
     EXPECT_TRUE(root[QStringLiteral("adapters")].toArray().isEmpty());

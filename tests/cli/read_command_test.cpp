@@ -38,6 +38,7 @@ namespace quellon {
 namespace {
 
 using test::RunQuellon;
+using test::RunQuellonInEnglish;
 
 QByteArray DemoMemory() {
     const std::vector<std::uint8_t> demo = BuildDemoMemory();
@@ -118,7 +119,8 @@ TEST_P(ReadCommandMemories, DataFileHoldsTheInstrumentsMemoryByteForByte) {
     StartSim(memory);
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(Contents(out) == memory) << "the data file differs from the memory";
     EXPECT_TRUE(
@@ -188,9 +190,10 @@ TEST_P(ReadCommandBreakOff, LeavesNoFileAndAnExistingOneUntouched) {
         WriteFile(out, old);
     }
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_TRUE(run.Err.contains("broke off at register 56 after 40 registers and " +
+    EXPECT_TRUE(run.Err.contains("broke off at register 56 after 40 registers; " +
                                  out.toLocal8Bit() + " was not written"))
         << run.Err.toStdString();
     if (GetParam().FileExists) {
@@ -213,7 +216,7 @@ TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     StartSim(DemoMemory());
     const QString out = Path(QStringLiteral("read.bin"));
 
-    test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    test::QuellonRun run = RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList archived = archive.entryList(QDir::Files);
     ASSERT_EQ(archived.size(), 1);
@@ -222,7 +225,7 @@ TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     EXPECT_TRUE(run.Out.contains("kept in the archive of reads as " + copy.toLocal8Bit()))
         << run.Out.toStdString();
 
-    run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    run = RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains("the same as the newest archived read " + copy.toLocal8Bit()))
         << run.Out.toStdString();
@@ -232,7 +235,7 @@ TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
     QByteArray other = DemoMemory();
     other[0] = static_cast<char>(other[0] ^ 1);
     StartSim(other, {QStringLiteral("--close-after"), QStringLiteral("42")});
-    run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    run = RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(archive.entryList(QDir::Files), archived);
 }
@@ -245,10 +248,11 @@ TEST_F(ReadCommandTest, TheJobOfAReadIsKeptWithItsArchivedCopy) {
     StartSim(DemoMemory());
     const QString out = Path(QStringLiteral("read.bin"));
     const QString customer = QString::fromUtf8("M\u00fcller & S\u00f6hne");
-    test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out, "--customer",
-                                       customer, "--remarks", "Pumpe 2\nausgetauscht"});
+    test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out, "--customer", customer,
+                             "--remarks", "Pumpe 2\nausgetauscht"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    run = RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
 
     run = RunQuellon({"reads", "--format", "json"});
@@ -274,7 +278,8 @@ TEST_F(ReadCommandTest, AReadWithoutAnArchiveCopySucceedsAndSaysWhy) {
     WriteFile(blocked, "a file where the data folder should be");
     const test::DataHome dataHome(blocked);
     const QString out = Path(QStringLiteral("read.bin"));
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(Contents(out) == DemoMemory());
     EXPECT_TRUE(run.Err.contains("no copy kept in the archive of reads: " + blocked.toLocal8Bit() +
@@ -316,7 +321,8 @@ TEST_F(ReadCommandTest, LateAnswersGiveTheExactMemoryOrNoFile) {
     }
     StartSim(memory, {"--late", "7", "--late-ms", "250", "--bad-crc", "13"});
     const QString out = Path(QStringLiteral("read.bin"));
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     if (run.ExitCode == 0) {
         EXPECT_TRUE(Contents(out) == memory) << "registers were shifted";
     } else {
@@ -329,7 +335,8 @@ TEST_F(ReadCommandTest, SilentInstrumentIsReportedBeforeAnyRead) {
     StartSim(DemoMemory(), {QStringLiteral("--no-answer"), QStringLiteral("1")});
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("does not answer")) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(sim_.DevicePath().toLocal8Bit())) << run.Err.toStdString();
@@ -359,7 +366,8 @@ TEST_P(ReadCommandUnwritable, ReportedBeforeTheReadWithNothingChanged) {
         GTEST_SKIP() << "this system does not let the test make the output (root needed)";
     }
     const auto before = test::FolderSnapshot(dir_.path());
-    const test::QuellonRun run = RunQuellon({"read", "--port", Path("no-tty"), "-o", *out});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", Path("no-tty"), "-o", *out});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains(QString(c.Message).arg(*out).toLocal8Bit()))
         << run.Err.toStdString();
@@ -378,23 +386,24 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{
             "NoFileCanBeCreatedThere",
             [](const QString&) { return test::PathIf(true, "/proc/quellon-read-test.bin"); },
-            "cannot write %1: No such file or directory"},
+            "cannot write %1: No such file or folder."},
         UnwritableCase{"Folder", [](const QString& d) { return test::PathIf(true, d); },
-                       "cannot write %1: it is a folder"},
+                       "cannot write %1: It is a folder."},
         UnwritableCase{
             "Fifo",
             [](const QString& d) { return test::PathIf(test::MakeFifo(d + "/f"), d + "/f"); },
-            "cannot write %1: it is a FIFO, not a regular file"},
+            "cannot write %1: It is a device, FIFO or socket, not a regular file."},
         UnwritableCase{"CopyOfDevNull",
                        [](const QString& d) {
                            return test::PathIf(test::MakeCharDevice(d + "/null", 3), d + "/null");
                        },
-                       "cannot write %1: it is a device, not a regular file"}),
+                       "cannot write %1: It is a device, FIFO or socket, not a regular file."}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(ReadCommandTest, DashWritesTheDataFileToStandardOutput) {
     StartSim(DemoMemory());
-    const test::QuellonRun run = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", "-"});
+    const test::QuellonRun run =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", "-"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out == DemoMemory()) << "standard output holds the data file alone";
     EXPECT_TRUE(run.Err.contains("saved 65536 bytes to -")) << run.Err.toStdString();
@@ -411,7 +420,8 @@ TEST_F(ReadCommandTest, PortComesFromTheSettingsBesideTheProgram) {
               "[SYSTEM]\r\nlanguage=0\r\nport=" + sim_.DevicePath().toLocal8Bit() + "\r\n");
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run = test::RunProgram(program, {"read", "-o", out});
+    const test::QuellonRun run = test::RunProgram(
+        program, {"read", "-o", out, "--language", test::ShippedLanguageFile("english.lng")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(Contents(out) == DemoMemory());
 }
@@ -426,8 +436,8 @@ TEST_F(ReadCommandTest, AdapterIsFoundByItsDescription) {
                                     (sysfs.DeviceDir() + QStringLiteral("/ttyUSB3")).toStdString());
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run =
-        RunQuellon({"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
+    const test::QuellonRun run = RunQuellonInEnglish(
+        {"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains("from COM4")) << run.Out.toStdString();
     EXPECT_TRUE(Contents(out) == DemoMemory());
@@ -438,8 +448,8 @@ TEST_F(ReadCommandTest, NoAdapterWithTheInstrumentsDescription) {
     ASSERT_TRUE(sysfs.IsValid());
     const QString out = Path(QStringLiteral("read.bin"));
 
-    const test::QuellonRun run =
-        RunQuellon({"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
+    const test::QuellonRun run = RunQuellonInEnglish(
+        {"read", "--sysfs", sysfs.SysfsRoot(), "--dev", sysfs.DeviceDir(), "-o", out});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("instrument not found")) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains("Hydrix Handmessgeraet")) << run.Err.toStdString();
@@ -514,8 +524,8 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
                           const QStringList& options = {}) {
         const QString requests = Path(name + QStringLiteral(".requests"));
         StartSim(served, {QStringLiteral("--request-log"), requests});
-        const test::QuellonRun run =
-            RunQuellon(QStringList{"read", "--port", sim_.DevicePath(), "-o", out} + options);
+        const test::QuellonRun run = RunQuellonInEnglish(
+            QStringList{"read", "--port", sim_.DevicePath(), "-o", out} + options);
         EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         sim_.Stop();
         return std::pair{DataRequests(requests), run.Out};
@@ -556,7 +566,8 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
     const QString requests = Path(QStringLiteral("setting.requests"));
     StartSim(grown, {QStringLiteral("--request-log"), requests});
     const test::QuellonRun run =
-        test::RunProgram(program, {"read", "--port", sim_.DevicePath(), "-o", out});
+        test::RunProgram(program, {"read", "--port", sim_.DevicePath(), "-o", out, "--language",
+                                   test::ShippedLanguageFile("english.lng")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     // Every register up to the end mark, the retries a busy machine may cause aside.
     EXPECT_GE(DataRequests(requests), RegistersRead(grown) + 1);
@@ -586,7 +597,8 @@ TEST_F(ReadCommandTest, VerboseAndLogShowRetriesCrcErrorsAndLateAnswers) {
         EXPECT_TRUE(run.Err.contains(shown)) << shown.toStdString();
     }
     // Without the options nothing of it is shown.
-    const test::QuellonRun quiet = RunQuellon({"read", "--port", sim_.DevicePath(), "-o", out});
+    const test::QuellonRun quiet =
+        RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(quiet.ExitCode, 0) << quiet.Err.toStdString();
     EXPECT_FALSE(quiet.Err.contains("protocol")) << quiet.Err.toStdString();
 }

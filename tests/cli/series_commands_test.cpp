@@ -455,7 +455,8 @@ TEST_F(SeriesCommandsTest, StatsAsTextAndCsvAndTheirErrors) {
     EXPECT_EQ(lines[2],
               "Pauses in the records (longer than three record intervals): 0, in all 0:00");
 
-    const test::QuellonRun missing = test::RunQuellon({"series", data, "--stats", "--series", "5"});
+    const test::QuellonRun missing =
+        test::RunQuellon({"series", data, "--stats", "--series", "5", "--language", English()});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_TRUE(missing.Err.contains("has no measurement series 5")) << missing.Err.toStdString();
     EXPECT_EQ(test::RunQuellon({"series", data, "--stats"}).ExitCode, 2);
@@ -481,15 +482,16 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
     const QStringList lines = QString::fromUtf8(text.Out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << text.Out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Read at"))) << lines[0].toStdString();
-    EXPECT_TRUE(
-        lines[1].startsWith(QStringLiteral("15/12/2026 10:42:07  5 bytes instead of 65536")))
+    EXPECT_TRUE(lines[1].startsWith(
+        QStringLiteral("15/12/2026 10:42:07  The file has 5 bytes instead of 65536.")))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(newer));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("14/12/2026 09:00:00  4 ")))
         << lines[2].toStdString();
     EXPECT_TRUE(lines[2].endsWith(older));
 
-    const test::QuellonRun json = test::RunQuellon({"reads", "--format", "json"});
+    const test::QuellonRun json =
+        test::RunQuellon({"reads", "--format", "json", "--language", English()});
     ASSERT_EQ(json.ExitCode, 0) << json.Err.toStdString();
     const QJsonObject root = QJsonDocument::fromJson(json.Out).object();
     EXPECT_EQ(root[QStringLiteral("folder")].toString(), folder);
@@ -498,7 +500,7 @@ TEST_F(SeriesCommandsTest, ReadsListsTheArchiveAndItsFilesServeTheOtherCommands)
     EXPECT_EQ(reads[0][QStringLiteral("path")].toString(), newer);
     EXPECT_TRUE(reads[0][QStringLiteral("series")].isNull());
     EXPECT_EQ(reads[0][QStringLiteral("problem")].toString(),
-              QStringLiteral("5 bytes instead of 65536"));
+              QStringLiteral("The file has 5 bytes instead of 65536."));
     EXPECT_EQ(reads[1][QStringLiteral("path")].toString(), older);
     EXPECT_EQ(reads[1][QStringLiteral("series")].toInt(), 4);
     EXPECT_TRUE(reads[1][QStringLiteral("moment")].toString().startsWith(

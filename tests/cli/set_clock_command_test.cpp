@@ -19,7 +19,7 @@
 namespace quellon {
 namespace {
 
-using test::RunQuellon;
+using test::RunQuellonInEnglish;
 
 // quellon set-clock against the simulator, whose clock the test reads and
 // writes through the protocol between the runs.
@@ -79,7 +79,7 @@ TEST_F(SetClockCommandTest, InstrumentClockFollowsThePcClock) {
     const std::optional<QDateTime> before = InstrumentClock();
     ASSERT_TRUE(before && before->date() == QDate(2006, 5, 4));
 
-    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim_.DevicePath()});
+    const test::QuellonRun run = RunQuellonInEnglish({"set-clock", "--port", sim_.DevicePath()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains("set the instrument's clock on")) << run.Out.toStdString();
 
@@ -104,24 +104,24 @@ class SetClockRefused : public SetClockCommandTest,
 
 TEST_P(SetClockRefused, MessageTellsWhatWasNotSet) {
     StartSim(GetParam().SimArguments);
-    const test::QuellonRun run = RunQuellon({"set-clock", "--port", sim_.DevicePath()});
+    const test::QuellonRun run = RunQuellonInEnglish({"set-clock", "--port", sim_.DevicePath()});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains(GetParam().Says)) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Instruments, SetClockRefused,
-    ::testing::Values(
-        // The clock poll is answered, then the line closes at the time.
-        RefusalCase{"TimeNotTaken", {"--close-after", "2"}, "did not take the time"},
-        // The time is taken, then the line closes at the date.
-        RefusalCase{"DateNotTaken", {"--close-after", "3"}, "took the time"},
-        // Every request is answered "A" "K": the instrument is not counted as
-        // connected, so no clock is written.
-        RefusalCase{"Refused", {"--ack-error", "1"}, "refused 5 times"},
-        RefusalCase{"Silent", {"--no-answer", "1"}, "no answer after 3 tries"}),
-    [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Instruments, SetClockRefused,
+                         ::testing::Values(
+                             // The clock poll is answered, then the line closes at the time.
+                             RefusalCase{
+                                 "TimeNotTaken", {"--close-after", "2"}, "did not take the time"},
+                             // The time is taken, then the line closes at the date.
+                             RefusalCase{"DateNotTaken", {"--close-after", "3"}, "took the time"},
+                             // Every request is answered "A" "K": the instrument is not counted as
+                             // connected, so no clock is written.
+                             RefusalCase{"Refused", {"--ack-error", "1"}, "refuses the request"},
+                             RefusalCase{"Silent", {"--no-answer", "1"}, "does not answer"}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 class NoInstrument : public ::testing::TestWithParam<const char*> {};
 
@@ -134,7 +134,7 @@ TEST_P(NoInstrument, PortThatDoesNotExistIsNamed) {
     if (arguments.first() == QLatin1String("read")) {
         arguments << QStringLiteral("-o") << out;
     }
-    const test::QuellonRun run = RunQuellon(arguments);
+    const test::QuellonRun run = RunQuellonInEnglish(arguments);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains(port.toLocal8Bit())) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains("does not exist")) << run.Err.toStdString();

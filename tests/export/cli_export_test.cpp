@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -129,7 +128,8 @@ TEST_F(CliExportTest, SeveralFilesInOneCallAndBadOnesReported) {
         Export(QStringList{good, shortFile, missing, erased, "--out-dir", dir_.filePath("out")} +
                FixtureSettings());
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_TRUE(run.Err.contains("short.dat is not a data file: 1000 bytes instead of 65536"))
+    EXPECT_TRUE(
+        run.Err.contains("short.dat is not a data file: The file has 1000 bytes instead of 65536."))
         << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains("cannot read " + missing.toLocal8Bit())) << run.Err.toStdString();
     // The good files are written all the same, the others leave nothing behind.
@@ -278,21 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
                         return If(SaveFlowImageAt(d + "/x.dat") && test::MakeFifo(d + "/x.csv"),
                                   {d + "/x.dat"});
                     },
-                    1, "cannot write %1/x.csv: it is a FIFO, not a regular file"},
+                    1,
+                    "cannot write %1/x.csv: It is a device, FIFO or socket, not a regular file."},
         RefusedCase{"CopyOfDevFullAsOutput",
                     [](const QString& d) {
                         return If(
                             SaveFlowImageAt(d + "/x.dat") && test::MakeCharDevice(d + "/full", 7),
                             {d + "/x.dat", "-o", d + "/full"});
                     },
-                    1, "cannot write %1/full: it is a device, not a regular file"},
+                    1, "cannot write %1/full: It is a device, FIFO or socket, not a regular file."},
         RefusedCase{"CopyOfDevNullAsOutput",
                     [](const QString& d) {
                         return If(
                             SaveFlowImageAt(d + "/x.dat") && test::MakeCharDevice(d + "/null", 3),
                             {d + "/x.dat", "-o", d + "/null"});
                     },
-                    1, "cannot write %1/null: it is a device, not a regular file"},
+                    1, "cannot write %1/null: It is a device, FIFO or socket, not a regular file."},
         RefusedCase{"QuoteAsSeparator",
                     [](const QString& d) {
                         return If(SaveFlowImageAt(d + "/x.dat"),
@@ -321,28 +322,29 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& d) {
                         return If(test::FileOfSize(d + "/x.dat", 0).has_value(), {d + "/x.dat"});
                     },
-                    1, "%1/x.dat is not a data file: 0 bytes instead of 65536"},
+                    1, "%1/x.dat is not a data file: The file has 0 bytes instead of 65536."},
         RefusedCase{"InputOneByteShort",
                     [](const QString& d) {
                         return If(test::FileOfSize(d + "/x.dat", 65535).has_value(),
                                   {d + "/x.dat"});
                     },
-                    1, "%1/x.dat is not a data file: 65535 bytes instead of 65536"},
+                    1, "%1/x.dat is not a data file: The file has 65535 bytes instead of 65536."},
         RefusedCase{"InputOneByteLong",
                     [](const QString& d) {
                         return If(test::FileOfSize(d + "/x.dat", 65537).has_value(),
                                   {d + "/x.dat"});
                     },
-                    1, "%1/x.dat is not a data file: 65537 bytes instead of 65536"},
+                    1, "%1/x.dat is not a data file: The file has 65537 bytes instead of 65536."},
         RefusedCase{
             "FifoWithoutWriterAsInput",
             [](const QString& d) { return If(test::MakeFifo(d + "/x.dat"), {d + "/x.dat"}); }, 1,
-            "%1/x.dat is not a data file: it is a FIFO, not a regular file"},
-        RefusedCase{"DevZeroAsInput",
-                    [](const QString& d) {
-                        return std::optional<QStringList>({"/dev/zero", "--out-dir", d});
-                    },
-                    1, "/dev/zero is not a data file: it is a device, not a regular file"},
+            "%1/x.dat is not a data file: It is a device, FIFO or socket, not a regular file."},
+        RefusedCase{
+            "DevZeroAsInput",
+            [](const QString& d) {
+                return std::optional<QStringList>({"/dev/zero", "--out-dir", d});
+            },
+            1, "/dev/zero is not a data file: It is a device, FIFO or socket, not a regular file."},
         // A data file may have any name, a picture's extension too.
         RefusedCase{"PlotOverItsDataFile",
                     [](const QString& d) {
@@ -350,17 +352,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   {d + "/x.png", "--series", "1", "-o", d + "/x.png"});
                     },
                     1, "cannot write %1/x.png: it is the input file %1/x.png", "plot"},
-        RefusedCase{"ReportOverItsDataFile",
-                    [](const QString& d) {
-                        return If(SaveFlowImageAt(d + "/x.pdf"), {d + "/x.pdf", "-o", d + "/x.pdf"});
-                    },
-                    1, "cannot write %1/x.pdf: it is the input file %1/x.pdf", "report"},
+        RefusedCase{
+            "ReportOverItsDataFile",
+            [](const QString& d) {
+                return If(SaveFlowImageAt(d + "/x.pdf"), {d + "/x.pdf", "-o", d + "/x.pdf"});
+            },
+            1, "cannot write %1/x.pdf: it is the input file %1/x.pdf", "report"},
         RefusedCase{"PlotIntoAFifo",
                     [](const QString& d) {
                         return If(SaveFlowImageAt(d + "/x.dat") && test::MakeFifo(d + "/x.png"),
                                   {d + "/x.dat", "--series", "1", "-o", d + "/x.png"});
                     },
-                    1, "cannot write %1/x.png: it is a FIFO, not a regular file", "plot"}),
+                    1, "cannot write %1/x.png: It is a device, FIFO or socket, not a regular file.",
+                    "plot"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 // "-o -" is standard output; a full disk or device is named by the system's reason.
@@ -379,7 +383,7 @@ TEST_F(CliExportTest, StandardOutputAndFullDisks) {
     ASSERT_TRUE(full.waitForFinished(20000));
     EXPECT_EQ(full.exitCode(), 1);
     EXPECT_EQ(full.readAllStandardError(),
-              "quellon export: cannot write -: " + SystemReason(ENOSPC).toLocal8Bit() + "\n");
+              "quellon export: cannot write -: There is no space left on the disk.\n");
 
     Write(csv, "old contents");
     const auto before = test::FolderSnapshot(dir_.path());
@@ -390,8 +394,8 @@ TEST_F(CliExportTest, StandardOutputAndFullDisks) {
         limited = Export(arguments);
     }
     EXPECT_EQ(limited.ExitCode, 1);
-    EXPECT_EQ(limited.Err, "quellon export: cannot write " + csv.toLocal8Bit() + ": " +
-                               SystemReason(EFBIG).toLocal8Bit() + "\n");
+    EXPECT_EQ(limited.Err, "quellon export: cannot write " + csv.toLocal8Bit() +
+                               ": There is no space left on the disk.\n");
     EXPECT_EQ(test::FolderSnapshot(dir_.path()), before);
 
     ASSERT_TRUE(QDir(dir_.path()).mkdir("small"));
@@ -403,7 +407,8 @@ TEST_F(CliExportTest, StandardOutputAndFullDisks) {
     const test::QuellonRun noSpace =
         Export(arguments + QStringList{"--out-dir", dir_.filePath("small")});
     EXPECT_EQ(noSpace.ExitCode, 1);
-    EXPECT_TRUE(noSpace.Err.endsWith(": No space left on device\n")) << noSpace.Err.toStdString();
+    EXPECT_TRUE(noSpace.Err.endsWith(": There is no space left on the disk.\n"))
+        << noSpace.Err.toStdString();
     EXPECT_EQ(test::FolderSnapshot(dir_.filePath("small")).size(), 1U);
 }
 

@@ -40,4 +40,19 @@ inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = 60000
     return RunProgram(QuellonProgram(), arguments, timeoutMs);
 }
 
+// A language file installed beside the built program: "deutsch.lng",
+// "english.lng" or "nederlands.lng".
+inline QString ShippedLanguageFile(const char* name) {
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QUELLON_BIN_DIR"),
+                                                          QStringLiteral(".")) +
+           QStringLiteral("/language/") + QLatin1String(name);
+}
+
+// quellon with its messages in English, whatever the settings' language.
+inline QuellonRun RunQuellonInEnglish(const QStringList& arguments, int timeoutMs = 60000) {
+    return RunQuellon(
+        arguments + QStringList{QStringLiteral("--language"), ShippedLanguageFile("english.lng")},
+        timeoutMs);
+}
+
 }  // namespace quellon::test

@@ -34,12 +34,14 @@ RunResult RunQuellon(const QStringList& arguments) {
     return {run.ExitCode, QString::fromLocal8Bit(run.Out), QString::fromLocal8Bit(run.Err)};
 }
 
-// An empty folder of udev rules by default, so the machine's own rules do not count.
+// An empty folder of udev rules by default, so the machine's own rules do not
+// count; the texts in English.
 RunResult RunPorts(const FakeSysfs& sysfs, const QString& rulesFolder = {}) {
     const QTemporaryDir noRules;
     return RunQuellon({QStringLiteral("ports"), QStringLiteral("--sysfs"), sysfs.SysfsRoot(),
                        QStringLiteral("--dev"), sysfs.DeviceDir(), QStringLiteral("--rules-dir"),
-                       rulesFolder.isEmpty() ? noRules.path() : rulesFolder});
+                       rulesFolder.isEmpty() ? noRules.path() : rulesFolder,
+                       QStringLiteral("--language"), test::ShippedLanguageFile("english.lng")});
 }
 
 QString QuellonBinFile(const char* name) {
