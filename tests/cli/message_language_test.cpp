@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include "settings/ini_access.h"
 #include "settings/language_keys.h"
 #include "support/data_home.h"
+#include "support/fake_sysfs.h"
 #include "support/quellon_run.h"
 #include "support/sim_process.h"
 
@@ -52,13 +55,17 @@ const QSet<QString>& EnglishOnlyWords() {
     return kWords;
 }
 
-// The English message words in a command's output. Paths are left aside: a
-// folder may have any name ("…/quellon-view/reads/…").
+// The English message words in a command's output. Paths are left aside (a
+// folder may have any name: "…/quellon-view/reads/…"), and so is the name of
+// the command before a message ("quellon read: ").
 QStringList EnglishWordsIn(const QByteArray& output) {
+    static const QRegularExpression kCommand(QStringLiteral("^quellon [a-z-]+: "),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
     static const QRegularExpression kNoLetter(QStringLiteral("[^a-z]+"));
     QStringList found;
-    for (const QString& token :
-         QString::fromUtf8(output).split(QRegularExpression(QStringLiteral("\\s+")))) {
+    const QString text = QString::fromUtf8(output).remove(kCommand);
+    for (const QString& token : text.split(kBlanks, Qt::SkipEmptyParts)) {
         if (token.contains(u'/')) {
             continue;
         }
@@ -88,8 +95,9 @@ TEST(MessageLanguage, TheEnglishWordsTellTheLanguagesApart) {
     }
     EXPECT_EQ(EnglishWordsIn("quellon read: /tmp/cannot/write kann nicht geschrieben werden"),
               QStringList());
+    EXPECT_EQ(EnglishWordsIn("quellon read: read 5 registers"), (QStringList{"read", "registers"}));
     EXPECT_EQ(EnglishWordsIn("Informatin: Error reading INI-File >cannot_write<"),
-              (QStringList{"reading", "cannot", "write"}));
+              (QStringList{"reading", "file", "cannot", "write"}));
 }
 
 // Where a device command takes its language from.
@@ -366,6 +374,35 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  0, "Die Datei hat 100 Bytes statt 65536."}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+// The adapter list with its notes, the rule's state and the notice of a slow
+// adapter; and a list that cannot be read, in text and JSON.
+TEST(PortsLanguage, ListAndNoticesAreInGerman) {
+    test::FakeSysfs sysfs({.Devices = {{.TtyNumber = 0, .Product = "Konverter X1"},
+                                       {.TtyNumber = 1,
+                                        .Product = std::nullopt,
+                                        .DeviceNode = false,
+                                        .LatencyTimer = "16"}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    const QTemporaryDir noRules;
+    const QStringList ports = {
+        "ports",        "--sysfs",         sysfs.SysfsRoot(),
+        "--dev",        sysfs.DeviceDir(), "--rules-dir",
+        noRules.path(), "--language",      test::ShippedLanguageFile("deutsch.lng")};
+    ExpectGermanOnly(test::RunQuellon(ports), 0,
+                     {"(keine Beschreibung)", "keine Ger\u00e4tedatei", "Latenz 16 ms",
+                      "Keiner davon ist der Adapter", "Adapter-Regel: nicht eingerichtet.",
+                      "Das Auslesen wird langsam", "Bis der Adapter abgezogen wird"});
+
+    ASSERT_TRUE(sysfs.MakeDeviceListUnreadable());
+    ExpectGermanOnly(test::RunQuellon(ports), 1, {"kann nicht aus"});
+    // In JSON the keys are the same in every language; the error is a message.
+    const test::QuellonRun json = test::RunQuellon(ports + QStringList{"--format", "json"});
+    EXPECT_EQ(json.ExitCode, 1);
+    const QString error = QJsonDocument::fromJson(json.Out).object()["error"].toString();
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht aus"))) << json.Out.toStdString();
+    EXPECT_EQ(EnglishWordsIn(error.toUtf8()), QStringList()) << error.toStdString();
+}
 
 }  // namespace
 }  // namespace quellon
