@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{
             "MissingFolder",
             [](const QString& d) { return test::PathIf(true, d + "/no such folder/x.bin"); },
-            "no such folder does not exist"},
+            "cannot write %1: No such file or folder."},
         // The folder exists, but nothing can be created in it, whoever runs the test.
         UnwritableCase{
             "NoFileCanBeCreatedThere",
