@@ -14,7 +14,8 @@ namespace quellon::cli {
 
 // The archive of reads for programs: "folder" and "reads", one object each with
 // "path", "moment" (ISO 8601 in local time with its offset from UTC),
-// "series", "measuring_points", "first_record", "last_record" and "problem".
+// "series", "measuring_points", "first_record", "last_record", "series_list",
+// "problem", "job" and "instrument".
 QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads);
 
 // The archive of reads as `quellon reads` prints it: the list's headings and

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "files/archive_index.h"
 #include "files/atomic_file.h"
 #include "files/data_file.h"
+#include "files/make_folders.h"
 #include "files/output_target.h"
 #include "settings/ini_access.h"
 #include "settings/settings_location.h"
@@ -30,29 +32,6 @@ constexpr int kMaxReadsPerSecond = 1000;
 // A temporary file of an archive write this old was left by a crash: no write
 // takes that long.
 constexpr qint64 kStaleScratchSeconds = qint64{24} * 60 * 60;
-
-// Makes the folder and the missing ones above it; errno holds the reason on false.
-bool MakeFolders(const QString& folder) {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
-        const QByteArray part = end < 0 ? path : path.left(end);
-        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (end < 0) {
-            break;
-        }
-    }
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0) {
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
 
 // Removes the temporary files an archive write left behind when the program
 // was ended before it could remove them ("<name>.dat.<random>.tmp").
@@ -76,6 +55,20 @@ void RemoveStaleScratchFiles(const QString& folder, const QDateTime& now) {
 bool SameBytes(const QString& file, const DeviceImageArray& image) {
     const DataFileLoad load = LoadDataFile(file);
     return load.Bytes && std::equal(load.Bytes->begin(), load.Bytes->end(), image.begin());
+}
+
+// The archived read with the image's bytes, newest first, found by its
+// fingerprint and then compared byte for byte; empty when there is none.
+QString ReadWithBytes(const std::vector<ArchivedRead>& archived, const DeviceImageArray& image,
+                      ArchiveIndex& index) {
+    const QByteArray fingerprint = ImageFingerprint(image);
+    for (const ArchivedRead& read : archived) {
+        const std::optional<ArchivedFileFacts> facts = index.FactsOf(read.Path);
+        if (facts && facts->Fingerprint == fingerprint && SameBytes(read.Path, image)) {
+            return read.Path;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -193,9 +186,11 @@ ArchiveResult ArchiveRead(const QString& folder, const DeviceImageArray& image,
         return {ArchiveStatus::Failed, folder, ReasonOfError(errno)};
     }
     RemoveStaleScratchFiles(folder, QDateTime::currentDateTimeUtc());
-    const std::vector<ArchivedRead> archived = ListArchivedReads(folder);
-    if (!archived.empty() && SameBytes(archived.front().Path, image)) {
-        return {ArchiveStatus::AlreadyStored, archived.front().Path, {}};
+    std::vector<ArchivedRead> archived = ListArchivedReads(folder);
+    ArchiveIndex index(folder);
+    if (const QString same = ReadWithBytes(archived, image, index); !same.isEmpty()) {
+        index.Save(archived);
+        return {ArchiveStatus::AlreadyStored, same, {}};
     }
     const std::string_view bytes(reinterpret_cast<const char*>(image.data()), kDeviceDataBytes);
     const QDir dir(folder);
@@ -203,12 +198,19 @@ ArchiveResult ArchiveRead(const QString& folder, const DeviceImageArray& image,
         const QString path = dir.filePath(ArchiveFileName(moment, n));
         const FileWriteResult written = CreateFileAtomically(path, bytes);
         if (written.Ok) {
+            if (const std::optional<FileStamp> stamp = StampOfFile(path)) {
+                index.Index(path, *stamp, image);
+            }
+            archived.push_back({path, moment});
+            index.Save(archived);
             return {ArchiveStatus::Stored, path, {}};
         }
         if (written.Reason.Error != EEXIST) {
+            index.Save(archived);
             return {ArchiveStatus::Failed, folder, written.Reason};
         }
     }
+    index.Save(archived);
     return {ArchiveStatus::Failed, folder, ReasonOfError(EEXIST)};
 }
 
