@@ -82,6 +82,7 @@ std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder) {
     ArchiveIndex index(folder);
     std::vector<ArchivedReadSummary> listed;
     listed.reserve(reads.size());
+    QStringList paths;
     QStringList names;
     for (const ArchivedRead& read : reads) {
         ArchivedReadSummary summary = SummarizeFile(read, summaries, index);
@@ -89,11 +90,12 @@ std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder) {
         summary.Job = ReadJobDetails(read.Path);
         summary.Instrument = ReadInstrumentDetails(read.Path);
         listed.push_back(std::move(summary));
+        paths << read.Path;
         names << QFileInfo(read.Path).fileName();
     }
     summaries.KeepOnly(names);
     summaries.Save();
-    index.Save(reads);
+    index.Save(paths);
     return listed;
 }
 

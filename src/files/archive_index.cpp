@@ -79,11 +79,11 @@ void ArchiveIndex::Index(const QString& path, const FileStamp& stamp,
     cache_.Keep(NameOf(path), stamp, Encoded(DataBytes(image.data())));
 }
 
-void ArchiveIndex::Save(const std::vector<ArchivedRead>& reads) {
+void ArchiveIndex::Save(const QStringList& archived) {
     QStringList names;
-    names.reserve(static_cast<qsizetype>(reads.size()));
-    for (const ArchivedRead& read : reads) {
-        names << NameOf(read.Path);
+    names.reserve(archived.size());
+    for (const QString& path : archived) {
+        names << NameOf(path);
     }
     cache_.KeepOnly(names);
     cache_.Save();

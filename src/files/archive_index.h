@@ -2,15 +2,14 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "device/device_image.h"
 #include "files/archive_cache.h"
 #include "files/data_file.h"
-#include "files/read_archive.h"
 
 namespace quellon {
 
@@ -48,9 +47,9 @@ public:
     void Index(const QString& path, const FileStamp& stamp, const DataFileBytes& bytes);
     void Index(const QString& path, const FileStamp& stamp, const DeviceImageArray& image);
 
-    // Forgets the files that are no longer among reads and writes the index
-    // when it changed (a failure only costs time later).
-    void Save(const std::vector<ArchivedRead>& reads);
+    // Forgets the files that are no longer among the archived ones (paths)
+    // and writes the index when it changed (a failure only costs time later).
+    void Save(const QStringList& archived);
 
 private:
     ArchiveCache cache_;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "device/device_image.h"
 #include "files/file_reason.h"
@@ -55,6 +56,10 @@ struct ArchivedRead {
 // local time. Files of other names, temporary files of a write among them,
 // are left out.
 std::vector<ArchivedRead> ListArchivedReads(const QString& folder);
+
+// The files of ListArchivedReads in its order, without their moments: quicker
+// where there are thousands and only the files count.
+QStringList ListArchivedFiles(const QString& folder);
 
 enum class ArchiveStatus {
     Stored,         // a new file holds the read

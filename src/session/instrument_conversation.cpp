@@ -28,23 +28,23 @@ public:
 
     const DeviceImageArray* operator()(const MemoryStart& start) {
         const ArchiveIndex index(folder_);
-        for (const ArchivedRead& archived : ListArchivedReads(folder_)) {
+        for (const QString& archived : ListArchivedFiles(folder_)) {
             // The index passes over reads that start otherwise without loading them.
-            if (const std::optional<ArchivedFileFacts> facts = index.IndexedFactsOf(archived.Path);
+            if (const std::optional<ArchivedFileFacts> facts = index.IndexedFactsOf(archived);
                 facts && !start.MayMatch(std::span(
                              reinterpret_cast<const std::uint8_t*>(facts->Head.constData()),
                              static_cast<std::size_t>(facts->Head.size())))) {
                 continue;
             }
-            const DataFileLoad load = LoadDataFile(archived.Path);
+            const DataFileLoad load = LoadDataFile(archived);
             if (!load.Bytes) {
                 qCDebug(SessionLog, "archived read %s not readable; passed over",
-                        qUtf8Printable(archived.Path));
+                        qUtf8Printable(archived));
                 continue;
             }
             std::copy(load.Bytes->begin(), load.Bytes->end(), image_->begin());
             if (start.Matches(*image_)) {
-                path_ = archived.Path;
+                path_ = archived;
                 qCDebug(SessionLog, "the memory starts as the archived read %s",
                         qUtf8Printable(path_));
                 return image_.get();
