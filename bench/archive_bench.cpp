@@ -62,17 +62,16 @@ DeviceImageArray MemoryOf(int n) {
     const int series = 2 + n % 12;
     for (int s = 0; s < series; ++s) {
         test::BlockSpec b;
-        b.MeasuringPoint = std::string(kPlaces[(n + s) % 6]) + ' ' + std::to_string(n % 97) +
-                           std::string(16, ' ');
+        b.MeasuringPoint =
+            std::string(kPlaces[(n + s) % 6]) + ' ' + std::to_string(n % 97) + std::string(16, ' ');
         b.MeasuringPoint.resize(16);
         b.ValueCount = 2;
         b.ChannelMask = 0x06;
         const int records = 40 + (n * 7 + s * 13) % 200;
         for (int r = 0; r < records; ++r) {
-            b.Records.push_back(
-                {test::PackTimeStamp(1 + (n + s) % 28, 1 + n % 12, 2020 + n % 7, r / 60 % 24,
-                                     r % 60, 0),
-                 {static_cast<float>(n), static_cast<float>(r)}});
+            b.Records.push_back({test::PackTimeStamp(1 + (n + s) % 28, 1 + n % 12, 2020 + n % 7,
+                                                     r / 60 % 24, r % 60, 0),
+                                 {static_cast<float>(n), static_cast<float>(r)}});
         }
         builder.Add(b);
     }
@@ -88,8 +87,8 @@ struct Times {
     void Show(const char* name, double targetMs) {
         std::sort(Ms.begin(), Ms.end());
         const double median = Ms[Ms.size() / 2];
-        std::printf("  %-44s min %8.2f ms  median %8.2f ms  max %8.2f ms", name, Ms.front(),
-                    median, Ms.back());
+        std::printf("  %-44s min %8.2f ms  median %8.2f ms  max %8.2f ms", name, Ms.front(), median,
+                    Ms.back());
         if (targetMs > 0) {
             std::printf("  (target < %.0f ms: %s)", targetMs, median < targetMs ? "met" : "MISSED");
         }
@@ -121,7 +120,9 @@ bool FillArchive(const QString& folder) {
         }
         if (n % 4 == 0) {
             WriteJobDetails(path, {QString::fromLatin1(kCustomers[n / 4 % 4]),
-                                   QStringLiteral("Halle %1").arg(n % 9), {}, {}});
+                                   QStringLiteral("Halle %1").arg(n % 9),
+                                   {},
+                                   {}});
             WriteInstrumentDetails(path, {QStringLiteral("FT%1").arg(n % 5 + 1000),
                                           QStringLiteral("Hydrix Handmessgeraet")});
         }
@@ -217,11 +218,12 @@ int main(int argc, char** argv) {
     // One keystroke of the search over every summary, in the window's words.
     QuietDialogs dialogs;
     const IniAccess ini(dialogs);
-    const LanguageTexts texts(ini, QCoreApplication::applicationDirPath() +
-                                       QStringLiteral("/language/deutsch.lng"));
+    const LanguageTexts texts(
+        ini, QCoreApplication::applicationDirPath() + QStringLiteral("/language/deutsch.lng"));
     const std::vector<ArchivedReadSummary> summaries = SummarizeArchive(folder);
-    const QStringList typed = {"V", "Vo", "Vorl", "Vorlauf 4", "Vorlauf 42 2023", "stadtwerke",
-                               "FT1003", "12.2023", "2026-03-14 09:30", "nichts davon"};
+    const QStringList typed = {
+        "V",          "Vo",     "Vorl",    "Vorlauf 4",        "Vorlauf 42 2023",
+        "stadtwerke", "FT1003", "12.2023", "2026-03-14 09:30", "nichts davon"};
     // The texts are made once, when the list is loaded; a keystroke only looks.
     Times prepare;
     std::vector<QString> searched;
@@ -240,10 +242,9 @@ int main(int argc, char** argv) {
         for (const QString& text : typed) {
             keystroke.Ms.push_back(Timed([&] {
                 const QStringList words = ArchiveSearchWords(text);
-                left = static_cast<std::size_t>(
-                    std::count_if(searched.begin(), searched.end(), [&](const QString& one) {
-                        return MatchesArchiveSearch(one, words);
-                    }));
+                left = static_cast<std::size_t>(std::count_if(
+                    searched.begin(), searched.end(),
+                    [&](const QString& one) { return MatchesArchiveSearch(one, words); }));
             }));
         }
     }

@@ -61,7 +61,7 @@ CommandHelp Help() {
 
 QList<QCommandLineOption> Options() {
     return {QCommandLineOption(QStringLiteral("search"),
-                               QStringLiteral("only the reads in which every word of TEXT is found"),
+                               QStringLiteral("only the reads with every word of TEXT in them"),
                                QStringLiteral("TEXT")),
             QCommandLineOption(QStringLiteral("format"),
                                QStringLiteral("text: columns padded with blanks (the default)\n"

@@ -42,7 +42,8 @@ ArchivedReadSummary SummarizeFile(const ArchivedRead& read, ArchiveCache& summar
                                   ArchiveIndex& index) {
     const QString name = QFileInfo(read.Path).fileName();
     const std::optional<FileStamp> stamp = StampOfFile(read.Path);
-    if (const std::optional<QByteArray> kept = stamp ? summaries.Find(name, *stamp) : std::nullopt) {
+    if (const std::optional<QByteArray> kept =
+            stamp ? summaries.Find(name, *stamp) : std::nullopt) {
         if (std::optional<std::vector<ArchivedSeries>> series = DecodeArchivedSeries(*kept)) {
             return SummaryOfSeries(read, std::move(*series));
         }

@@ -18,8 +18,8 @@ namespace {
 QString IsoText(const RecordTimeStamp& t) {
     // Formatted by hand: a list of thousands of reads holds tens of thousands.
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour,
-                  t.Minute, t.Second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second);
     return QString::fromLatin1(text);
 }
 

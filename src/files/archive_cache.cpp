@@ -56,8 +56,8 @@ ArchiveCache ArchiveCache::Load(const QString& archiveFolder, const QString& kin
     cache.path_ = CachePath(archiveFolder, kind);
     cache.archiveFolder_ = QDir::cleanPath(archiveFolder);
     QFile file(cache.path_);
-    if (cache.path_.isEmpty() || !QFileInfo(cache.path_).isFile() ||
-        file.size() > kLargestCache || !file.open(QIODevice::ReadOnly)) {
+    if (cache.path_.isEmpty() || !QFileInfo(cache.path_).isFile() || file.size() > kLargestCache ||
+        !file.open(QIODevice::ReadOnly)) {
         return cache;
     }
     QDataStream in(&file);
@@ -79,7 +79,7 @@ ArchiveCache ArchiveCache::Load(const QString& archiveFolder, const QString& kin
         QString name;
         Entry entry;
         in >> name >> entry.Stamp.Size >> entry.Stamp.ModifiedNs >> entry.Value;
-        cache.entries_.insert(name, std::move(entry));
+        cache.entries_.insert(name, entry);
     }
     // A cache cut short or with more behind its entries is damaged: none of it counts.
     if (in.status() != QDataStream::Ok || !in.atEnd()) {

@@ -77,7 +77,8 @@ void RemoveStaleScratchFiles(const QString& folder, const std::vector<FolderEntr
         QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ?(?:-\d+)?\.dat\.[0-9a-z]+\.tmp$)"));
     const QDir dir(folder);
     for (const FolderEntry& entry : entries) {
-        if (!entry.Name.endsWith(QLatin1String(".tmp")) || !kScratchName.match(entry.Name).hasMatch()) {
+        if (!entry.Name.endsWith(QLatin1String(".tmp")) ||
+            !kScratchName.match(entry.Name).hasMatch()) {
             continue;
         }
         const QByteArray path = QFile::encodeName(dir.filePath(entry.Name));
@@ -184,7 +185,8 @@ std::optional<ArchiveName> ParseArchiveName(const QString& fileName) {
     const auto number = [&match](int n) { return match.capturedView(n).toInt(); };
     ArchiveName name{QDate(number(1), number(2), number(3)), QTime(number(4), number(5), number(6)),
                      !match.capturedView(7).isEmpty(), match.hasCaptured(8) ? number(8) : 1};
-    if (!name.Date.isValid() || !name.Time.isValid() || (!name.Utc && !name.LocalMoment().isValid())) {
+    if (!name.Date.isValid() || !name.Time.isValid() ||
+        (!name.Utc && !name.LocalMoment().isValid())) {
         return std::nullopt;
     }
     return name;

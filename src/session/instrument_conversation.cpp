@@ -67,9 +67,9 @@ InstrumentDetails InstrumentOfPort(const UsbAdapterLayer& adapters, const QStrin
         qCDebug(SessionLog, "%s belongs to no USB adapter", qUtf8Printable(portName));
         return {};
     }
-    InstrumentDetails instrument{adapter->SerialNumber.value_or(QString()),
-                                 adapter->Description ? AnsiToUnicode(*adapter->Description)
-                                                      : QString()};
+    InstrumentDetails instrument{
+        adapter->SerialNumber.value_or(QString()),
+        adapter->Description ? AnsiToUnicode(*adapter->Description) : QString()};
     qCDebug(SessionLog, "read through the USB adapter \"%s\", serial number \"%s\"",
             qUtf8Printable(instrument.AdapterDescription),
             qUtf8Printable(instrument.AdapterSerial));

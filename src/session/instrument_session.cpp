@@ -234,10 +234,12 @@ void InstrumentSession::KeepInArchive(MemoryRead& read) {
     read.Archived = ArchiveRead(*folder, read.Image, services_.Clock());
     // A read archived before keeps what was noted with it then.
     if (read.Archived->Status == ArchiveStatus::Stored && !read.Instrument.IsEmpty()) {
-        const FileWriteResult written = WriteInstrumentDetails(read.Archived->Path, read.Instrument);
+        const FileWriteResult written =
+            WriteInstrumentDetails(read.Archived->Path, read.Instrument);
         if (!written.Ok) {
             qCDebug(SessionLog, "the instrument was not kept beside %s: %s",
-                    qUtf8Printable(read.Archived->Path), qUtf8Printable(EnglishReason(written.Reason)));
+                    qUtf8Printable(read.Archived->Path),
+                    qUtf8Printable(EnglishReason(written.Reason)));
         }
     }
 }

@@ -64,9 +64,9 @@ protected:
         ASSERT_EQ(f.write(memory), memory.size());
         f.close();
         ASSERT_TRUE(sim_.Start({file})) << sim_.Error().toStdString();
-        const test::QuellonRun run = RunQuellon(
-            QStringList{"read", "-o", dir_.filePath(QStringLiteral("read.bin"))} +
-            options(sim_.DevicePath()));
+        const test::QuellonRun run =
+            RunQuellon(QStringList{"read", "-o", dir_.filePath(QStringLiteral("read.bin"))} +
+                       options(sim_.DevicePath()));
         sim_.Stop();
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         ASSERT_TRUE(run.Out.contains("kept in the archive of reads")) << run.Out.toStdString();
@@ -118,9 +118,9 @@ TEST_F(ReadsSearch, FindsEachReadByAMeasuringPointItsCustomerOrADate) {
     const QStringList kessel = {"Kessel 3"};
     const QStringList pumpe = {"Pumpe Sued", "Pumpe West"};
     const std::vector<Expected> cases = {
-        {"vorlauf", nord},      {"KESSEL", kessel},        {"west", pumpe},
-        {"stadtwerke", nord},   {"pumpenhaus nord", nord}, {"ft4xk2", nord},
-        {"04.03.2026", nord},   {"2026-03-20", kessel},    {"28.03.2026 08:00:00", pumpe},
+        {"vorlauf", nord},    {"KESSEL", kessel},        {"west", pumpe},
+        {"stadtwerke", nord}, {"pumpenhaus nord", nord}, {"ft4xk2", nord},
+        {"04.03.2026", nord}, {"2026-03-20", kessel},    {"28.03.2026 08:00:00", pumpe},
     };
     for (const Expected& c : cases) {
         SCOPED_TRACE(c.Search);

@@ -182,7 +182,9 @@ TEST_F(ArchiveListing, ADamagedOrLostCacheChangesNothingAndIsWrittenAgain) {
         {"empty", overwrite({})},
         {"garbage", overwrite(QByteArray(3000, '\xA5'))},
         {"cut short",
-         [&](const QString& path) { ASSERT_NO_FATAL_FAILURE(Write(path, readAll(path).chopped(9))); }},
+         [&](const QString& path) {
+             ASSERT_NO_FATAL_FAILURE(Write(path, readAll(path).chopped(9)));
+         }},
         {"with more behind it",
          [&](const QString& path) { ASSERT_NO_FATAL_FAILURE(Write(path, readAll(path) + "x")); }},
         {"an entry that is no list of series",
@@ -224,7 +226,8 @@ TEST_F(ArchiveListing, ACacheThatCannotBeWrittenOnlyCostsTime) {
         SCOPED_TRACE(c.Name);
         const test::CacheHome cacheHome(c.Home);
         if (c.FolderInTheCachesPlace) {
-            ASSERT_TRUE(QDir().mkpath(ArchiveCache::Load(folder_, QStringLiteral("summaries")).Path()));
+            ASSERT_TRUE(
+                QDir().mkpath(ArchiveCache::Load(folder_, QStringLiteral("summaries")).Path()));
         }
         EXPECT_EQ(Listing(folder_), expected_);
         EXPECT_EQ(Listing(folder_), expected_);

@@ -33,8 +33,10 @@ ArchivedReadSummary ReadAt(const QDateTime& moment, std::vector<ArchivedSeries> 
 // without either, and a file that is no data file.
 std::vector<ArchivedReadSummary> Reads() {
     ArchivedReadSummary nord = ReadAt(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)),
-                                      {SeriesAt(1, "Vorlauf Nord", 3, 2),
-                                       SeriesAt(2, "R\xFC" "cklauf Nord", 4, 1)});
+                                      {SeriesAt(1, "Vorlauf Nord", 3, 2), SeriesAt(2,
+                                                                                   "R\xFC"
+                                                                                   "cklauf Nord",
+                                                                                   4, 1)});
     nord.Job = {QStringLiteral("Stadtwerke Nord"), QStringLiteral("Pumpenhaus 2"),
                 QStringLiteral("J. Meier"), QStringLiteral("Pumpe getauscht")};
     nord.Instrument = {QStringLiteral("FT4XK2"), QStringLiteral("Hydrix Handmessgeraet")};
@@ -63,7 +65,9 @@ TEST(ArchiveSearch, EveryWordIsFoundInAMeasuringPointTheJobTheAdapterOrADate) {
         // A word of a measuring point, in any letter case.
         {"vorlauf", {0}},
         {"KESSEL", {1}},
-        {"R\xC3\x9C" "CKLAUF", {0}},
+        {"R\xC3\x9C"
+         "CKLAUF",
+         {0}},
         {"nord", {0}},
         // The job's fields and the adapter.
         {"stadtwerke", {0}},
@@ -92,8 +96,8 @@ TEST(ArchiveSearch, EveryWordIsFoundInAMeasuringPointTheJobTheAdapterOrADate) {
         SCOPED_TRACE(c.Text);
         std::vector<int> found;
         for (int i = 0; i < static_cast<int>(reads.size()); ++i) {
-            if (MatchesArchiveSearch(reads[static_cast<std::size_t>(i)],
-                                     QString::fromUtf8(c.Text), cached)) {
+            if (MatchesArchiveSearch(reads[static_cast<std::size_t>(i)], QString::fromUtf8(c.Text),
+                                     cached)) {
                 found.push_back(i);
             }
         }

@@ -128,7 +128,8 @@ TEST(ReadArchive, FindsEveryArchivedReadWhateverBecameOfTheIndex) {
         ASSERT_TRUE(QFileInfo(indexPath).isFile());
         c.Spoil(indexPath);
 
-        for (const auto& [image, path] : {std::pair{ImageOf(0x11), a.Path}, {ImageOf(0x22), b.Path}}) {
+        for (const auto& [image, path] :
+             {std::pair{ImageOf(0x11), a.Path}, {ImageOf(0x22), b.Path}}) {
             const ArchiveResult again = ArchiveRead(folder, image, kMoment.addSecs(120));
             EXPECT_EQ(again.Status, ArchiveStatus::AlreadyStored);
             EXPECT_EQ(again.Path, path);
