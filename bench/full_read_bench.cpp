@@ -296,6 +296,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    // The window's read archives what it read: never in the user's own folders.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
     const QByteArray memory = MemoryWithoutEndMark();
     QProcess sim;
     const std::optional<std::string> device =

@@ -112,6 +112,7 @@ Timed Read(const QString& bin, const QString& folder, const QString& name, const
     QProcess read;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/cache"));
     read.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();

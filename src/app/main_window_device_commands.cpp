@@ -102,7 +102,7 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
         state_.UnsavedData = true;
         state_.DataPresent = true;
         state_.DataArchived = read.Archived && !copyMissing;
-        // The same bytes as the newest archived read are that read: its job goes on.
+        // The same bytes as an archived read are that read: its job goes on.
         state_.ArchivedFile = state_.DataArchived ? read.Archived->Path : QString();
         state_.Job = state_.DataArchived ? ReadJobDetails(state_.ArchivedFile) : JobDetails();
         state_.ReadMoment = services_.Clock();

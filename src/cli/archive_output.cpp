@@ -24,6 +24,29 @@ QJsonValue JobJson(const JobDetails& job) {
                        {QStringLiteral("remarks"), job.Remarks}};
 }
 
+// The adapter a read came through; null when it is not known.
+QJsonValue InstrumentJson(const InstrumentDetails& instrument) {
+    if (instrument.IsEmpty()) {
+        return QJsonValue::Null;
+    }
+    return QJsonObject{{QStringLiteral("adapter_serial"), instrument.AdapterSerial},
+                       {QStringLiteral("adapter_description"), instrument.AdapterDescription}};
+}
+
+QJsonArray SeriesJson(const std::vector<ArchivedSeries>& series) {
+    QJsonArray list;
+    for (const ArchivedSeries& s : series) {
+        list.append(QJsonObject{
+            {QStringLiteral("number"), s.Number},
+            {QStringLiteral("measuring_point"), AnsiToUnicode(s.MeasuringPoint)},
+            {QStringLiteral("records"), static_cast<qint64>(s.RecordCount)},
+            {QStringLiteral("first_record"), IsoMoment(s.First)},
+            {QStringLiteral("last_record"), IsoMoment(s.Last)},
+        });
+    }
+    return list;
+}
+
 }  // namespace
 
 QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads,
@@ -45,9 +68,11 @@ QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedRea
             {QStringLiteral("measuring_points"), points},
             {QStringLiteral("first_record"), IsoMoment(read.First)},
             {QStringLiteral("last_record"), IsoMoment(read.Last)},
+            {QStringLiteral("series_list"), SeriesJson(read.Series)},
             {QStringLiteral("problem"),
              ok ? QJsonValue(QJsonValue::Null) : QJsonValue(messages.Reason(read.Problem))},
-            {QStringLiteral("job"), JobJson(ReadJobDetails(read.Read.Path))},
+            {QStringLiteral("job"), JobJson(read.Job)},
+            {QStringLiteral("instrument"), InstrumentJson(read.Instrument)},
         });
     }
     return {{QStringLiteral("folder"), folder}, {QStringLiteral("reads"), list}};

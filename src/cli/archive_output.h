@@ -15,8 +15,8 @@ namespace quellon::cli {
 
 // The archive of reads for programs: "folder" and "reads", one object each with
 // "path", "moment" (ISO 8601 in local time with its offset from UTC),
-// "series", "measuring_points", "first_record", "last_record" and "problem"
-// (in the words of `messages`).
+// "series", "measuring_points", "first_record", "last_record", "series_list",
+// "problem" (in the words of `messages`), "job" and "instrument".
 QJsonObject ArchiveListJson(const QString& folder, const std::vector<ArchivedReadSummary>& reads,
                             const CommandMessages& messages);
 

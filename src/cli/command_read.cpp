@@ -50,8 +50,9 @@ CommandHelp Help() {
                 QStringLiteral(
                     "\n"
                     "A complete read is also kept in the archive of reads (see 'quellon reads')\n"
-                    "unless it holds the same bytes as the newest read there or settings.ini has\n"
-                    "archive=0. When no copy can be kept, stderr says why; the read still counts.\n"
+                    "unless a read there holds the same bytes (the summary names it) or\n"
+                    "settings.ini has archive=0. When no copy can be kept, stderr says why; the\n"
+                    "read still counts. The USB adapter's serial number and description and\n"
                     "--customer, --site, --technician and --remarks are kept with the archived\n"
                     "read, in a JSON file beside it, for its reports.\n"
                     "\n"

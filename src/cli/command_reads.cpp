@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quellon reads: the archive of complete reads, newest first, as the window's
 // "Earlier reads" lists it.
+#include <optional>
+#include <vector>
+
 #include <QDir>
 
 #include "cli/archive_output.h"
@@ -12,6 +15,7 @@
 #include "cli/listing_start.h"
 #include "cli/text_table.h"
 #include "export/archive_listing.h"
+#include "export/archive_search.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
 #include "settings/ansi_text.h"
@@ -21,21 +25,34 @@ namespace quellon::cli {
 namespace {
 
 CommandHelp Help() {
-    return {QStringLiteral("reads"), QStringLiteral("[--format text|json] [--language FILE]"),
+    return {QStringLiteral("reads"),
+            QStringLiteral("[--search TEXT] [--format text|json] [--language FILE]"),
             QStringLiteral(
                 "Lists the archive of reads: every complete read of the window or of 'quellon\n"
                 "read' is kept there as a data file, in $XDG_DATA_HOME/quellon-view/reads\n"
                 "(~/.local/share/quellon-view/reads). One line each, newest first: the moment\n"
                 "of the read, its number of series, measuring points, first and last record,\n"
-                "and the file, which every command that takes a data file takes.\n"),
+                "and the file, which every command that takes a data file takes.\n"
+                "--search lists only the reads in which every word of TEXT (letter case\n"
+                "ignored) is found: in a measuring point, the job's customer, site, technician\n"
+                "or remarks, the USB adapter's serial number or description, or a date (of\n"
+                "the read, or of a series' first or last record) as the list writes it or as\n"
+                "2026-03-14 09:30:00; the window's Earlier reads search the same way.\n"),
             QStringLiteral(
                 "The texts are in the language of the window's settings.ini unless given.\n"
                 "The JSON output (UTF-8) is an object with \"folder\" and \"reads\", one object\n"
                 "each with \"path\", \"moment\" (ISO 8601 in local time with its offset from\n"
-                "UTC), \"series\", \"measuring_points\", \"first_record\" and \"last_record\"\n"
-                "(ISO 8601 on the instrument's clock, null when none), \"problem\" (why the\n"
-                "file is no data file, else null) and \"job\" (null, or the job kept with the\n"
-                "read: \"customer\", \"site\", \"technician\" and \"remarks\").\n"
+                "UTC), \"series\" (their number), \"measuring_points\", \"first_record\" and\n"
+                "\"last_record\" (ISO 8601 on the instrument's clock, null when none),\n"
+                "\"series_list\" (one object per series: \"number\", \"measuring_point\",\n"
+                "\"records\", \"first_record\", \"last_record\"), \"problem\" (why the file is\n"
+                "no data file, else null), \"job\" (null, or the job kept with the read:\n"
+                "\"customer\", \"site\", \"technician\" and \"remarks\") and \"instrument\"\n"
+                "(null, or the USB adapter it was read through: \"adapter_serial\" and\n"
+                "\"adapter_description\").\n"
+                "What a file holds is kept in $XDG_CACHE_HOME/quellon-view (~/.cache/\n"
+                "quellon-view) until the file changes, so that a long list is quick; the\n"
+                "folder may be removed at any time.\n"
                 "Control characters of measuring points are shown as \\xHH in the text form.\n"
                 "Exit status: 0 when the list was printed (an empty or missing archive too),\n"
                 "1 when the archive's folder cannot be read, 2 for wrong arguments (a\n"
@@ -43,7 +60,10 @@ CommandHelp Help() {
 }
 
 QList<QCommandLineOption> Options() {
-    return {QCommandLineOption(QStringLiteral("format"),
+    return {QCommandLineOption(QStringLiteral("search"),
+                               QStringLiteral("only the reads with every word of TEXT in them"),
+                               QStringLiteral("TEXT")),
+            QCommandLineOption(QStringLiteral("format"),
                                QStringLiteral("text: columns padded with blanks (the default)\n"
                                               "json: for programs, see below"),
                                QStringLiteral("F")),
@@ -72,12 +92,17 @@ int RunReads(const QStringList& arguments) {
                           {VisibleText(ShownArchiveFolder(folder)), messages.Reason(problem)}));
         return 1;
     }
-    const std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);
+    std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);
+    CachedTexts& texts = commandTexts.Cached();
+    if (const std::optional<QString> search = line.Value(QStringLiteral("search"))) {
+        std::erase_if(reads, [&](const ArchivedReadSummary& read) {
+            return !MatchesArchiveSearch(read, *search, texts);
+        });
+    }
     if (listing.Format == QLatin1String("json")) {
         WriteJson(ArchiveListJson(folder, reads, messages));
         return 0;
     }
-    CachedTexts& texts = commandTexts.Cached();
     PrintTextTable(ArchiveTable(reads, texts, messages));
     return 0;
 }

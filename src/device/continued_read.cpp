@@ -119,6 +119,11 @@ bool MemoryStart::Matches(const DeviceImageArray& image) const {
     return std::equal(bytes_.begin(), bytes_.end(), image.begin());
 }
 
+bool MemoryStart::MayMatch(std::span<const std::uint8_t> head) const {
+    const std::size_t n = std::min(head.size(), bytes_.size());
+    return std::equal(bytes_.begin(), bytes_.begin() + static_cast<long>(n), head.begin());
+}
+
 DeviceReadResult ReadDeviceMemoryContinuing(InstrumentChannel& channel, DeviceImageArray& image,
                                             const EarlierImageSearch& earlier, bool serviceDump,
                                             ReadProgress& progress) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "device/device_image.h"
@@ -20,6 +21,9 @@ public:
     explicit MemoryStart(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     // True when image starts with the same bytes.
     bool Matches(const DeviceImageArray& image) const;
+    // False when the first bytes of an image already differ from the start;
+    // true when they agree as far as both go, so the whole image may match.
+    bool MayMatch(std::span<const std::uint8_t> head) const;
 
 private:
     std::vector<std::uint8_t> bytes_;

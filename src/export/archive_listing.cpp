@@ -3,14 +3,51 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+#include <QStringList>
+
+#include "export/archived_series_codec.h"
 #include "export/series_table.h"
+#include "files/archive_cache.h"
+#include "files/archive_index.h"
 #include "files/data_file.h"
 
 namespace quellon {
 
 namespace {
 
-ArchivedReadSummary Summarize(const ArchivedRead& read) {
+// The summary of a read with the series it holds.
+ArchivedReadSummary SummaryOfSeries(const ArchivedRead& read, std::vector<ArchivedSeries> series) {
+    ArchivedReadSummary summary;
+    summary.Read = read;
+    summary.SeriesCount = series.size();
+    for (const ArchivedSeries& s : series) {
+        if (std::find(summary.MeasuringPoints.begin(), summary.MeasuringPoints.end(),
+                      s.MeasuringPoint) == summary.MeasuringPoints.end()) {
+            summary.MeasuringPoints.push_back(s.MeasuringPoint);
+        }
+    }
+    if (!series.empty()) {
+        summary.First = series.front().First;
+        summary.Last = series.back().Last;
+    }
+    summary.Series = std::move(series);
+    return summary;
+}
+
+// What the file's bytes hold, from the cache of summaries while the file keeps
+// its stamp; else the file is read once, and what it holds goes into both
+// caches.
+ArchivedReadSummary SummarizeFile(const ArchivedRead& read, ArchiveCache& summaries,
+                                  ArchiveIndex& index) {
+    const QString name = QFileInfo(read.Path).fileName();
+    const std::optional<FileStamp> stamp = StampOfFile(read.Path);
+    if (const std::optional<QByteArray> kept =
+            stamp ? summaries.Find(name, *stamp) : std::nullopt) {
+        if (std::optional<std::vector<ArchivedSeries>> series = DecodeArchivedSeries(*kept)) {
+            return SummaryOfSeries(read, std::move(*series));
+        }
+    }
     const DataFileLoad load = LoadDataFile(read.Path);
     if (!load.Bytes) {
         ArchivedReadSummary summary;
@@ -21,39 +58,46 @@ ArchivedReadSummary Summarize(const ArchivedRead& read) {
     DeviceImageArray image{};
     ApplyDataFile(*load.Bytes, image);
     ArchivedReadSummary summary = SummarizeImage(read, image);
-    summary.Job = ReadJobDetails(read.Path);
-    summary.Instrument = ReadInstrumentDetails(read.Path);
+    // A file that changed while it was read is read again next time.
+    if (stamp && StampOfFile(read.Path) == stamp) {
+        summaries.Keep(name, *stamp, EncodeArchivedSeries(summary.Series));
+        index.Index(read.Path, *stamp, *load.Bytes);
+    }
     return summary;
 }
 
 }  // namespace
 
 ArchivedReadSummary SummarizeImage(const ArchivedRead& read, const DeviceImageArray& image) {
-    ArchivedReadSummary summary;
-    summary.Read = read;
-    const std::vector<SeriesRow> series = ListSeries(image);
-    summary.SeriesCount = series.size();
-    for (const SeriesRow& row : series) {
-        std::string point = TrimmedFieldText(row.MeasuringPoint);
-        summary.Series.push_back({row.Number, point, row.RecordCount, row.First, row.Last});
-        if (std::find(summary.MeasuringPoints.begin(), summary.MeasuringPoints.end(), point) ==
-            summary.MeasuringPoints.end()) {
-            summary.MeasuringPoints.push_back(std::move(point));
-        }
+    std::vector<ArchivedSeries> series;
+    for (const SeriesRow& row : ListSeries(image)) {
+        series.push_back({row.Number, TrimmedFieldText(row.MeasuringPoint), row.RecordCount,
+                          row.First, row.Last});
     }
-    if (!series.empty()) {
-        summary.First = series.front().First;
-        summary.Last = series.back().Last;
-    }
-    return summary;
+    return SummaryOfSeries(read, std::move(series));
 }
 
 std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder) {
-    std::vector<ArchivedReadSummary> summaries;
-    for (const ArchivedRead& read : ListArchivedReads(folder)) {
-        summaries.push_back(Summarize(read));
+    const std::vector<ArchivedRead> reads = ListArchivedReads(folder);
+    ArchiveCache summaries = ArchiveCache::Load(folder, QStringLiteral("summaries"));
+    ArchiveIndex index(folder);
+    std::vector<ArchivedReadSummary> listed;
+    listed.reserve(reads.size());
+    QStringList paths;
+    QStringList names;
+    for (const ArchivedRead& read : reads) {
+        ArchivedReadSummary summary = SummarizeFile(read, summaries, index);
+        // The job and the instrument may change at any time; their files are small.
+        summary.Job = ReadJobDetails(read.Path);
+        summary.Instrument = ReadInstrumentDetails(read.Path);
+        listed.push_back(std::move(summary));
+        paths << read.Path;
+        names << QFileInfo(read.Path).fileName();
     }
-    return summaries;
+    summaries.KeepOnly(names);
+    summaries.Save();
+    index.Save(paths);
+    return listed;
 }
 
 std::vector<std::string> ArchiveListHeadings(CachedTexts& texts) {

@@ -41,7 +41,12 @@ struct ArchivedReadSummary {
 // What the image of an archived read holds.
 ArchivedReadSummary SummarizeImage(const ArchivedRead& read, const DeviceImageArray& image);
 
-// The archived reads in the folder, newest first.
+// The archived reads in the folder, newest first. What a file holds is read
+// from it once and kept in the cache (kinds "summaries" and "index", see
+// ArchiveCache) until its size or time changes; the job and instrument beside
+// it are read each time. A file that is no data file is listed with its
+// Problem. Shares nothing between calls but the cache's files, so any thread
+// may call it.
 std::vector<ArchivedReadSummary> SummarizeArchive(const QString& folder);
 
 // The list's columns: moment of the read, series, measuring points, first

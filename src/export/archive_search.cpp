@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/archive_search.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <QRegularExpression>
@@ -14,13 +16,11 @@ namespace quellon {
 namespace {
 
 QString IsoText(const RecordTimeStamp& t) {
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(t.Year, 4, 10, QLatin1Char('0'))
-        .arg(t.Month, 2, 10, QLatin1Char('0'))
-        .arg(t.Day, 2, 10, QLatin1Char('0'))
-        .arg(t.Hour, 2, 10, QLatin1Char('0'))
-        .arg(t.Minute, 2, 10, QLatin1Char('0'))
-        .arg(t.Second, 2, 10, QLatin1Char('0'));
+    // Formatted by hand: a list of thousands of reads holds tens of thousands.
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second);
+    return QString::fromLatin1(text);
 }
 
 RecordTimeStamp StampOf(const QDateTime& moment) {
@@ -29,8 +29,9 @@ RecordTimeStamp StampOf(const QDateTime& moment) {
     return {time.minute(), time.second(), date.month(), time.hour(), date.day(), date.year()};
 }
 
-// Everything a word may be found in, one text per line.
-QString SearchedText(const ArchivedReadSummary& read, CachedTexts& texts) {
+}  // namespace
+
+QString ArchiveSearchText(const ArchivedReadSummary& read, CachedTexts& texts) {
     QStringList parts;
     const auto addMoment = [&](const std::optional<RecordTimeStamp>& t) {
         if (t) {
@@ -45,25 +46,24 @@ QString SearchedText(const ArchivedReadSummary& read, CachedTexts& texts) {
     }
     parts << read.Job.Customer << read.Job.Site << read.Job.Technician << read.Job.Remarks
           << read.Instrument.AdapterSerial << read.Instrument.AdapterDescription;
+    // One text per line, so that no word is found across two.
     return parts.join(QLatin1Char('\n'));
 }
 
-}  // namespace
+QStringList ArchiveSearchWords(const QString& text) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+bool MatchesArchiveSearch(const QString& searchText, const QStringList& words) {
+    return std::all_of(words.begin(), words.end(), [&](const QString& word) {
+        return searchText.contains(word, Qt::CaseInsensitive);
+    });
+}
 
 bool MatchesArchiveSearch(const ArchivedReadSummary& read, const QString& text,
                           CachedTexts& texts) {
-    const QStringList words =
-        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (words.isEmpty()) {
-        return true;
-    }
-    const QString searched = SearchedText(read, texts);
-    for (const QString& word : words) {
-        if (!searched.contains(word, Qt::CaseInsensitive)) {
-            return false;
-        }
-    }
-    return true;
+    const QStringList words = ArchiveSearchWords(text);
+    return words.isEmpty() || MatchesArchiveSearch(ArchiveSearchText(read, texts), words);
 }
 
 }  // namespace quellon

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -16,5 +17,12 @@ namespace quellon {
 // (the language's date form) and as ISO 8601 ("2026-03-14 09:30:00"). Blank
 // text matches every read; a file that is no data file matches by its moment.
 bool MatchesArchiveSearch(const ArchivedReadSummary& read, const QString& text, CachedTexts& texts);
+
+// The same in two steps for a list that is searched at every keystroke: the
+// text a read is searched in, made once per read (and language), and the words
+// of what was typed looked for in it.
+QString ArchiveSearchText(const ArchivedReadSummary& read, CachedTexts& texts);
+QStringList ArchiveSearchWords(const QString& text);
+bool MatchesArchiveSearch(const QString& searchText, const QStringList& words);
 
 }  // namespace quellon

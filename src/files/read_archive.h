@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "device/device_image.h"
 #include "files/file_reason.h"
@@ -56,22 +57,29 @@ struct ArchivedRead {
 // are left out.
 std::vector<ArchivedRead> ListArchivedReads(const QString& folder);
 
+// The files of ListArchivedReads in its order, without their moments: quicker
+// where there are thousands and only the files count.
+QStringList ListArchivedFiles(const QString& folder);
+
 enum class ArchiveStatus {
     Stored,         // a new file holds the read
-    AlreadyStored,  // the newest archived read holds the same bytes
+    AlreadyStored,  // an archived read holds the same bytes
     Failed,         // no copy: Reason says why
 };
 
 struct ArchiveResult {
     ArchiveStatus Status = ArchiveStatus::Failed;
-    QString Path;       // the file holding the read (new or the newest one), else the folder
+    QString Path;       // the file holding the read (new or archived before), else the folder
     FileReason Reason;  // why it failed
 };
 
 // Keeps elements 0..65535 of the image in the folder (made when missing) as a
 // data file named after moment, written atomically under a name not taken
-// (any entry of that name, a dangling link too, takes it). Temporary files of
-// writes more than a day old are removed first.
+// (any entry of that name, a dangling link too, takes it), unless an archived
+// read holds the same bytes: the archive's index (see ArchiveIndex) finds it by
+// its fingerprint without reading the folder, and the newest such file is the
+// one named. Reads archived at the same time may both be stored. Temporary
+// files of writes more than a day old are removed first.
 ArchiveResult ArchiveRead(const QString& folder, const DeviceImageArray& image,
                           const QDateTime& moment);
 

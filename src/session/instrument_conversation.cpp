@@ -2,13 +2,17 @@
 #include "session/instrument_conversation.h"
 
 #include <memory>
+#include <span>
 
 #include "device/continued_read.h"
 #include "device/device_clock.h"
 #include "device/device_reader.h"
+#include "files/archive_index.h"
 #include "files/data_file.h"
 #include "protocol/serial_port_control.h"
 #include "session/session_log.h"
+#include "settings/ansi_text.h"
+#include "usb/adapter_listing.h"
 #include "usb/adapter_log.h"
 #include "usb/port_names.h"
 
@@ -23,16 +27,24 @@ public:
     explicit ArchiveSearch(QString folder) : folder_(std::move(folder)) {}
 
     const DeviceImageArray* operator()(const MemoryStart& start) {
-        for (const ArchivedRead& archived : ListArchivedReads(folder_)) {
-            const DataFileLoad load = LoadDataFile(archived.Path);
+        const ArchiveIndex index(folder_);
+        for (const QString& archived : ListArchivedFiles(folder_)) {
+            // The index passes over reads that start otherwise without loading them.
+            if (const std::optional<ArchivedFileFacts> facts = index.IndexedFactsOf(archived);
+                facts && !start.MayMatch(std::span(
+                             reinterpret_cast<const std::uint8_t*>(facts->Head.constData()),
+                             static_cast<std::size_t>(facts->Head.size())))) {
+                continue;
+            }
+            const DataFileLoad load = LoadDataFile(archived);
             if (!load.Bytes) {
                 qCDebug(SessionLog, "archived read %s not readable; passed over",
-                        qUtf8Printable(archived.Path));
+                        qUtf8Printable(archived));
                 continue;
             }
             std::copy(load.Bytes->begin(), load.Bytes->end(), image_->begin());
             if (start.Matches(*image_)) {
-                path_ = archived.Path;
+                path_ = archived;
                 qCDebug(SessionLog, "the memory starts as the archived read %s",
                         qUtf8Printable(path_));
                 return image_.get();
@@ -47,6 +59,22 @@ private:
     std::unique_ptr<DeviceImageArray> image_ = std::make_unique<DeviceImageArray>();
     QString path_;
 };
+
+// The USB adapter of the port as it names itself; empty for a port of none.
+InstrumentDetails InstrumentOfPort(const UsbAdapterLayer& adapters, const QString& portName) {
+    const std::optional<UsbSerialAdapter> adapter = AdapterOfPort(adapters, portName);
+    if (!adapter) {
+        qCDebug(SessionLog, "%s belongs to no USB adapter", qUtf8Printable(portName));
+        return {};
+    }
+    InstrumentDetails instrument{
+        adapter->SerialNumber.value_or(QString()),
+        adapter->Description ? AnsiToUnicode(*adapter->Description) : QString()};
+    qCDebug(SessionLog, "read through the USB adapter \"%s\", serial number \"%s\"",
+            qUtf8Printable(instrument.AdapterDescription),
+            qUtf8Printable(instrument.AdapterSerial));
+    return instrument;
+}
 
 }  // namespace
 
@@ -148,6 +176,9 @@ MemoryRead InstrumentConversation::ReadMemory(const QString& portName, bool serv
     }
     if (read.Outcome.Failure == ConversationFailure::Stopped) {
         ReleasePort();  // a stopped read gives the port back at once
+    }
+    if (read.Outcome.Ok()) {
+        read.Instrument = InstrumentOfPort(adapters_, portName);
     }
     return read;
 }

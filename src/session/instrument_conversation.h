@@ -10,6 +10,7 @@
 
 #include "device/device_image.h"
 #include "files/read_archive.h"
+#include "files/read_job_details.h"
 #include "protocol/instrument_channel.h"
 #include "session/adapter_discovery.h"
 #include "session/conversation_outcome.h"
@@ -45,8 +46,11 @@ struct MemoryRead {
     // The memory read: registers read so far, 255 beyond. Only a complete read
     // (outcome Ok) is meant to replace the data held.
     DeviceImageArray Image{};
+    // The USB adapter the instrument was read through, as it names itself;
+    // empty for a port of no USB adapter. Known for a complete read only.
+    InstrumentDetails Instrument;
     // The copy in the archive, kept by the session for a complete read while
-    // the archive is on.
+    // the archive is on, with the instrument beside it.
     std::optional<ArchiveResult> Archived;
 };
 

@@ -7,7 +7,9 @@
 
 #include "device/device_clock.h"
 #include "device/device_reader.h"
+#include "files/read_job_details.h"
 #include "protocol/serial_port_control.h"
+#include "session/session_log.h"
 #include "usb/port_names.h"
 
 namespace quellon {
@@ -225,8 +227,20 @@ void InstrumentSession::KeepInArchive(MemoryRead& read) {
     if (!read.Outcome.Ok()) {
         return;
     }
-    if (const std::optional<QString> folder = services_.ArchiveFolder()) {
-        read.Archived = ArchiveRead(*folder, read.Image, services_.Clock());
+    const std::optional<QString> folder = services_.ArchiveFolder();
+    if (!folder) {
+        return;
+    }
+    read.Archived = ArchiveRead(*folder, read.Image, services_.Clock());
+    // A read archived before keeps what was noted with it then.
+    if (read.Archived->Status == ArchiveStatus::Stored && !read.Instrument.IsEmpty()) {
+        const FileWriteResult written =
+            WriteInstrumentDetails(read.Archived->Path, read.Instrument);
+        if (!written.Ok) {
+            qCDebug(SessionLog, "the instrument was not kept beside %s: %s",
+                    qUtf8Printable(read.Archived->Path),
+                    qUtf8Printable(EnglishReason(written.Reason)));
+        }
     }
 }
 

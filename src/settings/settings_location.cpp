@@ -95,6 +95,10 @@ std::optional<QString> UserStateHome() {
     return XdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
 }
 
+std::optional<QString> UserCacheHome() {
+    return XdgFolder("XDG_CACHE_HOME", QStringLiteral("/.cache"));
+}
+
 QString ActiveSettingsFile(const QString& programFolder) {
     return ActiveSettingsFile(programFolder, UserConfigHome());
 }

@@ -45,6 +45,11 @@ std::optional<QString> UserDataHome();
 // when that has no exact name.
 std::optional<QString> UserStateHome();
 
+// $XDG_CACHE_HOME when it holds an absolute path, else $HOME/.cache: what the
+// program keeps only to be faster and may lose; nullopt when that has no exact
+// name.
+std::optional<QString> UserCacheHome();
+
 // The settings file to read and write, with the user's configuration folder
 // from the environment.
 QString ActiveSettingsFile(const QString& programFolder);

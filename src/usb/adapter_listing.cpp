@@ -57,4 +57,20 @@ std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdap
     return adapters;
 }
 
+std::optional<UsbSerialAdapter> AdapterOfPort(const UsbAdapterLayer& layer, const QString& port) {
+    const QString device = ResolvePortName(port, layer.DeviceDir());
+    if (device.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString target = QFileInfo(device).canonicalFilePath();
+    std::optional<std::vector<UsbSerialAdapter>> adapters = ListUsbSerialAdapters(layer);
+    for (UsbSerialAdapter& adapter : adapters.value_or(std::vector<UsbSerialAdapter>{})) {
+        if (adapter.DevicePath == device ||
+            (!target.isEmpty() && QFileInfo(adapter.DevicePath).canonicalFilePath() == target)) {
+            return std::move(adapter);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace quellon

@@ -33,4 +33,9 @@ struct UsbSerialAdapter {
 // nullopt when the list of ports cannot be read. Leaves the layer untouched.
 std::optional<std::vector<UsbSerialAdapter>> ListUsbSerialAdapters(const UsbAdapterLayer& layer);
 
+// The listed adapter whose device is the port (a "COM" name or a device path,
+// see ResolvePortName; links followed); nullopt when the port belongs to no
+// USB-serial adapter, a pseudo-terminal for one.
+std::optional<UsbSerialAdapter> AdapterOfPort(const UsbAdapterLayer& layer, const QString& port);
+
 }  // namespace quellon

@@ -227,7 +227,7 @@ TEST_F(ReadCommandTest, ACompleteReadIsArchivedOnceAndABrokenOneNot) {
 
     run = RunQuellonInEnglish({"read", "--port", sim_.DevicePath(), "-o", out});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Out.contains("the same as the newest archived read " + copy.toLocal8Bit()))
+    EXPECT_TRUE(run.Out.contains("the same as the archived read " + copy.toLocal8Bit()))
         << run.Out.toStdString();
     EXPECT_EQ(archive.entryList(QDir::Files), archived);
 

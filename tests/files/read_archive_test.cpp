@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive of complete reads: names after the moment that stay unique,
-// files that are only ever added, no second copy of the newest read, and a
-// list newest first.
+// files that are only ever added, no second copy of any read, and a list
+// newest first.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "files/archive_cache.h"
 #include "files/read_archive.h"
 
 namespace quellon {
@@ -55,20 +61,98 @@ TEST(ReadArchive, KeepsEachReadUnderItsMomentAndNeverReplacesAFile) {
     EXPECT_EQ(Names(folder).size(), 3);
 }
 
-TEST(ReadArchive, OnlyTheNewestReadIsNotStoredTwice) {
+// Read A, read B, read A: bytes archived before are that file, whichever
+// reads came in between.
+TEST(ReadArchive, BytesArchivedBeforeAreNotStoredAgain) {
     QTemporaryDir home;
     const QString folder = home.path();
-    ASSERT_EQ(ArchiveRead(folder, ImageOf(0x11), kMoment).Status, ArchiveStatus::Stored);
+    const ArchiveResult a = ArchiveRead(folder, ImageOf(0x11), kMoment);
+    ASSERT_EQ(a.Status, ArchiveStatus::Stored);
     const ArchiveResult again = ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(60));
     EXPECT_EQ(again.Status, ArchiveStatus::AlreadyStored);
-    EXPECT_EQ(again.Path, folder + QStringLiteral("/2026-12-15T10-42-07Z.dat"));
+    EXPECT_EQ(again.Path, a.Path);
 
     ASSERT_EQ(ArchiveRead(folder, ImageOf(0x22), kMoment.addSecs(120)).Status,
               ArchiveStatus::Stored);
-    // The first read again, after another one: a new file.
-    EXPECT_EQ(ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(180)).Status,
+    const ArchiveResult third = ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(180));
+    EXPECT_EQ(third.Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(third.Path, a.Path);
+    EXPECT_EQ(Names(folder).size(), 2);
+}
+
+// Gives the file other bytes of the same size and a later modification time,
+// so that the change shows whatever the file system's clock resolution.
+void Rewrite(const QString& path, const QByteArray& bytes) {
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.setFileTime(modified.addSecs(10), QFileDevice::FileModificationTime));
+}
+
+struct IndexCase {
+    const char* Name;
+    // Does something to the archive's index (at indexPath) or its folder.
+    std::function<void(const QString& indexPath)> Spoil;
+};
+
+// The index only shortens the search: whatever became of it, every read
+// archived before is found, and nothing else.
+TEST(ReadArchive, FindsEveryArchivedReadWhateverBecameOfTheIndex) {
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const std::vector<IndexCase> cases = {
+        {"intact", [](const QString&) {}},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+        {"garbage", [&](const QString& path) { write(path, QByteArray(5000, '\x5a')); }},
+        {"cut short",
+         [&](const QString& path) { write(path, Bytes(path).left(Bytes(path).size() - 40)); }},
+        {"longer", [&](const QString& path) { write(path, Bytes(path) + "more"); }},
+        {"a folder in its place",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QDir().mkpath(path));
+         }},
+    };
+    for (const IndexCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("reads"));
+        const ArchiveResult a = ArchiveRead(folder, ImageOf(0x11), kMoment);
+        const ArchiveResult b = ArchiveRead(folder, ImageOf(0x22), kMoment.addSecs(60));
+        ASSERT_EQ(b.Status, ArchiveStatus::Stored);
+        const QString indexPath = ArchiveCache::Load(folder, QStringLiteral("index")).Path();
+        ASSERT_TRUE(QFileInfo(indexPath).isFile());
+        c.Spoil(indexPath);
+
+        for (const auto& [image, path] :
+             {std::pair{ImageOf(0x11), a.Path}, {ImageOf(0x22), b.Path}}) {
+            const ArchiveResult again = ArchiveRead(folder, image, kMoment.addSecs(120));
+            EXPECT_EQ(again.Status, ArchiveStatus::AlreadyStored);
+            EXPECT_EQ(again.Path, path);
+        }
+        EXPECT_EQ(ArchiveRead(folder, ImageOf(0x33), kMoment.addSecs(180)).Status,
+                  ArchiveStatus::Stored);
+        EXPECT_EQ(Names(folder).size(), 3);
+    }
+}
+
+// A file changed since it was indexed holds what it holds now.
+TEST(ReadArchive, AFileChangedSinceItWasIndexedIsLookedAtAgain) {
+    QTemporaryDir home;
+    const QString folder = home.path();
+    const ArchiveResult a = ArchiveRead(folder, ImageOf(0x11), kMoment);
+    ASSERT_EQ(a.Status, ArchiveStatus::Stored);
+    ASSERT_NO_FATAL_FAILURE(Rewrite(a.Path, QByteArray(65536, '\x44')));
+
+    const ArchiveResult changed = ArchiveRead(folder, ImageOf(0x44), kMoment.addSecs(60));
+    EXPECT_EQ(changed.Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(changed.Path, a.Path);
+    EXPECT_EQ(ArchiveRead(folder, ImageOf(0x11), kMoment.addSecs(120)).Status,
               ArchiveStatus::Stored);
-    EXPECT_EQ(Names(folder).size(), 3);
 }
 
 TEST(ReadArchive, NamesReadsInUtcWhateverTheMomentsZone) {

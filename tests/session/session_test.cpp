@@ -4,6 +4,8 @@
 // read and the reasons of failures, against quellon-sim on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -15,15 +17,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "device/device_reader.h"
 #include "device/image_builder.h"
+#include "files/read_job_details.h"
 #include "protocol/qt_serial_port_control.h"
 #include "session/instrument_session.h"
 #include "sim/demo_memory.h"
+#include "support/fake_sysfs.h"
 #include "support/qt_warning_log.h"
 #include "support/sim_process.h"
 #include "usb/adapter_layer.h"
@@ -461,6 +466,62 @@ TEST_F(SessionAgainstSimulator, EveryCompleteReadIsArchivedBeforeItIsReportedOnc
     EXPECT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::AlreadyStored);
     EXPECT_EQ(frontEnd_.Read->Archived->Path, first.Path);
     EXPECT_EQ(Archived().size(), 1);
+
+    // Another memory, then the first one again: that is still the first file.
+    Start(MemoryOf(52));
+    session_->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Archived);
+    EXPECT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::Stored);
+    Start(memory);
+    session_->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Archived);
+    EXPECT_EQ(frontEnd_.Read->Archived->Status, ArchiveStatus::AlreadyStored);
+    EXPECT_EQ(frontEnd_.Read->Archived->Path, first.Path);
+    EXPECT_EQ(Archived().size(), 2);
+}
+
+// The USB adapter the instrument answers through is kept beside the read's
+// archived copy; a read of a port of no adapter (the simulator's own) and a
+// read archived before keep none.
+TEST_F(SessionAgainstSimulator, TheAdapterOfAReadIsKeptBesideItsArchivedCopy) {
+    archiveFolder_ = dir_.filePath(QStringLiteral("reads"));
+    const std::vector<std::uint8_t> memory = MemoryOf(30);
+    Start(memory);
+    session_->RequestRead();
+    ASSERT_TRUE(RunTick());
+    ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Archived);
+    EXPECT_TRUE(frontEnd_.Read->Instrument.IsEmpty());
+    const QString plain = frontEnd_.Read->Archived->Path;
+    EXPECT_FALSE(QFile::exists(JobDetailsPath(plain)));
+
+    // The simulator's terminal behind an adapter's device file.
+    test::FakeSysfs sysfs({.Devices = {{.TtyNumber = 0,
+                                        .Product = "Hydrix Handmessgeraet",
+                                        .Serial = "FT4XK2",
+                                        .DeviceNode = false}}});
+    ASSERT_TRUE(sysfs.IsValid());
+    adapters_ = UsbAdapterLayer(sysfs.SysfsRoot(), sysfs.DeviceDir());
+    const InstrumentDetails adapter{QStringLiteral("FT4XK2"),
+                                    QStringLiteral("Hydrix Handmessgeraet")};
+    for (const std::vector<std::uint8_t>& read : {MemoryOf(31), memory}) {
+        Start(read);
+        ASSERT_EQ(::symlink(QFile::encodeName(sim_.DevicePath()).constData(),
+                            QFile::encodeName(sysfs.DeviceDir() + "/ttyUSB0").constData()),
+                  0);
+        session_->RequestRead();
+        ASSERT_TRUE(RunTick());
+        ASSERT_TRUE(frontEnd_.Read && frontEnd_.Read->Archived);
+        EXPECT_EQ(frontEnd_.Read->Instrument, adapter);
+        QFile::remove(sysfs.DeviceDir() + "/ttyUSB0");
+    }
+    ASSERT_EQ(frontEnd_.Read->Archived->Path, plain);
+    EXPECT_TRUE(ReadInstrumentDetails(plain).IsEmpty());
+    QStringList reads = Archived().filter(QStringLiteral(".dat"));
+    reads.removeAll(QFileInfo(plain).fileName());
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(ReadInstrumentDetails(QDir(*archiveFolder_).filePath(reads.front())), adapter);
 }
 
 TEST_F(SessionAgainstSimulator, ReadsThatDoNotCompleteAreNotArchived) {

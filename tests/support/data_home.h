@@ -29,4 +29,20 @@ private:
     QByteArray old_;
 };
 
+// Points the user's cache folder, where the archive's listing is kept, at
+// another value (a folder, a file, bytes that name nothing) for as long as it
+// lives; programs started meanwhile inherit it.
+class CacheHome {
+public:
+    explicit CacheHome(const QByteArray& path) : old_(qgetenv("XDG_CACHE_HOME")) {
+        qputenv("XDG_CACHE_HOME", path);
+    }
+    ~CacheHome() { qputenv("XDG_CACHE_HOME", old_); }
+    CacheHome(const CacheHome&) = delete;
+    CacheHome& operator=(const CacheHome&) = delete;
+
+private:
+    QByteArray old_;
+};
+
 }  // namespace quellon::test
