@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    ReadInto,
                    0,
-                   {"die ersten", "gleich der neuesten archivierten Auslesung"},
+                   {"die ersten", "gleich der archivierten Auslesung"},
                    LanguageFrom::Option,
                    2},
         DeviceCase{"ReadWithoutArchiveCopyNorJob",

@@ -65,7 +65,8 @@ protected:
         f.close();
         ASSERT_TRUE(sim_.Start({file})) << sim_.Error().toStdString();
         const test::QuellonRun run =
-            RunQuellon(QStringList{"read", "-o", dir_.filePath(QStringLiteral("read.bin"))} +
+            RunQuellon(QStringList{"read", "-o", dir_.filePath(QStringLiteral("read.bin")),
+                                   "--language", test::ShippedLanguageFile("english.lng")} +
                        options(sim_.DevicePath()));
         sim_.Stop();
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
