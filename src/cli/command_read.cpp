@@ -240,6 +240,24 @@ int SaveRead(const MemoryRead& read, const QString& output, const QString& port,
     return 0;
 }
 
+// The complete read of the memory, or nullptr after saying why there is none.
+const MemoryRead* CompleteRead(const CommandLineSession& cli, const QString& output,
+                               const CommandLine& line, const CommandMessages& messages) {
+    if (!cli.Read()) {
+        line.PrintError(messages.Text("read_not_started", {output}));
+        return nullptr;
+    }
+    const MemoryRead& read = *cli.Read();
+    if (!read.Outcome.Ok()) {
+        line.PrintError(messages.Text(
+            "read_broke_off",
+            {QString::number(kFirstDataRegister + read.RegistersStored),
+             QString::number(read.RegistersStored), output, messages.Failure(read.Outcome)}));
+        return nullptr;
+    }
+    return &read;
+}
+
 }  // namespace
 
 int RunRead(const QStringList& arguments) {
@@ -297,22 +315,14 @@ int RunRead(const QStringList& arguments) {
         line.PrintError(*unreachable);
         return 1;
     }
-    if (!cli.Read()) {
-        line.PrintError(messages.Text("read_not_started", {output}));
-        return 1;
-    }
-    const MemoryRead& read = *cli.Read();
-    if (!read.Outcome.Ok()) {
-        line.PrintError(messages.Text(
-            "read_broke_off",
-            {QString::number(kFirstDataRegister + read.RegistersStored),
-             QString::number(read.RegistersStored), output, messages.Failure(read.Outcome)}));
+    const MemoryRead* read = CompleteRead(cli, output, line, messages);
+    if (read == nullptr) {
         return 1;
     }
     if (!terminal) {
-        progressLines.Finish(read.RegistersStored);
+        progressLines.Finish(read->RegistersStored);
     }
-    return SaveRead(read, output, cli.PortName(), line, messages);
+    return SaveRead(*read, output, cli.PortName(), line, messages);
 }
 
 }  // namespace quellon::cli
