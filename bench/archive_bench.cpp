@@ -130,6 +130,120 @@ bool FillArchive(const QString& folder) {
     return true;
 }
 
+// The continuing read's search for the read that starts as `wanted`: the index
+// passes over every read that starts otherwise; that one is loaded and compared.
+void SearchEarlierRead(const QString& folder, const DeviceImageArray& wanted) {
+    const MemoryStart start(std::vector<std::uint8_t>(wanted.begin(), wanted.begin() + 50));
+    const ArchiveIndex index(folder);
+    const auto startsOtherwise = [&](const QString& path) {
+        const std::optional<ArchivedFileFacts> facts = index.IndexedFactsOf(path);
+        return facts && !start.MayMatch(std::span(
+                            reinterpret_cast<const std::uint8_t*>(facts->Head.constData()),
+                            static_cast<std::size_t>(facts->Head.size())));
+    };
+    for (const QString& path : ListArchivedFiles(folder)) {
+        if (startsOtherwise(path)) {
+            continue;
+        }
+        const DataFileLoad load = LoadDataFile(path);
+        DeviceImageArray loaded{};
+        if (load.Bytes) {
+            ApplyDataFile(*load.Bytes, loaded);
+        }
+        if (start.Matches(loaded)) {
+            return;
+        }
+    }
+}
+
+void TimeListing(const QString& folder, const QString& cacheFolder, int runs) {
+    Times cold;
+    Times warm;
+    std::size_t listed = 0;
+    for (int r = 0; r < runs; ++r) {
+        QDir(cacheFolder).removeRecursively();
+        cold.Ms.push_back(Timed([&] { listed = SummarizeArchive(folder).size(); }));
+        warm.Ms.push_back(Timed([&] { listed = SummarizeArchive(folder).size(); }));
+    }
+    std::printf("listing (%zu reads):\n", listed);
+    cold.Show("cold cache (every file read)", 0);
+    warm.Show("warm cache", 1000);
+}
+
+// A read's archive step: a new read each time, then the oldest read again,
+// which the index finds only after looking at every file's stamp; and the
+// first read after the cache was lost, which indexes every file once.
+bool TimeArchiveStep(const QString& folder, const QString& cacheFolder, int runs) {
+    Times stored;
+    Times again;
+    Times search;
+    Times coldStep;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const DeviceImageArray oldest = MemoryOf(0);
+    for (int r = 0; r < runs; ++r) {
+        const DeviceImageArray image = MemoryOf(kArchivedReads + r);
+        ArchiveResult result;
+        stored.Ms.push_back(Timed([&] { result = ArchiveRead(folder, image, now.addSecs(r)); }));
+        again.Ms.push_back(Timed([&] { result = ArchiveRead(folder, oldest, now); }));
+        if (result.Status != ArchiveStatus::AlreadyStored) {
+            std::fprintf(stderr, "the oldest read was stored again\n");
+            return false;
+        }
+        search.Ms.push_back(Timed([&] { SearchEarlierRead(folder, oldest); }));
+    }
+    for (int r = 0; r < runs; ++r) {
+        QDir(cacheFolder).removeRecursively();
+        const DeviceImageArray image = MemoryOf(kArchivedReads + runs + r);
+        coldStep.Ms.push_back(Timed([&] { ArchiveRead(folder, image, now.addSecs(runs + r)); }));
+    }
+    std::printf("archive step with %d files present:\n", kArchivedReads);
+    coldStep.Show("a new read, the index lost (every file read)", 0);
+    stored.Show("a new read (written and indexed)", 50);
+    again.Show("the oldest read again (not stored)", 50);
+    search.Show("a continuing read's search for the oldest", 0);
+    return true;
+}
+
+// One keystroke of the search over every summary, in the window's words. The
+// texts are made once, when the list is loaded; a keystroke only looks.
+void TimeSearch(const QString& folder, int runs) {
+    QuietDialogs dialogs;
+    const IniAccess ini(dialogs);
+    const LanguageTexts texts(
+        ini, QCoreApplication::applicationDirPath() + QStringLiteral("/language/deutsch.lng"));
+    const std::vector<ArchivedReadSummary> summaries = SummarizeArchive(folder);
+    const QStringList typed = {
+        "V",          "Vo",     "Vorl",    "Vorlauf 4",        "Vorlauf 42 2023",
+        "stadtwerke", "FT1003", "12.2023", "2026-03-14 09:30", "nichts davon"};
+    Times prepare;
+    std::vector<QString> searched;
+    for (int r = 0; r < runs; ++r) {
+        prepare.Ms.push_back(Timed([&] {
+            CachedTexts cached(texts);
+            searched.clear();
+            for (const ArchivedReadSummary& read : summaries) {
+                searched.push_back(ArchiveSearchText(read, cached));
+            }
+        }));
+    }
+    Times keystroke;
+    std::size_t left = 0;
+    const auto count = [&](const QStringList& words) {
+        return static_cast<std::size_t>(
+            std::count_if(searched.begin(), searched.end(),
+                          [&](const QString& one) { return MatchesArchiveSearch(one, words); }));
+    };
+    for (int r = 0; r < runs; ++r) {
+        for (const QString& text : typed) {
+            keystroke.Ms.push_back(Timed([&] { left = count(ArchiveSearchWords(text)); }));
+        }
+    }
+    std::printf("search over %zu summaries (%lld texts typed, the last left %zu):\n",
+                summaries.size(), static_cast<long long>(typed.size()), left);
+    prepare.Show("the search texts of every read, once", 0);
+    keystroke.Show("one keystroke", 50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,107 +264,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot fill the archive\n");
         return 1;
     }
-
-    Times cold;
-    Times warm;
-    std::size_t listed = 0;
-    for (int r = 0; r < runs; ++r) {
-        QDir(cacheFolder).removeRecursively();
-        cold.Ms.push_back(Timed([&] { listed = SummarizeArchive(folder).size(); }));
-        warm.Ms.push_back(Timed([&] { listed = SummarizeArchive(folder).size(); }));
+    TimeListing(folder, cacheFolder, runs);
+    if (!TimeArchiveStep(folder, cacheFolder, runs)) {
+        return 1;
     }
-    std::printf("listing (%zu reads):\n", listed);
-    cold.Show("cold cache (every file read)", 0);
-    warm.Show("warm cache", 1000);
-
-    // A read's archive step: a new read each time, then the oldest read again,
-    // which the index finds only after looking at every file's stamp.
-    Times stored;
-    Times again;
-    Times search;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const DeviceImageArray oldest = MemoryOf(0);
-    for (int r = 0; r < runs; ++r) {
-        const DeviceImageArray image = MemoryOf(kArchivedReads + r);
-        ArchiveResult result;
-        stored.Ms.push_back(Timed([&] { result = ArchiveRead(folder, image, now.addSecs(r)); }));
-        again.Ms.push_back(Timed([&] { result = ArchiveRead(folder, oldest, now); }));
-        if (result.Status != ArchiveStatus::AlreadyStored) {
-            std::fprintf(stderr, "the oldest read was stored again\n");
-            return 1;
-        }
-        // The continuing read's search: the index passes over every read
-        // that starts otherwise; the oldest is loaded and compared.
-        search.Ms.push_back(Timed([&] {
-            const MemoryStart start(std::vector<std::uint8_t>(oldest.begin(), oldest.begin() + 50));
-            const ArchiveIndex index(folder);
-            for (const QString& path : ListArchivedFiles(folder)) {
-                const std::optional<ArchivedFileFacts> facts = index.IndexedFactsOf(path);
-                if (facts && !start.MayMatch(std::span(
-                                 reinterpret_cast<const std::uint8_t*>(facts->Head.constData()),
-                                 static_cast<std::size_t>(facts->Head.size())))) {
-                    continue;
-                }
-                const DataFileLoad load = LoadDataFile(path);
-                DeviceImageArray loaded{};
-                if (load.Bytes) {
-                    ApplyDataFile(*load.Bytes, loaded);
-                }
-                if (start.Matches(loaded)) {
-                    break;
-                }
-            }
-        }));
-    }
-    // The first read after the cache was lost indexes every file once.
-    Times coldStep;
-    for (int r = 0; r < runs; ++r) {
-        QDir(cacheFolder).removeRecursively();
-        const DeviceImageArray image = MemoryOf(kArchivedReads + runs + r);
-        coldStep.Ms.push_back(Timed([&] { ArchiveRead(folder, image, now.addSecs(runs + r)); }));
-    }
-    std::printf("archive step with %d files present:\n", kArchivedReads);
-    coldStep.Show("a new read, the index lost (every file read)", 0);
-    stored.Show("a new read (written and indexed)", 50);
-    again.Show("the oldest read again (not stored)", 50);
-    search.Show("a continuing read's search for the oldest", 0);
-
-    // One keystroke of the search over every summary, in the window's words.
-    QuietDialogs dialogs;
-    const IniAccess ini(dialogs);
-    const LanguageTexts texts(
-        ini, QCoreApplication::applicationDirPath() + QStringLiteral("/language/deutsch.lng"));
-    const std::vector<ArchivedReadSummary> summaries = SummarizeArchive(folder);
-    const QStringList typed = {
-        "V",          "Vo",     "Vorl",    "Vorlauf 4",        "Vorlauf 42 2023",
-        "stadtwerke", "FT1003", "12.2023", "2026-03-14 09:30", "nichts davon"};
-    // The texts are made once, when the list is loaded; a keystroke only looks.
-    Times prepare;
-    std::vector<QString> searched;
-    for (int r = 0; r < runs; ++r) {
-        prepare.Ms.push_back(Timed([&] {
-            CachedTexts cached(texts);
-            searched.clear();
-            for (const ArchivedReadSummary& read : summaries) {
-                searched.push_back(ArchiveSearchText(read, cached));
-            }
-        }));
-    }
-    Times keystroke;
-    std::size_t left = 0;
-    for (int r = 0; r < runs; ++r) {
-        for (const QString& text : typed) {
-            keystroke.Ms.push_back(Timed([&] {
-                const QStringList words = ArchiveSearchWords(text);
-                left = static_cast<std::size_t>(std::count_if(
-                    searched.begin(), searched.end(),
-                    [&](const QString& one) { return MatchesArchiveSearch(one, words); }));
-            }));
-        }
-    }
-    std::printf("search over %zu summaries (%lld texts typed, the last left %zu):\n",
-                summaries.size(), static_cast<long long>(typed.size()), left);
-    prepare.Show("the search texts of every read, once", 0);
-    keystroke.Show("one keystroke", 50);
+    TimeSearch(folder, runs);
     return 0;
 }

@@ -46,6 +46,8 @@ public:
     // A read starts; the answer says whether the service dump is wanted.
     virtual bool ReadStarting() = 0;
     virtual ReadProgress& ReadProgressView() = 0;
+    // A read ended; a complete one comes with the USB adapter it was read
+    // through and its copy in the archive (the instrument kept beside it).
     virtual void ReadEnded(const MemoryRead& read) = 0;
 
     // The program ends: at an exit request's tick, or after a confirmed close.

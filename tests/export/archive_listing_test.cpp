@@ -239,6 +239,7 @@ TEST_F(ArchiveListing, ACacheThatCannotBeWrittenOnlyCostsTime) {
 TEST_F(ArchiveListing, ListingsAtTheSameTimeAsAnArchiveStepSeeEveryFileWhole) {
     std::vector<std::vector<std::string>> seen(3);
     std::vector<std::thread> threads;
+    threads.reserve(seen.size());
     for (std::vector<std::string>& lines : seen) {
         threads.emplace_back([&] { lines = Listing(folder_); });
     }
