@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/archive_reads_view.h"
+
+#include <QHeaderView>
+
+#include "app/archive_reads_model.h"
+#include "app/archive_search_filter.h"
+
+namespace quellon {
+
+ArchiveReadsView::ArchiveReadsView(const IniAccess& ini, QWidget* parent) : QTableView(parent) {
+    model_ = new ArchiveReadsModel(this);
+    filter_ = new ArchiveSearchFilter(
+        ini, [this](int row, const QModelIndex&) { return &model_->Read(row); }, this);
+    filter_->setSourceModel(model_);
+    filter_->setSortRole(ArchiveReadsModel::kSortRole);
+    filter_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    filter_->setSortLocaleAware(true);
+    setModel(filter_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    setSortingEnabled(true);
+    sortByColumn(static_cast<int>(ReadsColumn::Moment), Qt::DescendingOrder);
+    // Tab leaves the list for the buttons; the arrow keys choose a read.
+    setTabKeyNavigation(false);
+}
+
+void ArchiveReadsView::SetLanguage(const QString& languageFilePath, CachedTexts& texts) {
+    filter_->SetLanguage(languageFilePath);
+    model_->SetHeadings(texts);
+}
+
+void ArchiveReadsView::SetReads(std::vector<ArchivedReadSummary> reads, CachedTexts& texts,
+                                const DialogText& problem) {
+    std::optional<QString> selected;
+    if (const ArchivedReadSummary* read = SelectedRead()) {
+        selected = read->Read.Path;
+    }
+    model_->SetReads(std::move(reads), texts, problem);
+    SelectPath(selected);
+}
+
+const std::vector<ArchivedReadSummary>& ArchiveReadsView::Reads() const {
+    return model_->Reads();
+}
+
+void ArchiveReadsView::SetSearch(const QString& text) {
+    filter_->SetSearch(text);
+    if (!selectionModel()->hasSelection()) {
+        SelectPath(std::nullopt);
+    }
+}
+
+const ArchivedReadSummary* ArchiveReadsView::SelectedRead() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return nullptr;
+    }
+    return &model_->Read(filter_->mapToSource(rows.front()).row());
+}
+
+int ArchiveReadsView::ShownCount() const {
+    return filter_->rowCount();
+}
+
+void ArchiveReadsView::SelectPath(const std::optional<QString>& path) {
+    QModelIndex row = filter_->index(0, 0);
+    for (int r = 0; path && r < model_->rowCount(); ++r) {
+        if (model_->Read(r).Read.Path == *path) {
+            if (const QModelIndex shown = filter_->mapFromSource(model_->index(r, 0));
+                shown.isValid()) {
+                row = shown;
+            }
+            break;
+        }
+    }
+    if (row.isValid()) {
+        setCurrentIndex(row);
+        selectRow(row.row());
+    }
+}
+
+}  // namespace quellon

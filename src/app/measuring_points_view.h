@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QTreeView>
+
+#include "app/measuring_points_model.h"
+#include "export/archive_listing.h"
+#include "export/cached_texts.h"
+
+namespace quellon {
+
+class ArchiveSearchFilter;
+class IniAccess;
+
+// Each measuring point of the archive once, with every series of it from
+// every archived read below it (MeasuringPointsModel); only the series that
+// match the search, and then unfolded.
+class MeasuringPointsView : public QTreeView {
+    Q_OBJECT
+public:
+    MeasuringPointsView(const IniAccess& ini, QWidget* parent);
+
+    // The language of the headings' words and of the dates the search matches.
+    void SetLanguage(const QString& languageFilePath, CachedTexts& texts);
+    void SetReads(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts);
+    void SetSearch(const QString& text);
+
+    std::optional<MeasuringPointsModel::SeriesChoice> SelectedSeries() const;
+
+private:
+    // Found series are shown at once; without a search the points are a
+    // short list to unfold.
+    void Unfold();
+
+    MeasuringPointsModel* model_ = nullptr;
+    ArchiveSearchFilter* filter_ = nullptr;
+};
+
+}  // namespace quellon
