@@ -22,6 +22,9 @@ ArchiveReadsView::ArchiveReadsView(const IniAccess& ini, QWidget* parent) : QTab
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     verticalHeader()->setVisible(false);
+    // Rows as close as the lines of a list: many reads in view at once.
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
     setSortingEnabled(true);

@@ -184,7 +184,12 @@ void EarlierReadsWindow::ShowReads(std::vector<ArchivedReadSummary> reads) {
     points_->SetReads(reads, texts);
     table_->SetReads(std::move(reads), texts,
                      [this](std::string_view key) { return Text("dialog", key); });
-    layout_->FitColumnsOnce(!table_->Reads().empty());
+    if (!layout_->ColumnsSettled()) {
+        // The cells of the series count as well as those of the points.
+        points_->expandAll();
+        layout_->FitColumns(!table_->Reads().empty());
+        points_->Unfold();
+    }
     UpdateControls();
 }
 

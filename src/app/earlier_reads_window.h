@@ -75,7 +75,7 @@ public:
     // The size it opens in where the screen has room and none is kept, and
     // the least it is made beside the main window.
     static constexpr QSize kPreferredSize{1100, 460};
-    static constexpr QSize kLeastSize{480, 240};
+    static constexpr QSize kLeastSize{720, 300};
     // The settings key of the window's size.
     static constexpr std::string_view kSizeKey = "reads_size";
 

@@ -16,7 +16,7 @@ namespace {
 // The layout is written this long after the user's last change to it.
 constexpr int kKeepDelayMs = 800;
 // A column fitted to its texts is made no wider: the rest is in the tooltip.
-constexpr int kWidestFittedColumn = 320;
+constexpr int kWidestFittedColumn = 260;
 constexpr int kNarrowestColumn = 24;
 
 std::vector<int> Widths(const QHeaderView& header) {
@@ -69,10 +69,7 @@ void KeptLayout::SetSettingsFile(const QString& settingsFile) {
     columnsSettled_ = true;
 }
 
-void KeptLayout::FitColumnsOnce(bool rowsShown) {
-    if (columnsSettled_) {
-        return;
-    }
+void KeptLayout::FitColumns(bool rowsShown) {
     for (const List& list : lists_) {
         list.Header->resizeSections(QHeaderView::ResizeToContents);
         for (int c = 0; c < list.Header->count(); ++c) {

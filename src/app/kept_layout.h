@@ -32,9 +32,11 @@ public:
     // Takes the widths kept in the file, when there are kept widths for
     // every list.
     void SetSettingsFile(const QString& settingsFile);
-    // Fits the columns to the rows shown, unless widths were taken from the
-    // file or fitted before to lists with rows.
-    void FitColumnsOnce(bool rowsShown);
+    // True once widths were taken from the file or fitted to lists with rows;
+    // the user's widths are then left as they are.
+    bool ColumnsSettled() const { return columnsSettled_; }
+    // Fits the columns to the rows shown; `rowsShown` settles them.
+    void FitColumns(bool rowsShown);
     // Writes the layout now.
     void Keep();
 
