@@ -40,14 +40,16 @@ QString JobText(const JobDetails& job, CachedTexts& texts) {
 
 ArchiveReadsModel::ArchiveReadsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ArchiveReadsModel::SetReads(std::vector<ArchivedReadSummary> reads, CachedTexts& texts,
+void ArchiveReadsModel::SetReads(std::vector<ArchivedReadSummary> reads,
+                                 const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
                                  const DialogText& problem) {
     beginResetModel();
     reads_ = std::move(reads);
     rows_.clear();
     rows_.reserve(reads_.size());
-    for (const ArchivedReadSummary& read : reads_) {
-        rows_.push_back(MakeRow(read, texts, problem));
+    for (std::size_t r = 0; r < reads_.size(); ++r) {
+        rows_.push_back(MakeRow(reads_[r], texts, problem));
+        rows_.back().SearchText = search[r].Read;
     }
     endResetModel();
 }

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include "app/archive_search_filter.h"
 #include "app/file_messages.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -37,10 +38,14 @@ public:
     explicit ArchiveReadsModel(QObject* parent);
 
     void SetHeadings(CachedTexts& texts);
-    // `problem` puts why a file is no data file into the user's words.
-    void SetReads(std::vector<ArchivedReadSummary> reads, CachedTexts& texts,
-                  const DialogText& problem);
+    // `search` holds what the search looks in for each read; `problem` puts
+    // why a file is no data file into the user's words.
+    void SetReads(std::vector<ArchivedReadSummary> reads, const std::vector<ReadSearchTexts>& search,
+                  CachedTexts& texts, const DialogText& problem);
     const ArchivedReadSummary& Read(int row) const { return reads_[static_cast<std::size_t>(row)]; }
+    const QString* SearchText(int row) const {
+        return &rows_[static_cast<std::size_t>(row)].SearchText;
+    }
     const std::vector<ArchivedReadSummary>& Reads() const { return reads_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -53,6 +58,7 @@ private:
         std::array<QString, kReadsColumns> Cells;
         std::array<QVariant, kReadsColumns> ToolTips;
         std::array<QVariant, kReadsColumns> SortKeys;
+        QString SearchText;
     };
     Row MakeRow(const ArchivedReadSummary& read, CachedTexts& texts,
                 const DialogText& problem) const;

@@ -4,14 +4,13 @@
 #include <QHeaderView>
 
 #include "app/archive_reads_model.h"
-#include "app/archive_search_filter.h"
 
 namespace quellon {
 
-ArchiveReadsView::ArchiveReadsView(const IniAccess& ini, QWidget* parent) : QTableView(parent) {
+ArchiveReadsView::ArchiveReadsView(QWidget* parent) : QTableView(parent) {
     model_ = new ArchiveReadsModel(this);
     filter_ = new ArchiveSearchFilter(
-        ini, [this](int row, const QModelIndex&) { return &model_->Read(row); }, this);
+        [this](int row, const QModelIndex&) { return model_->SearchText(row); }, this);
     filter_->setSourceModel(model_);
     filter_->setSortRole(ArchiveReadsModel::kSortRole);
     filter_->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -33,18 +32,18 @@ ArchiveReadsView::ArchiveReadsView(const IniAccess& ini, QWidget* parent) : QTab
     setTabKeyNavigation(false);
 }
 
-void ArchiveReadsView::SetLanguage(const QString& languageFilePath, CachedTexts& texts) {
-    filter_->SetLanguage(languageFilePath);
+void ArchiveReadsView::SetHeadings(CachedTexts& texts) {
     model_->SetHeadings(texts);
 }
 
-void ArchiveReadsView::SetReads(std::vector<ArchivedReadSummary> reads, CachedTexts& texts,
+void ArchiveReadsView::SetReads(std::vector<ArchivedReadSummary> reads,
+                                const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
                                 const DialogText& problem) {
     std::optional<QString> selected;
     if (const ArchivedReadSummary* read = SelectedRead()) {
         selected = read->Read.Path;
     }
-    model_->SetReads(std::move(reads), texts, problem);
+    model_->SetReads(std::move(reads), search, texts, problem);
     SelectPath(selected);
 }
 

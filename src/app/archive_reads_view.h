@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTableView>
 
+#include "app/archive_search_filter.h"
 #include "app/file_messages.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -14,8 +15,6 @@
 namespace quellon {
 
 class ArchiveReadsModel;
-class ArchiveSearchFilter;
-class IniAccess;
 
 // The archived reads as a table, one row each (ArchiveReadsModel), newest
 // first until the user sorts by a column, only those that match the search.
@@ -23,13 +22,12 @@ class IniAccess;
 class ArchiveReadsView : public QTableView {
     Q_OBJECT
 public:
-    ArchiveReadsView(const IniAccess& ini, QWidget* parent);
+    explicit ArchiveReadsView(QWidget* parent);
 
-    // The language of the headings' words and of the dates the search matches.
-    void SetLanguage(const QString& languageFilePath, CachedTexts& texts);
+    void SetHeadings(CachedTexts& texts);
     // The read selected before stays selected while it is listed and shown.
-    void SetReads(std::vector<ArchivedReadSummary> reads, CachedTexts& texts,
-                  const DialogText& problem);
+    void SetReads(std::vector<ArchivedReadSummary> reads, const std::vector<ReadSearchTexts>& search,
+                  CachedTexts& texts, const DialogText& problem);
     const std::vector<ArchivedReadSummary>& Reads() const;
     void SetSearch(const QString& text);
 

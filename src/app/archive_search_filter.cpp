@@ -5,33 +5,37 @@
 
 namespace quellon {
 
-ArchiveSearchFilter::ArchiveSearchFilter(const IniAccess& ini, SummaryOf summaryOf,
-                                         QObject* parent)
-    : QSortFilterProxyModel(parent), ini_(ini), summaryOf_(std::move(summaryOf)) {
-    SetLanguage({});
+ReadSearchTexts MakeSearchTexts(const ArchivedReadSummary& read, std::string_view dateSeparator) {
+    ReadSearchTexts texts{ArchiveSearchText(read, dateSeparator), {}};
+    ArchivedReadSummary one;
+    one.Read = read.Read;
+    one.Job = read.Job;
+    one.Instrument = read.Instrument;
+    for (const ArchivedSeries& series : read.Series) {
+        one.Series = {series};
+        texts.Series.push_back(ArchiveSearchText(one, dateSeparator));
+    }
+    return texts;
 }
 
-void ArchiveSearchFilter::SetLanguage(const QString& languageFilePath) {
-    texts_.reset();
-    language_ = std::make_unique<LanguageTexts>(ini_, languageFilePath);
-    texts_ = std::make_unique<CachedTexts>(*language_);
-    invalidateFilter();
-}
+ArchiveSearchFilter::ArchiveSearchFilter(SearchTextOf searchTextOf, QObject* parent)
+    : QSortFilterProxyModel(parent), searchTextOf_(std::move(searchTextOf)) {}
 
 void ArchiveSearchFilter::SetSearch(const QString& text) {
     if (text == text_) {
         return;
     }
     text_ = text;
+    words_ = ArchiveSearchWords(text);
     invalidateFilter();
 }
 
 bool ArchiveSearchFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    if (text_.trimmed().isEmpty()) {
+    if (words_.isEmpty()) {
         return true;
     }
-    const ArchivedReadSummary* read = summaryOf_(sourceRow, sourceParent);
-    return read != nullptr && MatchesArchiveSearch(*read, text_, *texts_);
+    const QString* searchText = searchTextOf_(sourceRow, sourceParent);
+    return searchText != nullptr && MatchesArchiveSearch(*searchText, words_);
 }
 
 }  // namespace quellon

@@ -2,34 +2,39 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <string_view>
+#include <vector>
 
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QStringList>
 
 #include "export/archive_listing.h"
-#include "export/cached_texts.h"
-#include "settings/ini_access.h"
-#include "settings/language_texts.h"
 
 namespace quellon {
 
-// Shows the rows of a list of the archive whose read matches what was typed
-// into the search, as MatchesArchiveSearch decides (the same matching as
+// What a search looks in (ArchiveSearchText), made once for each listing and
+// language: for a read, and for each of its series that read cut down to the
+// series.
+struct ReadSearchTexts {
+    QString Read;
+    std::vector<QString> Series;  // in the order of the read's series
+};
+ReadSearchTexts MakeSearchTexts(const ArchivedReadSummary& read, std::string_view dateSeparator);
+
+// Shows the rows of a list of the archive whose read (or series) matches what
+// was typed into the search, as MatchesArchiveSearch decides (the matching of
 // `quellon reads --search`), and sorts them.
 class ArchiveSearchFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    // What a row of the source stands for: a read, or a read cut down to one
-    // series; nullptr for a row that only groups others, which shows when one
-    // of them does.
-    using SummaryOf = std::function<const ArchivedReadSummary*(int sourceRow,
-                                                               const QModelIndex& sourceParent)>;
+    // What the search looks in for a row of the source; nullptr for a row
+    // that only groups others, which shows when one of them does.
+    using SearchTextOf =
+        std::function<const QString*(int sourceRow, const QModelIndex& sourceParent)>;
 
-    ArchiveSearchFilter(const IniAccess& ini, SummaryOf summaryOf, QObject* parent);
+    ArchiveSearchFilter(SearchTextOf searchTextOf, QObject* parent);
 
-    // Dates are matched as this language writes them.
-    void SetLanguage(const QString& languageFilePath);
     void SetSearch(const QString& text);
     const QString& Search() const { return text_; }
 
@@ -37,12 +42,9 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    const IniAccess& ini_;
-    SummaryOf summaryOf_;
+    SearchTextOf searchTextOf_;
     QString text_;
-    // Looked up once for each language, not at each row.
-    std::unique_ptr<LanguageTexts> language_;
-    std::unique_ptr<CachedTexts> texts_;
+    QStringList words_;  // of text_, split once
 };
 
 }  // namespace quellon

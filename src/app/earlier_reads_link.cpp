@@ -73,7 +73,6 @@ private:
             list_ = new EarlierReadsWindow(ini_, std::move(actions), &window_);
             list_->SetSettingsFile(settingsFile_);
             list_->SetLoadEnabled(entry_->isEnabled());
-            list_->SetLanguage(window_.State().LanguageFilePath);
             // A size the user gave it is kept, also where that covers part
             // of the main window.
             const std::optional<QSize> kept =
@@ -81,7 +80,8 @@ private:
             PlaceBesideOwner(*list_, window_, kept.value_or(EarlierReadsWindow::kPreferredSize),
                              kept.value_or(EarlierReadsWindow::kLeastSize));
         }
-        list_->ListReads();
+        // Setting the language lists the archive anew.
+        list_->SetLanguage(window_.State().LanguageFilePath);
         list_->show();
         list_->raise();
         list_->activateWindow();

@@ -60,8 +60,8 @@ void EarlierReadsWindow::BuildControls() {
     search_ = named(new QLineEdit(this), "reads_search");
     search_->setClearButtonEnabled(true);
     searchLabel_->setBuddy(search_);
-    table_ = named(new ArchiveReadsView(ini_, this), "reads_table");
-    points_ = named(new MeasuringPointsView(ini_, this), "reads_points");
+    table_ = named(new ArchiveReadsView(this), "reads_table");
+    points_ = named(new MeasuringPointsView(this), "reads_points");
     tabs_ = named(new QTabWidget(this), "reads_tabs");
     tabs_->addTab(table_, QString());
     tabs_->addTab(points_, QString());
@@ -98,7 +98,7 @@ void EarlierReadsWindow::ConnectControls() {
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    connect(search_, &QLineEdit::textChanged, this, &EarlierReadsWindow::Search);
+    connect(search_, &QLineEdit::textChanged, this, &EarlierReadsWindow::FilterShownTab);
     // Enter in the search opens what it found.
     connect(search_, &QLineEdit::returnPressed, this, [this] {
         tabs_->currentIndex() == kReadsTab ? LoadSelected() : ShowSelectedSeries();
@@ -115,7 +115,7 @@ void EarlierReadsWindow::ConnectControls() {
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &EarlierReadsWindow::UpdateControls);
     }
-    connect(tabs_, &QTabWidget::currentChanged, this, &EarlierReadsWindow::UpdateControls);
+    connect(tabs_, &QTabWidget::currentChanged, this, &EarlierReadsWindow::FilterShownTab);
     connect(&listing_, &QFutureWatcher<ArchiveListing>::finished, this,
             &EarlierReadsWindow::ShowListing);
 }
@@ -127,10 +127,9 @@ std::string EarlierReadsWindow::Text(std::string_view section, std::string_view 
 void EarlierReadsWindow::SetLanguage(const QString& languageFilePath) {
     languageFile_ = languageFilePath;
     ApplyTexts();
-    if (listingShown_ > 0) {
-        // The cells are written in the language's words and date form.
-        ShowReads(table_->Reads());
-    }
+    // The cells and what the search looks in are written in the language's
+    // words and date form.
+    ListReads();
 }
 
 void EarlierReadsWindow::ApplyTexts() {
@@ -149,17 +148,23 @@ void EarlierReadsWindow::ApplyTexts() {
     folderLabel_->setToolTip(folder);
     const LanguageTexts language(ini_, languageFile_);
     CachedTexts texts(language);
-    table_->SetLanguage(languageFile_, texts);
-    points_->SetLanguage(languageFile_, texts);
+    table_->SetHeadings(texts);
+    points_->SetHeadings(texts);
     UpdateControls();
 }
 
 void EarlierReadsWindow::ListReads() {
     const int number = ++listingsStarted_;
     const QString folder = folder_;
-    // SummarizeArchive only reads files and shares nothing with the window.
-    listing_.setFuture(QtConcurrent::run([folder, number] {
-        return ArchiveListing{number, SummarizeArchive(folder), ArchiveFolderProblem(folder)};
+    const std::string dateSeparator = Text("system", "date_sep");
+    // Only files are read there and nothing is shared with the window: the
+    // result is handed over whole.
+    listing_.setFuture(QtConcurrent::run([folder, number, dateSeparator] {
+        ArchiveListing listing{number, SummarizeArchive(folder), {}, ArchiveFolderProblem(folder)};
+        for (const ArchivedReadSummary& read : listing.Reads) {
+            listing.SearchTexts.push_back(MakeSearchTexts(read, dateSeparator));
+        }
+        return listing;
     }));
     UpdateControls();
 }
@@ -175,14 +180,14 @@ void EarlierReadsWindow::ShowListing() {
     }
     listingShown_ = listing.Number;
     folderProblem_ = listing.FolderProblem;
-    ShowReads(std::move(listing.Reads));
+    ShowReads(std::move(listing));
 }
 
-void EarlierReadsWindow::ShowReads(std::vector<ArchivedReadSummary> reads) {
+void EarlierReadsWindow::ShowReads(ArchiveListing listing) {
     const LanguageTexts language(ini_, languageFile_);
     CachedTexts texts(language);
-    points_->SetReads(reads, texts);
-    table_->SetReads(std::move(reads), texts,
+    points_->SetReads(listing.Reads, listing.SearchTexts, texts);
+    table_->SetReads(std::move(listing.Reads), listing.SearchTexts, texts,
                      [this](std::string_view key) { return Text("dialog", key); });
     if (!layout_->ColumnsSettled()) {
         // The cells of the series count as well as those of the points.
@@ -193,9 +198,14 @@ void EarlierReadsWindow::ShowReads(std::vector<ArchivedReadSummary> reads) {
     UpdateControls();
 }
 
-void EarlierReadsWindow::Search(const QString& text) {
-    table_->SetSearch(text);
-    points_->SetSearch(text);
+void EarlierReadsWindow::FilterShownTab() {
+    // Only the tab in view follows each keystroke; the other one catches up
+    // when it is shown.
+    if (tabs_->currentIndex() == kReadsTab) {
+        table_->SetSearch(search_->text());
+    } else {
+        points_->SetSearch(search_->text());
+    }
     UpdateControls();
 }
 
@@ -222,6 +232,9 @@ QString EarlierReadsWindow::StatusText() const {
         return text("reads_folder_error") + QLatin1Char(' ') +
                AnsiToUnicode(FileReasonText(
                    [this](std::string_view key) { return Text("dialog", key); }, folderProblem_));
+    }
+    if (tabs_->currentIndex() != kReadsTab) {
+        return text("reads_points_count").arg(points_->model()->rowCount());
     }
     const auto all = static_cast<qulonglong>(table_->Reads().size());
     if (search_->text().trimmed().isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/archive_search_filter.h"
 #include "app/kept_layout.h"
 #include "export/archive_listing.h"
 #include "files/file_reason.h"
@@ -50,10 +51,12 @@ public:
     // columns' widths; the widths kept there are taken at once.
     void SetSettingsFile(const QString& settingsFile) { layout_->SetSettingsFile(settingsFile); }
     // Lists the archive anew, off the window's thread; the result of a
-    // listing started before is then dropped.
+    // listing started before is then dropped. The list is written in the
+    // language set.
     void ListReads();
     // True from ListReads until its listing is shown.
     bool Listing() const { return listingShown_ != listingsStarted_; }
+    // Sets the window's texts and lists the archive anew in this language.
     void SetLanguage(const QString& languageFilePath);
     // Loading follows the main window's Load command.
     void SetLoadEnabled(bool enabled);
@@ -84,13 +87,14 @@ private:
     struct ArchiveListing {
         int Number = 0;  // counted up by ListReads
         std::vector<ArchivedReadSummary> Reads;
+        std::vector<ReadSearchTexts> SearchTexts;  // one for each read
         FileReason FolderProblem;
     };
     void BuildControls();
     void ConnectControls();
     void ShowListing();
-    void ShowReads(std::vector<ArchivedReadSummary> reads);
-    void Search(const QString& text);
+    void ShowReads(ArchiveListing listing);
+    void FilterShownTab();
     void ApplyTexts();
     // Enables, shows and labels the controls after the window's state.
     void UpdateControls();

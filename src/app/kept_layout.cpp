@@ -18,6 +18,9 @@ constexpr int kKeepDelayMs = 800;
 // A column fitted to its texts is made no wider: the rest is in the tooltip.
 constexpr int kWidestFittedColumn = 260;
 constexpr int kNarrowestColumn = 24;
+// Fitting looks at this many rows only: the texts of thousands of reads would
+// take the window's thread for seconds.
+constexpr int kFittedRows = 100;
 
 std::vector<int> Widths(const QHeaderView& header) {
     std::vector<int> widths;
@@ -41,6 +44,7 @@ KeptLayout::KeptLayout(const IniAccess& ini, QWidget& window, std::string sizeKe
     connect(&keepSoon_, &QTimer::timeout, this, &KeptLayout::Keep);
     window_.installEventFilter(this);
     for (const List& list : lists_) {
+        list.Header->setResizeContentsPrecision(kFittedRows);
         connect(list.Header, &QHeaderView::sectionResized, this, [this] {
             if (columnsSettled_ && window_.isVisible()) {
                 keepSoon_.start();

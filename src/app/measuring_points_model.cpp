@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 #include "app/archive_cells.h"
 #include "export/series_table.h"
@@ -36,14 +37,7 @@ void MeasuringPointsModel::SetHeadings(CachedTexts& texts) {
 MeasuringPointsModel::SeriesEntry MeasuringPointsModel::MakeEntry(
     const ArchivedReadSummary& read, const ArchivedSeries& series, CachedTexts& texts) {
     SeriesEntry entry;
-    entry.Read.Read = read.Read;
-    entry.Read.SeriesCount = 1;
-    entry.Read.MeasuringPoints = {series.MeasuringPoint};
-    entry.Read.First = series.First;
-    entry.Read.Last = series.Last;
-    entry.Read.Series = {series};
-    entry.Read.Job = read.Job;
-    entry.Read.Instrument = read.Instrument;
+    entry.Series = {read.Read.Path, series.Number};
     entry.Cells[At(PointsColumn::Moment)] = AnsiToUnicode(MomentText(read.Read.Moment, texts));
     entry.Cells[At(PointsColumn::Period)] = PeriodText(series.First, series.Last, texts);
     entry.PeriodTip = PlainToolTip(FullPeriodText(series.First, series.Last, texts));
@@ -55,23 +49,24 @@ MeasuringPointsModel::SeriesEntry MeasuringPointsModel::MakeEntry(
 }
 
 void MeasuringPointsModel::SetReads(const std::vector<ArchivedReadSummary>& reads,
+                                    const std::vector<ReadSearchTexts>& search,
                                     CachedTexts& texts) {
     beginResetModel();
     // Reads come newest first; a stable sort keeps that order for reads of
     // the same moment.
-    std::vector<const ArchivedReadSummary*> newestFirst;
-    for (const ArchivedReadSummary& read : reads) {
-        newestFirst.push_back(&read);
-    }
-    std::stable_sort(newestFirst.begin(), newestFirst.end(), [](const auto* a, const auto* b) {
-        return a->Read.Moment > b->Read.Moment;
+    std::vector<std::size_t> newestFirst(reads.size());
+    std::iota(newestFirst.begin(), newestFirst.end(), std::size_t{0});
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [&reads](std::size_t a, std::size_t b) {
+        return reads[a].Read.Moment > reads[b].Read.Moment;
     });
     std::map<std::string, Point> byName;
-    for (const ArchivedReadSummary* read : newestFirst) {
-        for (const ArchivedSeries& series : read->Series) {
+    for (const std::size_t r : newestFirst) {
+        for (std::size_t s = 0; s < reads[r].Series.size(); ++s) {
+            const ArchivedSeries& series = reads[r].Series[s];
             Point& point = byName[series.MeasuringPoint];
             point.Name = AnsiToUnicode(series.MeasuringPoint);
-            point.Series.push_back(MakeEntry(*read, series, texts));
+            point.Series.push_back(MakeEntry(reads[r], series, texts));
+            point.Series.back().SearchText = search[r].Series[s];
         }
     }
     points_.clear();
@@ -86,16 +81,20 @@ void MeasuringPointsModel::SetReads(const std::vector<ArchivedReadSummary>& read
 
 std::optional<MeasuringPointsModel::SeriesChoice> MeasuringPointsModel::SeriesAt(
     const QModelIndex& index) const {
-    const ArchivedReadSummary* read = index.isValid() ? SummaryAt(index.row(), index.parent())
-                                                      : nullptr;
-    if (read == nullptr) {
+    const SeriesEntry* entry = index.isValid() ? EntryAt(index.row(), index.parent()) : nullptr;
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    return SeriesChoice{read->Read.Path, read->Series.front().Number};
+    return entry->Series;
 }
 
-const ArchivedReadSummary* MeasuringPointsModel::SummaryAt(int row,
-                                                           const QModelIndex& parent) const {
+const QString* MeasuringPointsModel::SearchTextAt(int row, const QModelIndex& parent) const {
+    const SeriesEntry* entry = EntryAt(row, parent);
+    return entry != nullptr ? &entry->SearchText : nullptr;
+}
+
+const MeasuringPointsModel::SeriesEntry* MeasuringPointsModel::EntryAt(
+    int row, const QModelIndex& parent) const {
     if (!parent.isValid() || parent.internalId() != kPointRow || parent.row() < 0 ||
         parent.row() >= std::ssize(points_)) {
         return nullptr;
@@ -104,7 +103,7 @@ const ArchivedReadSummary* MeasuringPointsModel::SummaryAt(int row,
     if (row < 0 || row >= std::ssize(point.Series)) {
         return nullptr;
     }
-    return &point.Series[static_cast<std::size_t>(row)].Read;
+    return &point.Series[static_cast<std::size_t>(row)];
 }
 
 QModelIndex MeasuringPointsModel::index(int row, int column, const QModelIndex& parent) const {

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QString>
 
+#include "app/archive_search_filter.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 
@@ -35,7 +36,9 @@ public:
     explicit MeasuringPointsModel(QObject* parent);
 
     void SetHeadings(CachedTexts& texts);
-    void SetReads(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts);
+    // `search` holds what the search looks in for each read and its series.
+    void SetReads(const std::vector<ArchivedReadSummary>& reads,
+                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts);
 
     // A series of an archived read.
     struct SeriesChoice {
@@ -44,9 +47,9 @@ public:
     };
     // The series of a row below a measuring point; nullopt for a point's row.
     std::optional<SeriesChoice> SeriesAt(const QModelIndex& index) const;
-    // What the search matches a row against: its read cut down to the row's
+    // What the search looks in for a row: its read cut down to the row's
     // series; nullptr for a point's row.
-    const ArchivedReadSummary* SummaryAt(int row, const QModelIndex& parent) const;
+    const QString* SearchTextAt(int row, const QModelIndex& parent) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -57,9 +60,10 @@ public:
 
 private:
     struct SeriesEntry {
-        ArchivedReadSummary Read;  // with this series only
+        SeriesChoice Series;
         std::array<QString, kPointsColumns> Cells;
         QVariant PeriodTip;
+        QString SearchText;
     };
     struct Point {
         QString Name;
@@ -67,6 +71,7 @@ private:
     };
     static SeriesEntry MakeEntry(const ArchivedReadSummary& read, const ArchivedSeries& series,
                                  CachedTexts& texts);
+    const SeriesEntry* EntryAt(int row, const QModelIndex& parent) const;
 
     std::vector<Point> points_;
     std::array<QString, kPointsColumns> headings_;

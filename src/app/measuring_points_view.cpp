@@ -7,11 +7,10 @@
 
 namespace quellon {
 
-MeasuringPointsView::MeasuringPointsView(const IniAccess& ini, QWidget* parent)
-    : QTreeView(parent) {
+MeasuringPointsView::MeasuringPointsView(QWidget* parent) : QTreeView(parent) {
     model_ = new MeasuringPointsModel(this);
     filter_ = new ArchiveSearchFilter(
-        ini, [this](int row, const QModelIndex& point) { return model_->SummaryAt(row, point); },
+        [this](int row, const QModelIndex& point) { return model_->SearchTextAt(row, point); },
         this);
     // A measuring point shows when one of its series does.
     filter_->setRecursiveFilteringEnabled(true);
@@ -26,14 +25,14 @@ MeasuringPointsView::MeasuringPointsView(const IniAccess& ini, QWidget* parent)
     header()->setStretchLastSection(true);
 }
 
-void MeasuringPointsView::SetLanguage(const QString& languageFilePath, CachedTexts& texts) {
-    filter_->SetLanguage(languageFilePath);
+void MeasuringPointsView::SetHeadings(CachedTexts& texts) {
     model_->SetHeadings(texts);
 }
 
 void MeasuringPointsView::SetReads(const std::vector<ArchivedReadSummary>& reads,
+                                   const std::vector<ReadSearchTexts>& search,
                                    CachedTexts& texts) {
-    model_->SetReads(reads, texts);
+    model_->SetReads(reads, search, texts);
     Unfold();
 }
 

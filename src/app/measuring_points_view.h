@@ -13,8 +13,6 @@
 
 namespace quellon {
 
-class ArchiveSearchFilter;
-class IniAccess;
 
 // Each measuring point of the archive once, with every series of it from
 // every archived read below it (MeasuringPointsModel); only the series that
@@ -22,11 +20,11 @@ class IniAccess;
 class MeasuringPointsView : public QTreeView {
     Q_OBJECT
 public:
-    MeasuringPointsView(const IniAccess& ini, QWidget* parent);
+    explicit MeasuringPointsView(QWidget* parent);
 
-    // The language of the headings' words and of the dates the search matches.
-    void SetLanguage(const QString& languageFilePath, CachedTexts& texts);
-    void SetReads(const std::vector<ArchivedReadSummary>& reads, CachedTexts& texts);
+    void SetHeadings(CachedTexts& texts);
+    void SetReads(const std::vector<ArchivedReadSummary>& reads,
+                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts);
     void SetSearch(const QString& text);
 
     std::optional<MeasuringPointsModel::SeriesChoice> SelectedSeries() const;

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "export/series_table.h"
+#include "export/record_cells.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -29,12 +29,13 @@ RecordTimeStamp StampOf(const QDateTime& moment) {
     return {time.minute(), time.second(), date.month(), time.hour(), date.day(), date.year()};
 }
 
-// Everything a word may be found in, one text per line.
-QString SearchedText(const ArchivedReadSummary& read, CachedTexts& texts) {
+}  // namespace
+
+QString ArchiveSearchText(const ArchivedReadSummary& read, std::string_view dateSeparator) {
     QStringList parts;
     const auto addMoment = [&](const std::optional<RecordTimeStamp>& t) {
         if (t) {
-            parts << AnsiToUnicode(MomentText(t, texts)) << IsoText(*t);
+            parts << AnsiToUnicode(RecordDateTimeText(*t, dateSeparator)) << IsoText(*t);
         }
     };
     addMoment(StampOf(read.Read.Moment.toLocalTime()));
@@ -48,22 +49,25 @@ QString SearchedText(const ArchivedReadSummary& read, CachedTexts& texts) {
     return parts.join(QLatin1Char('\n'));
 }
 
-}  // namespace
+QStringList ArchiveSearchWords(const QString& text) {
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    return text.split(kBlanks, Qt::SkipEmptyParts);
+}
 
-bool MatchesArchiveSearch(const ArchivedReadSummary& read, const QString& text,
-                          CachedTexts& texts) {
-    const QStringList words =
-        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (words.isEmpty()) {
-        return true;
-    }
-    const QString searched = SearchedText(read, texts);
+bool MatchesArchiveSearch(const QString& searchText, const QStringList& words) {
     for (const QString& word : words) {
-        if (!searched.contains(word, Qt::CaseInsensitive)) {
+        if (!searchText.contains(word, Qt::CaseInsensitive)) {
             return false;
         }
     }
     return true;
+}
+
+bool MatchesArchiveSearch(const ArchivedReadSummary& read, const QString& text,
+                          CachedTexts& texts) {
+    const QStringList words = ArchiveSearchWords(text);
+    return words.isEmpty() ||
+           MatchesArchiveSearch(ArchiveSearchText(read, texts.System("date_sep")), words);
 }
 
 }  // namespace quellon

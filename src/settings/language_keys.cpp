@@ -38,7 +38,7 @@ constexpr std::array kSystemPlainKeys = {
     // searching the archive, and its measuring points across reads
     "reads_instrument", "reads_search", "reads_search_hint", "reads_tab_reads", "reads_tab_points",
     "reads_show_folder", "reads_show_series", "reads_listing", "reads_count", "reads_shown",
-    "reads_folder_error"};
+    "reads_folder_error", "reads_points_count"};
 
 constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "csv_table", "end", "help",
                                   "history", "ftdi", "ftdi_clean", "info", "series", "reads",

@@ -367,8 +367,9 @@ TEST_F(EarlierReads, FilesThatAreNoReadsAreListedWithTheirProblem) {
     list.Tabs()->setCurrentIndex(1);
     EXPECT_EQ(list.Points()->model()->index(0, 0).data().toString(), QStringLiteral("Kessel"));
     Type(list, QStringLiteral("2026-01-05"));  // a damaged file is found by its moment
-    EXPECT_EQ(table.model()->rowCount(), 1);
     EXPECT_EQ(list.Points()->model()->rowCount(), 0);
+    list.Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(table.model()->rowCount(), 1);
 }
 
 }  // namespace
