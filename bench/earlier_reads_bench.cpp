@@ -48,9 +48,18 @@ void Report(const char* what, std::vector<double> t) {
 // one with job fields, named a few hours apart.
 void MakeArchive(const QString& folder, int count) {
     QDir().mkpath(folder);
-    const char* points[] = {"Vorlauf Nord", "R\xFC" "cklauf Nord", "Kessel 1", "Pumpe 3",
-                            "Heizraum K\xE4lte", "W\xE4rmetauscher 2", "R\xFC" "cklauf S\xFC" "d",
-                            "Zuleitung Halle", "Brunnen 4"};
+    const char* points[] = {"Vorlauf Nord",
+                            "R\xFC"
+                            "cklauf Nord",
+                            "Kessel 1",
+                            "Pumpe 3",
+                            "Heizraum K\xE4lte",
+                            "W\xE4rmetauscher 2",
+                            "R\xFC"
+                            "cklauf S\xFC"
+                            "d",
+                            "Zuleitung Halle",
+                            "Brunnen 4"};
     const char* customers[] = {"Stadtwerke Nord", "Klinikum West", "Brauerei Hofmann"};
     std::srand(7);
     const QDateTime first(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
@@ -83,7 +92,9 @@ void MakeArchive(const QString& folder, int count) {
         file.write(reinterpret_cast<const char*>(image.Image().data()), kDeviceDataBytes);
         if (i % 3 == 0) {
             WriteJobDetails(path, {QString::fromLatin1(customers[i % 3 == 0 ? (i / 3) % 3 : 0]),
-                                   QStringLiteral("Heizwerk %1").arg(i % 17), {}, {}});
+                                   QStringLiteral("Heizwerk %1").arg(i % 17),
+                                   {},
+                                   {}});
         }
     }
 }
@@ -117,9 +128,8 @@ int main(int argc, char** argv) {
         sinceTick.start();
         qint64 longest = 0;
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.restart());
-        });
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longest = std::max(longest, sinceTick.restart()); });
         tick.start(5);
         while (window.Listing()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -143,9 +153,10 @@ int main(int argc, char** argv) {
             window.SearchField()->clear();
         }
     }
-    std::printf("Earlier reads on an archive of %d reads (cold file cache only in the first run), "
-                "%d runs\n",
-                reads, runs);
+    std::printf(
+        "Earlier reads on an archive of %d reads (cold file cache only in the first run), "
+        "%d runs\n",
+        reads, runs);
     Report("open: list the archive, fill both views, paint", open);
     Report("longest wait of the window's events while listing", longestWait);
     Report("a keystroke in the reads: filter and paint", keystrokes);

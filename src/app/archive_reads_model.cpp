@@ -94,7 +94,8 @@ ArchiveReadsModel::Row ArchiveReadsModel::MakeRow(const ArchivedReadSummary& rea
     row.SortKeys[At(ReadsColumn::Points)] = points.join(u'\n');
 
     row.Cells[At(ReadsColumn::Period)] = PeriodText(read.First, read.Last, texts);
-    row.ToolTips[At(ReadsColumn::Period)] = PlainToolTip(FullPeriodText(read.First, read.Last, texts));
+    row.ToolTips[At(ReadsColumn::Period)] =
+        PlainToolTip(FullPeriodText(read.First, read.Last, texts));
     row.SortKeys[At(ReadsColumn::Period)] = SortableMoment(read.First);
 
     row.Cells[At(ReadsColumn::Series)] = QString::number(read.SeriesCount);
@@ -132,9 +133,8 @@ QVariant ArchiveReadsModel::data(const QModelIndex& index, int role) const {
         case kSortRole:
             return row.SortKeys[column];
         case Qt::TextAlignmentRole:
-            return column == At(ReadsColumn::Series)
-                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                       : QVariant();
+            return column == At(ReadsColumn::Series) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                     : QVariant();
         case Qt::DecorationRole:
             return column == At(ReadsColumn::Points) && Read(index.row()).Problem.Failed()
                        ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))

@@ -40,8 +40,9 @@ public:
     void SetHeadings(CachedTexts& texts);
     // `search` holds what the search looks in for each read; `problem` puts
     // why a file is no data file into the user's words.
-    void SetReads(std::vector<ArchivedReadSummary> reads, const std::vector<ReadSearchTexts>& search,
-                  CachedTexts& texts, const DialogText& problem);
+    void SetReads(std::vector<ArchivedReadSummary> reads,
+                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
+                  const DialogText& problem);
     const ArchivedReadSummary& Read(int row) const { return reads_[static_cast<std::size_t>(row)]; }
     const QString* SearchText(int row) const {
         return &rows_[static_cast<std::size_t>(row)].SearchText;

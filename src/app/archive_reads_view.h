@@ -26,8 +26,9 @@ public:
 
     void SetHeadings(CachedTexts& texts);
     // The read selected before stays selected while it is listed and shown.
-    void SetReads(std::vector<ArchivedReadSummary> reads, const std::vector<ReadSearchTexts>& search,
-                  CachedTexts& texts, const DialogText& problem);
+    void SetReads(std::vector<ArchivedReadSummary> reads,
+                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
+                  const DialogText& problem);
     const std::vector<ArchivedReadSummary>& Reads() const;
     void SetSearch(const QString& text);
 

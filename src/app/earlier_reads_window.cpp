@@ -100,18 +100,16 @@ void EarlierReadsWindow::ConnectControls() {
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(search_, &QLineEdit::textChanged, this, &EarlierReadsWindow::FilterShownTab);
     // Enter in the search opens what it found.
-    connect(search_, &QLineEdit::returnPressed, this, [this] {
-        tabs_->currentIndex() == kReadsTab ? LoadSelected() : ShowSelectedSeries();
-    });
+    connect(search_, &QLineEdit::returnPressed, this,
+            [this] { tabs_->currentIndex() == kReadsTab ? LoadSelected() : ShowSelectedSeries(); });
     connect(loadButton_, &QPushButton::clicked, this, &EarlierReadsWindow::LoadSelected);
     connect(showSeriesButton_, &QPushButton::clicked, this,
             &EarlierReadsWindow::ShowSelectedSeries);
     connect(showFolderButton_, &QPushButton::clicked, this, &EarlierReadsWindow::ShowFolder);
     connect(table_, &QAbstractItemView::activated, this, &EarlierReadsWindow::LoadSelected);
-    connect(points_, &QAbstractItemView::activated, this,
-            &EarlierReadsWindow::ShowSelectedSeries);
-    for (const QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_),
-                                          static_cast<QAbstractItemView*>(points_)}) {
+    connect(points_, &QAbstractItemView::activated, this, &EarlierReadsWindow::ShowSelectedSeries);
+    for (const QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(points_)}) {
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &EarlierReadsWindow::UpdateControls);
     }
@@ -265,10 +263,9 @@ void EarlierReadsWindow::ShowFolder() {
     if (!QFileInfo(folder_).isDir() || openUrl_(QUrl::fromLocalFile(folder_))) {
         return;
     }
-    ini_.Dialogs().ShowMessage(Text("dialog", "folder_error") + "\r\n" +
-                                   UnicodeToAnsi(QDir::toNativeSeparators(folder_)),
-                               Text("dialog", "msg_info"), UserDialogs::Icon::Exclamation,
-                               UserDialogs::Buttons::Ok);
+    ini_.Dialogs().ShowMessage(
+        Text("dialog", "folder_error") + "\r\n" + UnicodeToAnsi(QDir::toNativeSeparators(folder_)),
+        Text("dialog", "msg_info"), UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
 }
 
 }  // namespace quellon

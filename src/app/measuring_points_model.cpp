@@ -26,7 +26,7 @@ MeasuringPointsModel::MeasuringPointsModel(QObject* parent) : QAbstractItemModel
 
 void MeasuringPointsModel::SetHeadings(CachedTexts& texts) {
     constexpr std::array<const char*, kPointsColumns> kKeys = {
-        "ser_point", "reads_moment", "rep_period", "ser_count",
+        "ser_point",  "reads_moment", "rep_period", "ser_count",
         "ser_number", "rep_customer", "rep_site"};
     for (std::size_t c = 0; c < headings_.size(); ++c) {
         headings_[c] = AnsiToUnicode(texts.System(kKeys[c]));
@@ -34,8 +34,9 @@ void MeasuringPointsModel::SetHeadings(CachedTexts& texts) {
     emit headerDataChanged(Qt::Horizontal, 0, kPointsColumns - 1);
 }
 
-MeasuringPointsModel::SeriesEntry MeasuringPointsModel::MakeEntry(
-    const ArchivedReadSummary& read, const ArchivedSeries& series, CachedTexts& texts) {
+MeasuringPointsModel::SeriesEntry MeasuringPointsModel::MakeEntry(const ArchivedReadSummary& read,
+                                                                  const ArchivedSeries& series,
+                                                                  CachedTexts& texts) {
     SeriesEntry entry;
     entry.Series = {read.Read.Path, series.Number};
     entry.Cells[At(PointsColumn::Moment)] = AnsiToUnicode(MomentText(read.Read.Moment, texts));
@@ -56,9 +57,10 @@ void MeasuringPointsModel::SetReads(const std::vector<ArchivedReadSummary>& read
     // the same moment.
     std::vector<std::size_t> newestFirst(reads.size());
     std::iota(newestFirst.begin(), newestFirst.end(), std::size_t{0});
-    std::stable_sort(newestFirst.begin(), newestFirst.end(), [&reads](std::size_t a, std::size_t b) {
-        return reads[a].Read.Moment > reads[b].Read.Moment;
-    });
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [&reads](std::size_t a, std::size_t b) {
+                         return reads[a].Read.Moment > reads[b].Read.Moment;
+                     });
     std::map<std::string, Point> byName;
     for (const std::size_t r : newestFirst) {
         for (std::size_t s = 0; s < reads[r].Series.size(); ++s) {
@@ -145,7 +147,7 @@ QVariant MeasuringPointsModel::data(const QModelIndex& index, int role) const {
         if (column != At(PointsColumn::Point)) {
             return {};
         }
-        return role == Qt::DisplayRole ? QVariant(point.Name)
+        return role == Qt::DisplayRole   ? QVariant(point.Name)
                : role == Qt::ToolTipRole ? PlainToolTip(point.Name)
                                          : QVariant();
     }

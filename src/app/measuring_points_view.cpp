@@ -30,8 +30,7 @@ void MeasuringPointsView::SetHeadings(CachedTexts& texts) {
 }
 
 void MeasuringPointsView::SetReads(const std::vector<ArchivedReadSummary>& reads,
-                                   const std::vector<ReadSearchTexts>& search,
-                                   CachedTexts& texts) {
+                                   const std::vector<ReadSearchTexts>& search, CachedTexts& texts) {
     model_->SetReads(reads, search, texts);
     Unfold();
 }

@@ -13,7 +13,6 @@
 
 namespace quellon {
 
-
 // Each measuring point of the archive once, with every series of it from
 // every archived read below it (MeasuringPointsModel); only the series that
 // match the search, and then unfolded.

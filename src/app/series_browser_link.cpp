@@ -139,16 +139,17 @@ private:
 
 }  // namespace
 
-std::function<void(long long series)> AttachSeriesBrowser(
-    MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
-    std::function<char()> decimalSeparator, const QString& settingsFile) {
+std::function<void(long long series)> AttachSeriesBrowser(MainWindow& window, const IniAccess& ini,
+                                                          UserDialogs& dialogs,
+                                                          std::function<char()> decimalSeparator,
+                                                          const QString& settingsFile) {
     // The link is a child of the window, as is whoever calls the function.
     auto* link = new SeriesBrowserLink(window,
-                          {&ini, &dialogs, std::move(decimalSeparator),
-                           [&window](const WindowReportData& data) {
-                               MakeWindowReport(window.ReportServices(), data);
-                           }},
-                          settingsFile);
+                                       {&ini, &dialogs, std::move(decimalSeparator),
+                                        [&window](const WindowReportData& data) {
+                                            MakeWindowReport(window.ReportServices(), data);
+                                        }},
+                                       settingsFile);
     return [link](long long series) { link->ShowSeries(series); };
 }
 

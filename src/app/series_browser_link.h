@@ -20,7 +20,9 @@ class UserDialogs;
 // its dialogs is shown, a requested read waits.
 // The function returned opens the browser on the image held with the series of
 // this number selected.
-std::function<void(long long series)> AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
-                         std::function<char()> decimalSeparator, const QString& settingsFile);
+std::function<void(long long series)> AttachSeriesBrowser(MainWindow& window, const IniAccess& ini,
+                                                          UserDialogs& dialogs,
+                                                          std::function<char()> decimalSeparator,
+                                                          const QString& settingsFile);
 
 }  // namespace quellon

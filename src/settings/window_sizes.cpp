@@ -70,8 +70,8 @@ void RememberSize(const IniAccess& ini, const QString& settingsFile, std::string
     Keep(ini, settingsFile, key, {size.width(), size.height()});
 }
 
-std::optional<std::vector<int>> RememberedWidths(const QString& settingsFile,
-                                                 std::string_view key, int columns) {
+std::optional<std::vector<int>> RememberedWidths(const QString& settingsFile, std::string_view key,
+                                                 int columns) {
     std::optional<std::vector<int>> widths = Numbers(settingsFile, key);
     if (!widths || std::ssize(*widths) != columns) {
         return std::nullopt;

@@ -23,8 +23,8 @@ void RememberSize(const IniAccess& ini, const QString& settingsFile, std::string
                   QSize size);
 
 // The widths kept under key, only when there are exactly `columns` of them.
-std::optional<std::vector<int>> RememberedWidths(const QString& settingsFile,
-                                                 std::string_view key, int columns);
+std::optional<std::vector<int>> RememberedWidths(const QString& settingsFile, std::string_view key,
+                                                 int columns);
 void RememberWidths(const IniAccess& ini, const QString& settingsFile, std::string_view key,
                     const std::vector<int>& widths);
 

@@ -71,9 +71,10 @@ Archive MakeArchive() {
                        .Add(Series("Ruecklauf Nord", 14, 3, 2026))
                        .Image(),
                    a.MomentA);
-    EXPECT_TRUE(WriteJobDetails(a.A, {QStringLiteral("Stadtwerke Nord"), QStringLiteral("Heizwerk 2"),
-                                      QStringLiteral("Meier"), QStringLiteral("<b>Pumpe</b> laut")})
-                    .Ok);
+    EXPECT_TRUE(
+        WriteJobDetails(a.A, {QStringLiteral("Stadtwerke Nord"), QStringLiteral("Heizwerk 2"),
+                              QStringLiteral("Meier"), QStringLiteral("<b>Pumpe</b> laut")})
+            .Ok);
     EXPECT_TRUE(
         WriteInstrumentDetails(a.A, {QStringLiteral("FT4XK2A9"), QStringLiteral("USB <-> Serial")})
             .Ok);
@@ -159,22 +160,23 @@ TEST_F(EarlierReads, TheSearchLeavesTheMatchingReadsAndEnterLoadsTheOneLeft) {
     const QModelIndex points = list.Table()->model()->index(2, int(ReadsColumn::Points));
     EXPECT_TRUE(points.data(Qt::ToolTipRole).toString().contains(QStringLiteral("Pumpe 8")));
     const QModelIndex site = list.Table()->model()->index(1, int(ReadsColumn::Site));
-    EXPECT_TRUE(site.data(Qt::ToolTipRole).toString().contains(
-        QStringLiteral("&lt;b&gt;Pumpe&lt;/b&gt; laut")));
+    EXPECT_TRUE(site.data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("&lt;b&gt;Pumpe&lt;/b&gt; laut")));
 
     const struct {
         const char* Search;
         QStringList Left;
     } cases[] = {
         {"nord", {a, c}},
-        {"Ruecklauf  NORD", {a, c}},   // words in any case, blanks between them
-        {"stadtwerke", {a}},           // customer
-        {"heizwerk", {a}},             // site
-        {"meier", {a}},                // technician
-        {"ft4xk2", {a}},               // the adapter's serial number
-        {"20.03.2026", {b}},           // a date as the list writes it
-        {"2025-12-29", {c}},           // and in ISO 8601
-        {"klinikum sued", {b}},        // words found in different fields
+        {"Ruecklauf  NORD", {a, c}},  // words in any case, blanks between them
+        {"stadtwerke", {a}},          // customer
+        {"heizwerk", {a}},            // site
+        {"meier", {a}},               // technician
+        {"ft4xk2", {a}},              // the adapter's serial number
+        {"20.03.2026", {b}},          // a date as the list writes it
+        {"2025-12-29", {c}},          // and in ISO 8601
+        {"klinikum sued", {b}},       // words found in different fields
         {"nord klinikum", {}},
     };
     for (const auto& test : cases) {
@@ -257,8 +259,8 @@ TEST_F(EarlierReads, AClickOnAHeadingSortsByItsColumn) {
                   c = Shown(archive.MomentC);
     QHeaderView& header = *list.Table()->horizontalHeader();
     const auto click = [&](ReadsColumn column) {
-        const int x = header.sectionViewportPosition(int(column)) +
-                      header.sectionSize(int(column)) / 2;
+        const int x =
+            header.sectionViewportPosition(int(column)) + header.sectionSize(int(column)) / 2;
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, header.height() / 2));
     };
     const struct {
@@ -317,9 +319,8 @@ TEST_F(EarlierReads, TheWindowsSizeAndColumnWidthsSurviveReopening) {
 // Files in the folder that are no data files are listed with what is wrong
 // with them and cannot be loaded; the list goes on past them.
 TEST_F(EarlierReads, FilesThatAreNoReadsAreListedWithTheirProblem) {
-    const QString good =
-        Archived(ImageBuilder().Add(Series("Kessel", 1, 2, 2026)).Image(),
-                 QDateTime(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC));
+    const QString good = Archived(ImageBuilder().Add(Series("Kessel", 1, 2, 2026)).Image(),
+                                  QDateTime(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC));
     const QString folder = ReadArchiveFolder();
     const auto write = [&folder](const char* name, const QByteArray& bytes) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(name));
@@ -333,7 +334,8 @@ TEST_F(EarlierReads, FilesThatAreNoReadsAreListedWithTheirProblem) {
         std::string Problem;  // empty: a data file, which loads
         const char* Series;   // how many it lists, where that is known
     } cases[] = {
-        {"2026-01-05T10-00-00Z.dat", QByteArray(100, 'x'), "Die Datei hat 100 Bytes statt 65536.", ""},
+        {"2026-01-05T10-00-00Z.dat", QByteArray(100, 'x'), "Die Datei hat 100 Bytes statt 65536.",
+         ""},
         {"2026-01-06T10-00-00Z.dat", QByteArray(65537, 0), "Die Datei hat 65537 Bytes statt 65536.",
          ""},
         {"2026-01-07T10-00-00Z.dat", QByteArray(65536, 0), "", "0"},
