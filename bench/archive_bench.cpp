@@ -222,7 +222,7 @@ void TimeSearch(const QString& folder, int runs) {
             CachedTexts cached(texts);
             searched.clear();
             for (const ArchivedReadSummary& read : summaries) {
-                searched.push_back(ArchiveSearchText(read, cached));
+                searched.push_back(ArchiveSearchText(read, cached.System("date_sep")));
             }
         }));
     }

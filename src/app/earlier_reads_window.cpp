@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/earlier_reads_window.h"
 
-#include <QAction>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "app/archive_reads_view.h"
 #include "app/file_messages.h"
-#include "app/main_window.h"
-#include "app/table_rows.h"
-#include "app/window_placement.h"
-#include "export/archive_listing.h"
+#include "app/measuring_points_view.h"
+#include "dialogs/user_dialogs.h"
 #include "export/cached_texts.h"
 #include "files/read_archive.h"
 #include "settings/ansi_text.h"
@@ -27,47 +27,95 @@ namespace quellon {
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole;
+constexpr int kReadsTab = 0;
+constexpr int kPointsTab = 1;
 
 }  // namespace
 
-EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, LoadAction load, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), load_(std::move(load)) {
+EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions actions,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      ini_(ini),
+      actions_(std::move(actions)),
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      folder_(ReadArchiveFolder()) {
     setObjectName(QStringLiteral("EarlierReads"));
-    folderLabel_ = new QLabel(this);
-    folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    table_ = new QTableWidget(0, static_cast<int>(kArchiveListColumns), this);
-    table_->setObjectName(QStringLiteral("ReadsTable"));
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setVisible(false);
-    table_->setWordWrap(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    loadButton_ = new QPushButton(this);
-    loadButton_->setObjectName(QStringLiteral("reads_load"));
-    closeButton_ = new QPushButton(this);
-    closeButton_->setObjectName(QStringLiteral("reads_close"));
+    BuildControls();
+    resize(kPreferredSize);
+    layout_ = new KeptLayout(
+        ini, *this, std::string(kSizeKey),
+        {{table_->horizontalHeader(), "reads_widths"}, {points_->header(), "points_widths"}});
+    ConnectControls();
+    UpdateControls();
+}
 
+EarlierReadsWindow::~EarlierReadsWindow() = default;
+
+void EarlierReadsWindow::BuildControls() {
+    const auto named = [this](auto* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    searchLabel_ = new QLabel(this);
+    search_ = named(new QLineEdit(this), "reads_search");
+    search_->setClearButtonEnabled(true);
+    searchLabel_->setBuddy(search_);
+    table_ = named(new ArchiveReadsView(this), "reads_table");
+    points_ = named(new MeasuringPointsView(this), "reads_points");
+    tabs_ = named(new QTabWidget(this), "reads_tabs");
+    tabs_->addTab(table_, QString());
+    tabs_->addTab(points_, QString());
+    statusLabel_ = named(new QLabel(this), "reads_status");
+    folderLabel_ = named(new QLabel(this), "reads_folder");
+    folderLabel_->setTextFormat(Qt::PlainText);
+    folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut at the window's edge rather than widening it.
+    folderLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    showFolderButton_ = named(new QPushButton(this), "reads_show_folder");
+    loadButton_ = named(new QPushButton(this), "reads_load");
+    showSeriesButton_ = named(new QPushButton(this), "reads_show_series");
+    closeButton_ = named(new QPushButton(this), "reads_close");
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel_);
+    searchRow->addWidget(search_, 1);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folderLabel_, 1);
+    folderRow->addWidget(showFolderButton_);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(statusLabel_, 1);
     buttons->addWidget(loadButton_);
+    buttons->addWidget(showSeriesButton_);
     buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(folderLabel_);
-    layout->addWidget(table_, 1);
+    layout->addLayout(searchRow);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(folderRow);
     layout->addLayout(buttons);
-    resize(kPreferredSize);
-    // Tab leaves the table for the buttons; the arrow keys choose a read.
-    table_->setTabKeyNavigation(false);
+}
 
+void EarlierReadsWindow::ConnectControls() {
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    connect(search_, &QLineEdit::textChanged, this, &EarlierReadsWindow::FilterShownTab);
+    // Enter in the search opens what it found.
+    connect(search_, &QLineEdit::returnPressed, this,
+            [this] { tabs_->currentIndex() == kReadsTab ? LoadSelected() : ShowSelectedSeries(); });
     connect(loadButton_, &QPushButton::clicked, this, &EarlierReadsWindow::LoadSelected);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, &EarlierReadsWindow::LoadSelected);
-    connect(table_, &QTableWidget::itemSelectionChanged, this,
-            [this] { loadButton_->setEnabled(loadEnabled_ && SelectedPath()); });
+    connect(showSeriesButton_, &QPushButton::clicked, this,
+            &EarlierReadsWindow::ShowSelectedSeries);
+    connect(showFolderButton_, &QPushButton::clicked, this, &EarlierReadsWindow::ShowFolder);
+    connect(table_, &QAbstractItemView::activated, this, &EarlierReadsWindow::LoadSelected);
+    connect(points_, &QAbstractItemView::activated, this, &EarlierReadsWindow::ShowSelectedSeries);
+    for (const QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(points_)}) {
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &EarlierReadsWindow::UpdateControls);
+    }
+    connect(tabs_, &QTabWidget::currentChanged, this, &EarlierReadsWindow::FilterShownTab);
+    connect(&listing_, &QFutureWatcher<ArchiveListing>::finished, this,
+            &EarlierReadsWindow::ShowListing);
 }
 
 std::string EarlierReadsWindow::Text(std::string_view section, std::string_view key) const {
@@ -77,134 +125,147 @@ std::string EarlierReadsWindow::Text(std::string_view section, std::string_view 
 void EarlierReadsWindow::SetLanguage(const QString& languageFilePath) {
     languageFile_ = languageFilePath;
     ApplyTexts();
+    // The cells and what the search looks in are written in the language's
+    // words and date form.
     ListReads();
 }
 
 void EarlierReadsWindow::ApplyTexts() {
     const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
     setWindowTitle(text("reads_title"));
+    searchLabel_->setText(text("reads_search"));
+    search_->setPlaceholderText(text("reads_search_hint"));
+    tabs_->setTabText(kReadsTab, text("reads_tab_reads"));
+    tabs_->setTabText(kPointsTab, text("reads_tab_points"));
+    showFolderButton_->setText(text("reads_show_folder"));
     loadButton_->setText(text("reads_load"));
+    showSeriesButton_->setText(text("reads_show_series"));
     closeButton_->setText(text("reads_close"));
-    folderLabel_->setText(text("reads_folder") + QLatin1Char(' ') +
-                          QDir::toNativeSeparators(ReadArchiveFolder()));
+    const QString folder = QDir::toNativeSeparators(ShownArchiveFolder(folder_));
+    folderLabel_->setText(text("reads_folder") + QLatin1Char(' ') + folder);
+    folderLabel_->setToolTip(folder);
+    const LanguageTexts language(ini_, languageFile_);
+    CachedTexts texts(language);
+    table_->SetHeadings(texts);
+    points_->SetHeadings(texts);
+    UpdateControls();
 }
 
 void EarlierReadsWindow::ListReads() {
-    const std::optional<QString> selected = SelectedPath();
+    const int number = ++listingsStarted_;
+    const QString folder = folder_;
+    const std::string dateSeparator = Text("system", "date_sep");
+    // Only files are read there and nothing is shared with the window: the
+    // result is handed over whole.
+    listing_.setFuture(QtConcurrent::run([folder, number, dateSeparator] {
+        ArchiveListing listing{number, SummarizeArchive(folder), {}, ArchiveFolderProblem(folder)};
+        for (const ArchivedReadSummary& read : listing.Reads) {
+            listing.SearchTexts.push_back(MakeSearchTexts(read, dateSeparator));
+        }
+        return listing;
+    }));
+    UpdateControls();
+}
+
+void EarlierReadsWindow::ShowListing() {
+    QFuture<ArchiveListing> future = listing_.future();
+    if (future.isCanceled() || future.resultCount() == 0) {
+        return;
+    }
+    ArchiveListing listing = future.takeResult();
+    if (listing.Number != listingsStarted_) {
+        return;  // a newer listing runs: its result comes next
+    }
+    listingShown_ = listing.Number;
+    folderProblem_ = listing.FolderProblem;
+    ShowReads(std::move(listing));
+}
+
+void EarlierReadsWindow::ShowReads(ArchiveListing listing) {
     const LanguageTexts language(ini_, languageFile_);
     CachedTexts texts(language);
-    const QSignalBlocker blocker(table_);
-    const std::vector<ArchivedReadSummary> reads = SummarizeArchive(ReadArchiveFolder());
-    TableRows rows{ArchiveListHeadings(texts), {}};
-    int row = reads.empty() ? -1 : 0;
-    for (std::size_t r = 0; r < reads.size(); ++r) {
-        rows.Rows.push_back(ArchiveListCells(
-            reads[r], texts,
-            FileReasonText([this](std::string_view key) { return Text("dialog", key); },
-                           reads[r].Problem)));
-        if (selected == reads[r].Read.Path) {
-            row = static_cast<int>(r);
-        }
+    points_->SetReads(listing.Reads, listing.SearchTexts, texts);
+    table_->SetReads(std::move(listing.Reads), listing.SearchTexts, texts,
+                     [this](std::string_view key) { return Text("dialog", key); });
+    if (!layout_->ColumnsSettled()) {
+        // The cells of the series count as well as those of the points.
+        points_->expandAll();
+        layout_->FitColumns(!table_->Reads().empty());
+        points_->Unfold();
     }
-    // The second column counts the series.
-    FillTable(*table_, rows, [](std::size_t column) { return column == 1; });
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        for (int c = 0; c < table_->columnCount(); ++c) {
-            if (QTableWidgetItem* item = table_->item(r, c)) {
-                item->setData(kPathRole, reads[static_cast<std::size_t>(r)].Read.Path);
-            }
-        }
+    UpdateControls();
+}
+
+void EarlierReadsWindow::FilterShownTab() {
+    // Only the tab in view follows each keystroke; the other one catches up
+    // when it is shown.
+    if (tabs_->currentIndex() == kReadsTab) {
+        table_->SetSearch(search_->text());
+    } else {
+        points_->SetSearch(search_->text());
     }
-    if (row >= 0) {
-        table_->selectRow(row);
+    UpdateControls();
+}
+
+void EarlierReadsWindow::UpdateControls() {
+    const bool readsTab = tabs_->currentIndex() == kReadsTab;
+    const ArchivedReadSummary* read = table_->SelectedRead();
+    loadButton_->setVisible(readsTab);
+    loadButton_->setEnabled(loadEnabled_ && read != nullptr && !read->Problem.Failed());
+    showSeriesButton_->setVisible(!readsTab);
+    showSeriesButton_->setEnabled(loadEnabled_ && points_->SelectedSeries().has_value());
+    showFolderButton_->setEnabled(QFileInfo(folder_).isDir());
+    statusLabel_->setText(StatusText());
+}
+
+QString EarlierReadsWindow::StatusText() const {
+    const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
+    if (languageFile_.isEmpty()) {
+        return {};
     }
-    loadButton_->setEnabled(loadEnabled_ && row >= 0);
+    if (Listing()) {
+        return text("reads_listing");
+    }
+    if (folderProblem_.Failed()) {
+        return text("reads_folder_error") + QLatin1Char(' ') +
+               AnsiToUnicode(FileReasonText(
+                   [this](std::string_view key) { return Text("dialog", key); }, folderProblem_));
+    }
+    if (tabs_->currentIndex() != kReadsTab) {
+        return text("reads_points_count").arg(points_->model()->rowCount());
+    }
+    const auto all = static_cast<qulonglong>(table_->Reads().size());
+    if (search_->text().trimmed().isEmpty()) {
+        return text("reads_count").arg(all);
+    }
+    return text("reads_shown").arg(table_->ShownCount()).arg(all);
 }
 
 void EarlierReadsWindow::SetLoadEnabled(bool enabled) {
     loadEnabled_ = enabled;
-    loadButton_->setEnabled(enabled && SelectedPath());
-}
-
-std::optional<QString> EarlierReadsWindow::SelectedPath() const {
-    const QList<QTableWidgetItem*> items = table_->selectedItems();
-    if (items.isEmpty()) {
-        return std::nullopt;
-    }
-    return items.first()->data(kPathRole).toString();
+    UpdateControls();
 }
 
 void EarlierReadsWindow::LoadSelected() {
-    if (const std::optional<QString> path = SelectedPath(); path && loadEnabled_) {
-        load_(*path);
+    const ArchivedReadSummary* read = table_->SelectedRead();
+    if (loadEnabled_ && read != nullptr && !read->Problem.Failed()) {
+        actions_.LoadRead(read->Read.Path);
     }
 }
 
-namespace {
-
-class EarlierReadsLink : public QObject {
-public:
-    EarlierReadsLink(MainWindow& window, const IniAccess& ini)
-        : QObject(&window), window_(window), ini_(ini) {
-        const MainWindowControls& c = window.Controls();
-        entry_ = new QAction(c.FileMenu);
-        entry_->setObjectName(QStringLiteral("mnu_reads"));
-        const QList<QAction*> entries = c.FileMenu->actions();
-        const qsizetype load = entries.indexOf(c.LoadEntry);
-        c.FileMenu->insertAction(load + 1 < entries.size() ? entries[load + 1] : nullptr, entry_);
-        entry_->setEnabled(c.LoadEntry->isEnabled());
-        ApplyLanguage();
-
-        connect(entry_, &QAction::triggered, this, &EarlierReadsLink::Open);
-        connect(c.LoadEntry, &QAction::enabledChanged, this, [this](bool enabled) {
-            entry_->setEnabled(enabled);
-            if (list_) {
-                list_->SetLoadEnabled(enabled);
-            }
-        });
-        // A complete read may have added a file.
-        connect(&window, &MainWindow::ImageReplaced, this, [this] {
-            if (list_) {
-                list_->ListReads();
-            }
-        });
-        connect(&window, &MainWindow::LanguageChanged, this, &EarlierReadsLink::ApplyLanguage);
+void EarlierReadsWindow::ShowSelectedSeries() {
+    if (const auto series = points_->SelectedSeries(); loadEnabled_ && series) {
+        actions_.ShowSeries(series->Path, series->Number);
     }
+}
 
-private:
-    void ApplyLanguage() {
-        const QString& path = window_.State().LanguageFilePath;
-        // Its "&" marks the entry's Alt letter, as in every menu text.
-        entry_->setText(AnsiToUnicode(ini_.ReadIniString(path, "menu", "reads")));
-        if (list_) {
-            list_->SetLanguage(path);
-        }
+void EarlierReadsWindow::ShowFolder() {
+    if (!QFileInfo(folder_).isDir() || openUrl_(QUrl::fromLocalFile(folder_))) {
+        return;
     }
-
-    void Open() {
-        if (!list_) {
-            list_ = new EarlierReadsWindow(
-                ini_, [this](const QString& path) { window_.LoadNamedDataFile(path); }, &window_);
-            list_->SetLoadEnabled(entry_->isEnabled());
-            PlaceBesideOwner(*list_, window_, EarlierReadsWindow::kPreferredSize,
-                             EarlierReadsWindow::kLeastSize);
-        }
-        list_->SetLanguage(window_.State().LanguageFilePath);
-        list_->show();
-        list_->raise();
-        list_->activateWindow();
-    }
-
-    MainWindow& window_;
-    const IniAccess& ini_;
-    QAction* entry_ = nullptr;
-    QPointer<EarlierReadsWindow> list_;
-};
-
-}  // namespace
-
-void AttachEarlierReads(MainWindow& window, const IniAccess& ini) {
-    new EarlierReadsLink(window, ini);
+    ini_.Dialogs().ShowMessage(
+        Text("dialog", "folder_error") + "\r\n" + UnicodeToAnsi(QDir::toNativeSeparators(folder_)),
+        Text("dialog", "msg_info"), UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
 }
 
 }  // namespace quellon

@@ -2,65 +2,131 @@
 #pragma once
 
 #include <functional>
-#include <optional>
+#include <string_view>
+#include <vector>
 
+#include <QFutureWatcher>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
+#include "app/archive_search_filter.h"
+#include "app/kept_layout.h"
+#include "export/archive_listing.h"
+#include "files/file_reason.h"
 #include "settings/ini_access.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTabWidget;
 
 namespace quellon {
 
-class MainWindow;
+class ArchiveReadsView;
+class MeasuringPointsView;
 
-// The reads kept in the archive, newest first, one row each: the moment of
-// the read, its series, measuring points, first and last record. The chosen
-// one goes to the main window, which loads it as a data file.
+// What the Earlier reads do with the read chosen; the main window's Load.
+struct EarlierReadsActions {
+    // Loads an archived read as Load does.
+    std::function<void(const QString& path)> LoadRead;
+    // Loads an archived read as Load does, then shows this series of it in
+    // the series browser.
+    std::function<void(const QString& path, long long series)> ShowSeries;
+};
+
+// The reads kept in the archive, as a second window with two tabs: the reads,
+// one row each (ArchiveReadsView), and each measuring point once with every
+// series of it from every read (MeasuringPointsView). One search field
+// filters both as the user types. The archive is listed off the window's
+// thread; the window shows the last listing meanwhile.
 class EarlierReadsWindow : public QWidget {
     Q_OBJECT
 public:
-    using LoadAction = std::function<void(const QString& path)>;
-    EarlierReadsWindow(const IniAccess& ini, LoadAction load, QWidget* parent);
+    EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions actions, QWidget* parent);
+    ~EarlierReadsWindow() override;
 
-    // Lists the archive anew.
+    // The user's settings file, which keeps the window's size and its
+    // columns' widths; the widths kept there are taken at once.
+    void SetSettingsFile(const QString& settingsFile) { layout_->SetSettingsFile(settingsFile); }
+    // Lists the archive anew, off the window's thread; the result of a
+    // listing started before is then dropped. The list is written in the
+    // language set.
     void ListReads();
+    // True from ListReads until its listing is shown.
+    bool Listing() const { return listingShown_ != listingsStarted_; }
+    // Sets the window's texts and lists the archive anew in this language.
     void SetLanguage(const QString& languageFilePath);
     // Loading follows the main window's Load command.
     void SetLoadEnabled(bool enabled);
 
-    // Loads the selected read, as the Load button does.
+    // The window's commands, public so tests reach them as a click would.
     void LoadSelected();
-    QTableWidget* Table() const { return table_; }
+    void ShowSelectedSeries();
+    // Opens the archive's folder in the file manager.
+    void ShowFolder();
+    // Where ShowFolder sends the folder's URL; the desktop by default.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    void SetUrlOpener(UrlOpener open) { openUrl_ = std::move(open); }
 
-    // The size it opens in where the screen has room, and the least it is
-    // made beside the main window.
-    static constexpr QSize kPreferredSize{1000, 400};
-    static constexpr QSize kLeastSize{480, 240};
+    QLineEdit* SearchField() const { return search_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    ArchiveReadsView* Table() const { return table_; }
+    MeasuringPointsView* Points() const { return points_; }
+
+    // The size it opens in where the screen has room and none is kept, and
+    // the least it is made beside the main window.
+    static constexpr QSize kPreferredSize{1100, 460};
+    static constexpr QSize kLeastSize{720, 300};
+    // The settings key of the window's size.
+    static constexpr std::string_view kSizeKey = "reads_size";
 
 private:
+    // What a listing found, handed from the pool's thread to the window's.
+    struct ArchiveListing {
+        int Number = 0;  // counted up by ListReads
+        std::vector<ArchivedReadSummary> Reads;
+        std::vector<ReadSearchTexts> SearchTexts;  // one for each read
+        FileReason FolderProblem;
+    };
+    void BuildControls();
+    void ConnectControls();
+    void ShowListing();
+    void ShowReads(ArchiveListing listing);
+    void FilterShownTab();
     void ApplyTexts();
+    // Enables, shows and labels the controls after the window's state.
+    void UpdateControls();
+    QString StatusText() const;
     std::string Text(std::string_view section, std::string_view key) const;
-    std::optional<QString> SelectedPath() const;
 
     const IniAccess& ini_;
-    LoadAction load_;
+    EarlierReadsActions actions_;
+    UrlOpener openUrl_;
     QString languageFile_;
+    QString folder_;
     bool loadEnabled_ = true;
+    FileReason folderProblem_;
 
+    // The listing running on a thread of the pool; the watcher delivers its
+    // result to the window's thread.
+    QFutureWatcher<ArchiveListing> listing_;
+    int listingsStarted_ = 0;
+    int listingShown_ = 0;
+
+    QLabel* searchLabel_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    ArchiveReadsView* table_ = nullptr;
+    MeasuringPointsView* points_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
     QLabel* folderLabel_ = nullptr;
-    QTableWidget* table_ = nullptr;
+    QPushButton* showFolderButton_ = nullptr;
     QPushButton* loadButton_ = nullptr;
+    QPushButton* showSeriesButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    KeptLayout* layout_ = nullptr;
 };
-
-// Puts "Earlier reads" into the File menu after the Load entry, enabled
-// whenever Load is; it opens the list as a second window that follows the
-// language and lists the archive anew after every read and load.
-void AttachEarlierReads(MainWindow& window, const IniAccess& ini);
 
 }  // namespace quellon

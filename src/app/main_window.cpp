@@ -13,7 +13,7 @@
 
 #include "app/button_keys.h"
 #include "app/connection_panel.h"
-#include "app/earlier_reads_window.h"
+#include "app/earlier_reads_link.h"
 #include "app/picture_box.h"
 #include "app/qt_report_dialogs.h"
 #include "app/read_panel.h"
@@ -75,9 +75,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
         services_.Reports = ownReportDialogs_.get();
     }
     Startup();
-    AttachEarlierReads(*this, ini_);
-    AttachSeriesBrowser(
+    const auto showSeries = AttachSeriesBrowser(
         *this, ini_, *services_.Dialogs, [this] { return CsvDecimalSeparator(); }, SettingsFile());
+    AttachEarlierReads(*this, ini_, SettingsFile(), showSeries);
     AttachReportEntry(*this);
 
     session_.SupervisorTimer().start();

@@ -92,8 +92,8 @@ public:
     void StopRead();
     void LoadDataFile();
     // Loads a data file named without the file dialog (an archived read) as
-    // the Load command loads the one chosen there.
-    void LoadNamedDataFile(const QString& path);
+    // the Load command loads the one chosen there; true when it was loaded.
+    bool LoadNamedDataFile(const QString& path);
     void SaveDataFile();
     void ExportCsv();
     // The CSV for analysis tools: one table, units in the headings, ISO 8601

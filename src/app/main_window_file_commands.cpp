@@ -102,17 +102,19 @@ void MainWindow::LoadDataFile() {
     }
 }
 
-void MainWindow::LoadNamedDataFile(const QString& path) {
+bool MainWindow::LoadNamedDataFile(const QString& path) {
     if (!DataCommands().Read || !ConfirmDiscard()) {
-        return;
+        return false;
     }
     const FileCommand running(*this);
-    if (LoadDataFileFrom(path)) {
-        // An archived read is named by its moment, a file of another name by itself.
-        state_.ReadMoment = ArchivedReadMoment(QFileInfo(path).fileName()).value_or(QDateTime());
-        state_.HeldFile = state_.ReadMoment.isValid() ? QString() : path;
-        ShowHeldDataInTitle();
+    if (!LoadDataFileFrom(path)) {
+        return false;
     }
+    // An archived read is named by its moment, a file of another name by itself.
+    state_.ReadMoment = ArchivedReadMoment(QFileInfo(path).fileName()).value_or(QDateTime());
+    state_.HeldFile = state_.ReadMoment.isValid() ? QString() : path;
+    ShowHeldDataInTitle();
+    return true;
 }
 
 bool MainWindow::LoadDataFileFrom(const QString& path) {

@@ -50,6 +50,11 @@ private:
 
 class SeriesBrowserLink : public QObject {
 public:
+    void ShowSeries(long long number) {
+        Open();
+        browser_->SelectSeries(number);
+    }
+
     SeriesBrowserLink(MainWindow& window, SeriesBrowserServices services, QString settingsFile)
         : QObject(&window),
           window_(window),
@@ -134,14 +139,18 @@ private:
 
 }  // namespace
 
-void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
-                         std::function<char()> decimalSeparator, const QString& settingsFile) {
-    new SeriesBrowserLink(window,
-                          {&ini, &dialogs, std::move(decimalSeparator),
-                           [&window](const WindowReportData& data) {
-                               MakeWindowReport(window.ReportServices(), data);
-                           }},
-                          settingsFile);
+std::function<void(long long series)> AttachSeriesBrowser(MainWindow& window, const IniAccess& ini,
+                                                          UserDialogs& dialogs,
+                                                          std::function<char()> decimalSeparator,
+                                                          const QString& settingsFile) {
+    // The link is a child of the window, as is whoever calls the function.
+    auto* link = new SeriesBrowserLink(window,
+                                       {&ini, &dialogs, std::move(decimalSeparator),
+                                        [&window](const WindowReportData& data) {
+                                            MakeWindowReport(window.ReportServices(), data);
+                                        }},
+                                       settingsFile);
+    return [link](long long series) { link->ShowSeries(series); };
 }
 
 }  // namespace quellon

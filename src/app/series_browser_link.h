@@ -18,7 +18,11 @@ class UserDialogs;
 // chosen unit.
 // Its save dialogs start in the folders the settings file keeps; while one of
 // its dialogs is shown, a requested read waits.
-void AttachSeriesBrowser(MainWindow& window, const IniAccess& ini, UserDialogs& dialogs,
-                         std::function<char()> decimalSeparator, const QString& settingsFile);
+// The function returned opens the browser on the image held with the series of
+// this number selected.
+std::function<void(long long series)> AttachSeriesBrowser(MainWindow& window, const IniAccess& ini,
+                                                          UserDialogs& dialogs,
+                                                          std::function<char()> decimalSeparator,
+                                                          const QString& settingsFile);
 
 }  // namespace quellon

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "export/series_table.h"
+#include "export/record_cells.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
@@ -31,11 +31,11 @@ RecordTimeStamp StampOf(const QDateTime& moment) {
 
 }  // namespace
 
-QString ArchiveSearchText(const ArchivedReadSummary& read, CachedTexts& texts) {
+QString ArchiveSearchText(const ArchivedReadSummary& read, std::string_view dateSeparator) {
     QStringList parts;
     const auto addMoment = [&](const std::optional<RecordTimeStamp>& t) {
         if (t) {
-            parts << AnsiToUnicode(MomentText(t, texts)) << IsoText(*t);
+            parts << AnsiToUnicode(RecordDateTimeText(*t, dateSeparator)) << IsoText(*t);
         }
     };
     addMoment(StampOf(read.Read.Moment.toLocalTime()));
@@ -51,7 +51,8 @@ QString ArchiveSearchText(const ArchivedReadSummary& read, CachedTexts& texts) {
 }
 
 QStringList ArchiveSearchWords(const QString& text) {
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    return text.split(kBlanks, Qt::SkipEmptyParts);
 }
 
 bool MatchesArchiveSearch(const QString& searchText, const QStringList& words) {
@@ -63,7 +64,8 @@ bool MatchesArchiveSearch(const QString& searchText, const QStringList& words) {
 bool MatchesArchiveSearch(const ArchivedReadSummary& read, const QString& text,
                           CachedTexts& texts) {
     const QStringList words = ArchiveSearchWords(text);
-    return words.isEmpty() || MatchesArchiveSearch(ArchiveSearchText(read, texts), words);
+    return words.isEmpty() ||
+           MatchesArchiveSearch(ArchiveSearchText(read, texts.System("date_sep")), words);
 }
 
 }  // namespace quellon

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
+
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +20,11 @@ namespace quellon {
 // text matches every read; a file that is no data file matches by its moment.
 bool MatchesArchiveSearch(const ArchivedReadSummary& read, const QString& text, CachedTexts& texts);
 
-// The same in two steps for a list that is searched at every keystroke: the
-// text a read is searched in, made once per read (and language), and the words
-// of what was typed looked for in it.
-QString ArchiveSearchText(const ArchivedReadSummary& read, CachedTexts& texts);
+// The same in parts, for a list that matches many reads at every keystroke:
+// what a search looks in for the read, with the language's date separator
+// ("date_sep"), made once for each read; the words of a search, split once;
+// whether every word is in a text made so. No words match every text.
+QString ArchiveSearchText(const ArchivedReadSummary& read, std::string_view dateSeparator);
 QStringList ArchiveSearchWords(const QString& text);
 bool MatchesArchiveSearch(const QString& searchText, const QStringList& words);
 

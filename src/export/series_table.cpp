@@ -32,6 +32,14 @@ std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& tex
     return t ? RecordDateTimeText(*t, texts.System("date_sep")) : std::string();
 }
 
+std::string MomentText(const QDateTime& moment, CachedTexts& texts) {
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return MomentText(RecordTimeStamp{time.minute(), time.second(), date.month(), time.hour(),
+                                      date.day(), date.year()},
+                      texts);
+}
+
 std::vector<SeriesRow> ListSeries(const DeviceImageArray& image) {
     std::vector<SeriesRow> rows;
     BlockWalker walker(image);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
+
 #include "device/device_image.h"
 #include "device/measurement_block.h"
 #include "export/cached_texts.h"
@@ -58,6 +60,8 @@ std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& tex
 
 // A record's date and time as the table shows it; empty without a record.
 std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts);
+// A moment of the PC's clock (the moment of a read) written as a record's.
+std::string MomentText(const QDateTime& moment, CachedTexts& texts);
 
 // A block text without the blanks and zero bytes that fill its field.
 std::string TrimmedFieldText(const std::string& text);

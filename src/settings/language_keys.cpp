@@ -34,7 +34,11 @@ constexpr std::array kSystemPlainKeys = {
     "rep_series", "rep_period", "rep_no_period", "rep_records", "rep_records_of", "rep_statistics",
     "rep_appendix", "rep_page", "rep_no_series", "rep_form_title", "rep_company",
     "rep_company_name", "rep_address", "rep_with_records", "rep_pdf", "rep_print", "ser_report",
-    "ser_export_range"};
+    "ser_export_range",
+    // searching the archive, and its measuring points across reads
+    "reads_instrument", "reads_search", "reads_search_hint", "reads_tab_reads", "reads_tab_points",
+    "reads_show_folder", "reads_show_series", "reads_listing", "reads_count", "reads_shown",
+    "reads_folder_error", "reads_points_count"};
 
 constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "csv_table", "end",
                                   "help", "history", "ftdi", "ftdi_clean", "info", "series",
@@ -53,7 +57,9 @@ constexpr std::array kDialogPlainKeys = {
     // a read that took what an archived read holds; the log of the last read
     "read_continued", "log_filter", "log_ok", "log_none",
     // the report
-    "report_filter", "report_ok", "print_error"};
+    "report_filter", "report_ok", "print_error",
+    // showing the archive's folder
+    "folder_error"};
 
 // Why a conversation or a file failed: the window and quellon say it alike.
 constexpr std::array kReasonKeys = {

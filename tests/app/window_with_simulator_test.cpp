@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/archive_reads_model.h"
+#include "app/archive_reads_view.h"
 #include "app/earlier_reads_window.h"
 #include "app/window_fixture.h"
 #include "export/series_table.h"
@@ -231,12 +233,17 @@ TEST_F(WindowWithSimulator, AReadIsArchivedAndLoadsFromEarlierReadsAsLoadDoes) {
     entry->trigger();
     auto* list = w.findChild<EarlierReadsWindow*>(QStringLiteral("EarlierReads"));
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->Table()->rowCount(), 1);
-    EXPECT_EQ(list->Table()->item(0, 0)->text(), QStringLiteral("03.03.2012 07:05:09"));
+    ASSERT_TRUE(WaitUntil([list] { return !list->Listing(); }, 10000));
+    const QAbstractItemModel& reads = *list->Table()->model();
+    const auto cell = [&reads](ReadsColumn column) {
+        return reads.index(0, static_cast<int>(column)).data().toString();
+    };
+    ASSERT_EQ(reads.rowCount(), 1);
+    EXPECT_EQ(cell(ReadsColumn::Moment), QStringLiteral("03.03.2012 07:05:09"));
     DeviceImageArray demo{};
     std::copy_n(DemoMemory().constData(), 65536, demo.begin());
-    EXPECT_EQ(list->Table()->item(0, 1)->text().toInt(), static_cast<int>(ListSeries(demo).size()));
-    EXPECT_FALSE(list->Table()->item(0, 3)->text().isEmpty());
+    EXPECT_EQ(cell(ReadsColumn::Series).toInt(), static_cast<int>(ListSeries(demo).size()));
+    EXPECT_FALSE(cell(ReadsColumn::Period).isEmpty());
     f_.Dialogs.Answers = {UserDialogs::Answer::Yes};  // discard the unsaved data
     list->findChild<QPushButton*>(QStringLiteral("reads_load"))->click();
     EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "load_ok"));

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QTableView>
+
+#include "app/archive_search_filter.h"
+#include "app/file_messages.h"
+#include "export/archive_listing.h"
+#include "export/cached_texts.h"
+
+namespace quellon {
+
+class ArchiveReadsModel;
+
+// The archived reads as a table, one row each (ArchiveReadsModel), newest
+// first until the user sorts by a column, only those that match the search.
+// One read is selected while any is shown.
+class ArchiveReadsView : public QTableView {
+    Q_OBJECT
+public:
+    explicit ArchiveReadsView(QWidget* parent);
+
+    void SetHeadings(CachedTexts& texts);
+    // The read selected before stays selected while it is listed and shown.
+    void SetReads(std::vector<ArchivedReadSummary> reads,
+                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
+                  const DialogText& problem);
+    const std::vector<ArchivedReadSummary>& Reads() const;
+    void SetSearch(const QString& text);
+
+    const ArchivedReadSummary* SelectedRead() const;
+    int ShownCount() const;
+
+private:
+    // Selects the read of this path when it is shown, else the first shown.
+    void SelectPath(const std::optional<QString>& path);
+
+    ArchiveReadsModel* model_ = nullptr;
+    ArchiveSearchFilter* filter_ = nullptr;
+};
+
+}  // namespace quellon

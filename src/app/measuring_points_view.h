@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QTreeView>
+
+#include "app/measuring_points_model.h"
+#include "export/archive_listing.h"
+#include "export/cached_texts.h"
+
+namespace quellon {
+
+// Each measuring point of the archive once, with every series of it from
+// every archived read below it (MeasuringPointsModel); only the series that
+// match the search, and then unfolded.
+class MeasuringPointsView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit MeasuringPointsView(QWidget* parent);
+
+    void SetHeadings(CachedTexts& texts);
+    void SetReads(const std::vector<ArchivedReadSummary>& reads,
+                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts);
+    void SetSearch(const QString& text);
+
+    std::optional<MeasuringPointsModel::SeriesChoice> SelectedSeries() const;
+
+    // Found series are shown at once; without a search the points are a
+    // short list to unfold.
+    void Unfold();
+
+private:
+    MeasuringPointsModel* model_ = nullptr;
+    ArchiveSearchFilter* filter_ = nullptr;
+};
+
+}  // namespace quellon
