@@ -280,10 +280,11 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     } else if (auto* records = qobject_cast<QValueAxis*>(axis)) {
         connect(records, &QValueAxis::rangeChanged, this, &SeriesBrowserWindow::ShowStatistics);
     }
+    // The window's legend replaces the chart's before the chart is laid out.
+    legend_->Follow(chart.get());
     // The view owns the chart it shows, never the one it showed before.
     const std::unique_ptr<QChart> previous(chartView_->chart());
     chartView_->setChart(chart.release());
-    legend_->Follow(chartView_->chart());
     ShowStatistics();
 }
 
