@@ -206,6 +206,9 @@ std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const Seri
                                              const SeriesChartTexts& texts) {
     std::unique_ptr<QChart> chart = NewChart(
         QStringLiteral("%1   \u2194   %2").arg(SeriesTitle(first), SeriesTitle(second)));
+    // Entries that name their series are long: one below the other, beside
+    // the plot, none is shortened.
+    chart->legend()->setAlignment(Qt::AlignRight);
     std::vector<ChartLayer> layers;
     for (const SeriesPlot* plot : {&first, &second}) {
         if (!plot->Seconds.empty()) {
