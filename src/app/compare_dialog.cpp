@@ -27,7 +27,7 @@ namespace {
 
 // An item of a series carries where its image is and its number; a read's
 // item carries its file alone.
-constexpr int kImageRole = Qt::UserRole;   // in images_, or -1 for an archived file
+constexpr int kImageRole = Qt::UserRole;  // in images_, or -1 for an archived file
 constexpr int kFileRole = Qt::UserRole + 1;
 constexpr int kSeriesRole = Qt::UserRole + 2;
 
@@ -69,8 +69,8 @@ CompareDialog::CompareDialog(CompareDialogServices services, const DeviceImageAr
     auto* fileButton = new QPushButton(AnsiToUnicode(Text("system", "cmp_file")));
     fileButton->setObjectName(QStringLiteral("cmp_file"));
     auto* buttons = new QDialogButtonBox;
-    okButton_ = buttons->addButton(AnsiToUnicode(Text("system", "cmp_ok")),
-                                   QDialogButtonBox::AcceptRole);
+    okButton_ =
+        buttons->addButton(AnsiToUnicode(Text("system", "cmp_ok")), QDialogButtonBox::AcceptRole);
     buttons->addButton(AnsiToUnicode(Text("system", "cmp_cancel")), QDialogButtonBox::RejectRole);
     auto* row = new QHBoxLayout;
     row->addWidget(fileButton);
@@ -95,10 +95,11 @@ CompareDialog::CompareDialog(CompareDialogServices services, const DeviceImageAr
 
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> items = tree_->selectedItems();
-        okButton_->setEnabled(!items.isEmpty() && items.front()->data(0, kSeriesRole).toLongLong() > 0);
+        okButton_->setEnabled(!items.isEmpty() &&
+                              items.front()->data(0, kSeriesRole).toLongLong() > 0);
     });
-    connect(tree_, &QTreeWidget::itemActivated, this, &CompareDialog::Accept);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CompareDialog::Accept);
+    connect(tree_, &QTreeWidget::itemActivated, this, &CompareDialog::AcceptChosen);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CompareDialog::AcceptChosen);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(fileButton, &QPushButton::clicked, this, &CompareDialog::ChooseDataFile);
     okButton_->setEnabled(false);
@@ -145,9 +146,9 @@ void CompareDialog::ShowArchive(const std::vector<ArchivedReadSummary>& reads) {
             continue;  // nothing to compare with
         }
         const std::vector<std::string> cells = ArchiveListCells(read, texts, {});
-        auto* item = new QTreeWidgetItem(
-            archive_, {AnsiToUnicode(cells.front()) + QStringLiteral("   ") +
-                       QFileInfo(read.Read.Path).fileName()});
+        auto* item =
+            new QTreeWidgetItem(archive_, {AnsiToUnicode(cells.front()) + QStringLiteral("   ") +
+                                           QFileInfo(read.Read.Path).fileName()});
         item->setFirstColumnSpanned(true);
         item->setData(0, kImageRole, -1);
         item->setData(0, kFileRole, read.Read.Path);
@@ -202,7 +203,7 @@ void CompareDialog::ChooseDataFile() {
     }
 }
 
-void CompareDialog::Accept() {
+void CompareDialog::AcceptChosen() {
     const QList<QTreeWidgetItem*> items = tree_->selectedItems();
     if (items.isEmpty() || items.front()->data(0, kSeriesRole).toLongLong() <= 0) {
         return;

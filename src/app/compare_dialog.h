@@ -57,7 +57,7 @@ signals:
 private:
     void ListArchive();
     void ChooseDataFile();
-    void Accept();
+    void AcceptChosen();
     std::string Text(std::string_view section, std::string_view key) const;
     std::optional<DeviceImageArray> LoadImage(const QString& path);
     void AddSeriesItems(QTreeWidgetItem& parent, const DeviceImageArray& image, int source);

@@ -98,24 +98,30 @@ SeriesBrowserWindow::PlotButtons NewPlotButtons() {
             button("ser_export_range"), button("ser_report")};
 }
 
-// The plot column: the plot, its legend, then the buttons below them and the
-// comparison's controls after the reset.
+// The plot column: the plot, its legend, then the buttons below them in rows,
+// so that the plot needs no more width than the longest texts of half of
+// them: reset and the exports; "Compare with...", saving the plot and the
+// report; and, while comparing, the comparison's own controls.
 QWidget* PlotColumn(QWidget* chart, QWidget* legend, SeriesBrowserWindow::PlotButtons buttons,
-                    QWidget* comparison) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(buttons.Reset);
-    row->addWidget(comparison);
-    row->addStretch();
-    row->addWidget(buttons.Save);
-    row->addWidget(buttons.Export);
-    row->addWidget(buttons.ExportRange);
-    row->addWidget(buttons.Report);
+                    const SeriesComparison& comparison) {
+    auto* first = new QHBoxLayout;
+    first->addWidget(buttons.Reset);
+    first->addStretch();
+    first->addWidget(buttons.Export);
+    first->addWidget(buttons.ExportRange);
+    auto* second = new QHBoxLayout;
+    second->addWidget(comparison.CompareButton());
+    second->addStretch();
+    second->addWidget(buttons.Save);
+    second->addWidget(buttons.Report);
     auto* plotSide = new QWidget;
     auto* plotColumn = new QVBoxLayout(plotSide);
     plotColumn->setContentsMargins(0, 0, 0, 0);
     plotColumn->addWidget(chart, 1);
     plotColumn->addWidget(legend);
-    plotColumn->addLayout(row);
+    plotColumn->addLayout(first);
+    plotColumn->addLayout(second);
+    plotColumn->addWidget(comparison.ComparingControls());
     return plotSide;
 }
 
@@ -145,7 +151,7 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     comparison_ = new SeriesComparison(this);
     statisticsBox_ = NewStatisticsBox();
     legend_ = new SeriesLegend(nullptr);
-    QWidget* const plotSide = PlotColumn(chartView_, legend_, buttons_, comparison_->Controls());
+    QWidget* const plotSide = PlotColumn(chartView_, legend_, buttons_, *comparison_);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
@@ -172,9 +178,10 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     resize(kPreferredSize);
     QWidget* previous = table_;
     for (QWidget* next :
-         {static_cast<QWidget*>(buttons_.Reset), comparison_->Controls(),
-          static_cast<QWidget*>(buttons_.Save), static_cast<QWidget*>(buttons_.Export),
-          static_cast<QWidget*>(buttons_.ExportRange), static_cast<QWidget*>(buttons_.Report),
+         {static_cast<QWidget*>(buttons_.Reset), static_cast<QWidget*>(buttons_.Export),
+          static_cast<QWidget*>(buttons_.ExportRange),
+          static_cast<QWidget*>(comparison_->CompareButton()), static_cast<QWidget*>(buttons_.Save),
+          static_cast<QWidget*>(buttons_.Report), comparison_->ComparingControls(),
           static_cast<QWidget*>(statistics_[0].Table)}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
@@ -305,15 +312,17 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     std::unique_ptr<QChart> chart = std::make_unique<QChart>();
     if (plot_) {
         const SeriesChartTexts chartTexts = LoadSeriesChartTexts(texts);
-        chart = compared_ ? BuildComparisonChart(*plot_, *compared_, comparison_->Alignment(),
-                                                 chartTexts)
-                          : BuildSeriesChart(*plot_, chartTexts);
+        chart = compared_
+                    ? BuildComparisonChart(*plot_, *compared_, comparison_->Alignment(), chartTexts)
+                    : BuildSeriesChart(*plot_, chartTexts);
         // While comparing, each column of statistics names its series.
         statistics_[0].Title->setText(ComparisonLabel(*plot_, chartTexts));
         statistics_[1].Title->setText(compared_ ? ComparisonLabel(*compared_, chartTexts)
                                                 : QString());
     }
-    statistics_[0].Title->setVisible(compared_.has_value());
+    for (const StatisticsPane& pane : statistics_) {
+        pane.Title->setVisible(compared_.has_value());
+    }
     statistics_[1].Column->setVisible(compared_.has_value());
     // Zooming changes the time axis' range, and with it the statistics.
     QAbstractAxis* const axis = TimeAxisOf(*chart);

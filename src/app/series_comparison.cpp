@@ -11,25 +11,26 @@ namespace quellon {
 
 SeriesComparison::SeriesComparison(QObject* parent)
     : QObject(parent),
-      controls_(new QWidget),
+      comparing_(new QWidget),
       compareButton_(new QPushButton),
       alignBox_(new QCheckBox),
       endButton_(new QPushButton) {
     compareButton_->setObjectName(QStringLiteral("cmp_button"));
     alignBox_->setObjectName(QStringLiteral("cmp_align"));
     endButton_->setObjectName(QStringLiteral("cmp_end"));
-    auto* row = new QHBoxLayout(controls_);
+    auto* row = new QHBoxLayout(comparing_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(compareButton_);
     row->addWidget(alignBox_);
     row->addWidget(endButton_);
+    row->addStretch();
     connect(compareButton_, &QPushButton::clicked, this, &SeriesComparison::CompareRequested);
     connect(endButton_, &QPushButton::clicked, this, &SeriesComparison::End);
     connect(alignBox_, &QCheckBox::toggled, this, &SeriesComparison::Changed);
     ShowState(false);
 }
 
-void SeriesComparison::SetTexts(const std::function<std::string(std::string_view key)>& systemText) {
+void SeriesComparison::SetTexts(
+    const std::function<std::string(std::string_view key)>& systemText) {
     compareButton_->setText(AnsiToUnicode(systemText("cmp_button")));
     alignBox_->setText(AnsiToUnicode(systemText("cmp_align")));
     endButton_->setText(AnsiToUnicode(systemText("cmp_end")));
@@ -38,8 +39,7 @@ void SeriesComparison::SetTexts(const std::function<std::string(std::string_view
 void SeriesComparison::ShowState(bool seriesSelected) {
     seriesSelected_ = seriesSelected;
     compareButton_->setEnabled(seriesSelected);
-    alignBox_->setVisible(Active());
-    endButton_->setVisible(Active());
+    comparing_->setVisible(Active());
 }
 
 void SeriesComparison::CompareWith(const ComparisonSource& source) {

@@ -28,9 +28,9 @@ class SeriesComparison : public QObject {
 public:
     explicit SeriesComparison(QObject* parent);
 
-    // "Compare with...", the alignment box and "End comparison" in a row, for
-    // the window's layout (which then owns it).
-    QWidget* Controls() const { return controls_; }
+    // For the window's layout, which then owns them: "Compare with...", and
+    // the alignment box and "End comparison" in a row shown while comparing.
+    QWidget* ComparingControls() const { return comparing_; }
     QPushButton* CompareButton() const { return compareButton_; }
     QPushButton* EndButton() const { return endButton_; }
     QCheckBox* AlignBox() const { return alignBox_; }
@@ -57,7 +57,7 @@ signals:
     void Changed();
 
 private:
-    QWidget* controls_ = nullptr;
+    QWidget* comparing_ = nullptr;
     QPushButton* compareButton_ = nullptr;
     QCheckBox* alignBox_ = nullptr;
     QPushButton* endButton_ = nullptr;

@@ -131,10 +131,10 @@ QAbstractAxis* AddTimeAxis(QChart& chart, long long first, long long last, const
 QAbstractAxis* AddRecordAxis(QChart& chart, std::size_t count, const QString& title) {
     auto* axis = new QValueAxis(&chart);
     axis->setTitleText(title);
-    ScaleAxis(*axis,
-              RoundSpan(1, static_cast<double>(std::max<std::size_t>(count, 1)),
-                        kMostTimeIntervals, 1),
-              1);
+    ScaleAxis(
+        *axis,
+        RoundSpan(1, static_cast<double>(std::max<std::size_t>(count, 1)), kMostTimeIntervals, 1),
+        1);
     chart.addAxis(axis, Qt::AlignBottom);
     return axis;
 }

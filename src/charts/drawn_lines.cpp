@@ -33,9 +33,8 @@ public:
             AddPiece(s);
             QLegendMarker* marker = chart_.legend()->markers(pieces_[s].front()).value(0);
             if (marker != nullptr) {
-                connect(marker, &QLegendMarker::clicked, this, [this, s, marker] {
-                    Show(s, marker, !visible_[s]);
-                });
+                connect(marker, &QLegendMarker::clicked, this,
+                        [this, s, marker] { Show(s, marker, !visible_[s]); });
             }
         }
         Redraw();

@@ -30,8 +30,8 @@ struct DrawnLineStyle {
 // holds its legend entry, which shows or hides every piece of it, also those
 // a later zoom adds. The lines are drawn once the chart has a plot area.
 // Lives as long as the chart.
-void DrawLines(QChart& chart, QAbstractAxis* horizontal,
-               std::shared_ptr<const PlottedChart> lines, std::vector<DrawnLineStyle> styles);
+void DrawLines(QChart& chart, QAbstractAxis* horizontal, std::shared_ptr<const PlottedChart> lines,
+               std::vector<DrawnLineStyle> styles);
 
 // The name of the property that numbers a piece's line.
 inline constexpr const char* kPlotLineProperty = "plotLine";

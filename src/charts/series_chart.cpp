@@ -33,7 +33,7 @@ QColor LineColor(std::size_t line) {
 
 // Half way to white.
 QColor Lighter(const QColor& c) {
-    return QColor((c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2);
+    return {(c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2};
 }
 
 // One series of a chart: its plot, where its records lie on the horizontal
@@ -60,9 +60,11 @@ QPen LinePen(const std::vector<ChartLayer>& layers, std::size_t layer, std::size
     Qt::PenStyle style = line.Column.Speed ? Qt::DashLine : Qt::SolidLine;
     if (layers[layer].Second) {
         const std::vector<PlotLine>& firstLines = layers.front().Plot->Lines;
-        const auto same = std::find_if(firstLines.begin(), firstLines.end(), [&](const PlotLine& f) {
-            return f.Column.Channel == line.Column.Channel && f.Column.Speed == line.Column.Speed;
-        });
+        const auto same =
+            std::find_if(firstLines.begin(), firstLines.end(), [&](const PlotLine& f) {
+                return f.Column.Channel == line.Column.Channel &&
+                       f.Column.Speed == line.Column.Speed;
+            });
         color = Lighter(same != firstLines.end()
                             ? LineColor(static_cast<std::size_t>(same - firstLines.begin()))
                             : LineColor(firstLines.size() + l));
@@ -192,7 +194,7 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
 }
 
 QString ComparisonLabel(const SeriesPlot& plot, const SeriesChartTexts& texts) {
-    const QString point = AnsiToUnicode(plot.MeasuringPoint);
+    QString point = AnsiToUnicode(plot.MeasuringPoint);
     if (plot.Seconds.empty()) {
         return point;
     }
@@ -204,8 +206,8 @@ QString ComparisonLabel(const SeriesPlot& plot, const SeriesChartTexts& texts) {
 std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const SeriesPlot& second,
                                              ComparisonAlignment alignment,
                                              const SeriesChartTexts& texts) {
-    std::unique_ptr<QChart> chart = NewChart(
-        QStringLiteral("%1   \u2194   %2").arg(SeriesTitle(first), SeriesTitle(second)));
+    std::unique_ptr<QChart> chart =
+        NewChart(QStringLiteral("%1   \u2194   %2").arg(SeriesTitle(first), SeriesTitle(second)));
     // Entries that name their series are long: one below the other, beside
     // the plot, none is shortened.
     chart->legend()->setAlignment(Qt::AlignRight);

@@ -38,8 +38,9 @@ std::optional<SecondsRange> ShownSeconds(const QChart& chart, const SeriesPlot& 
         // Hours since the series' first record.
         constexpr double kSecondsPerHour = 3600;
         const long long start = plot.Seconds.front();
-        return SecondsRange{start + static_cast<long long>(std::ceil(records->min() * kSecondsPerHour)),
-                            start + static_cast<long long>(std::floor(records->max() * kSecondsPerHour))};
+        return SecondsRange{
+            start + static_cast<long long>(std::ceil(records->min() * kSecondsPerHour)),
+            start + static_cast<long long>(std::floor(records->max() * kSecondsPerHour))};
     }
     // Record r (from 1) is drawn at r; such a series has a moment for every
     // record, placed one after the other.

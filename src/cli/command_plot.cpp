@@ -188,8 +188,8 @@ int RunPlot(const QStringList& arguments) {
     }
     CommandTexts commandTexts(a.Values);
     if (const auto problem = OutputProblem(
-            a.Output, {a.DataFile, a.Values.LanguageFile,
-                       a.Compared ? a.Compared->DataFile : QString()})) {
+            a.Output,
+            {a.DataFile, a.Values.LanguageFile, a.Compared ? a.Compared->DataFile : QString()})) {
         line.PrintError(QStringLiteral("cannot write %1: %2").arg(a.Output, *problem));
         return 1;
     }
@@ -204,12 +204,14 @@ int RunPlot(const QStringList& arguments) {
     }
     std::optional<SeriesPlot> compared;
     if (a.Compared) {
-        const std::optional<DeviceImageArray> second = ReadImageFile(a.Compared->DataFile, readError);
+        const std::optional<DeviceImageArray> second =
+            ReadImageFile(a.Compared->DataFile, readError);
         if (!second) {
             line.PrintError(readError);
             return 1;
         }
-        compared = BuildSeriesPlot(*second, a.Compared->Series, options.Units, options.Tables, texts);
+        compared =
+            BuildSeriesPlot(*second, a.Compared->Series, options.Units, options.Tables, texts);
         if (!compared) {
             line.PrintError(QStringLiteral("%1 has no measurement series %2")
                                 .arg(a.Compared->DataFile)

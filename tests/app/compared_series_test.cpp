@@ -65,8 +65,9 @@ DeviceImageArray SecondRead() {
     b.MeasuringPoint = "Ruecklauf Nord";
     b.Records.clear();
     for (int r = 0; r < 150; ++r) {
-        b.Records.push_back({PackTimeStamp(3, 9, 2012, 14 + r / 60, r % 60, 0),
-                             {40.0f + static_cast<float>(r % 7), 55.0f - static_cast<float>(r) / 30.0f}});
+        b.Records.push_back(
+            {PackTimeStamp(3, 9, 2012, 14 + r / 60, r % 60, 0),
+             {40.0f + static_cast<float>(r % 7), 55.0f - static_cast<float>(r) / 30.0f}});
     }
     return ImageBuilder().Add(b).Image();
 }
@@ -223,13 +224,15 @@ TEST(ComparedSeries, CommandLineDrawsBothAndNamesThemInTheLegend) {
     for (const CompareCase& c : kCases) {
         SCOPED_TRACE(c.Name);
         const QString pdf = folder.filePath(QLatin1String(c.Name) + ".pdf");
-        QStringList arguments = {"plot", demo, "--series", QString::number(c.First),
-                                 "--compare",
-                                 (c.SecondFromOtherRead ? other : demo) + ":" +
-                                     QString::number(c.Second),
-                                 "--language", English(), "-o", pdf};
+        QStringList arguments = {
+            "plot",       demo,
+            "--series",   QString::number(c.First),
+            "--compare",  (c.SecondFromOtherRead ? other : demo) + ":" + QString::number(c.Second),
+            "--language", English(),
+            "-o",         pdf};
         if (c.AlignStart) {
-            arguments << "--align" << "start";
+            arguments << "--align"
+                      << "start";
         }
         const QuellonRun run = RunQuellon(arguments);
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
@@ -238,14 +241,13 @@ TEST(ComparedSeries, CommandLineDrawsBothAndNamesThemInTheLegend) {
         EXPECT_TRUE(content.Text.contains(QStringLiteral("Heizung Vorlauf, 03/09/2012")))
             << content.Text.toStdString();
         EXPECT_TRUE(content.Text.contains(QLatin1String(c.SecondPoint)));
-        EXPECT_EQ(content.Text.contains(QStringLiteral("Time since the")),
-                  c.AlignStart)
+        EXPECT_EQ(content.Text.contains(QStringLiteral("Time since the")), c.AlignStart)
             << content.Text.toStdString();
         const QString png = folder.filePath(QLatin1String(c.Name));
-        ASSERT_EQ(RunProgram(QStringLiteral("pdftoppm"),
-                             {"-png", "-r", "72", "-singlefile", pdf, png})
-                      .ExitCode,
-                  0);
+        ASSERT_EQ(
+            RunProgram(QStringLiteral("pdftoppm"), {"-png", "-r", "72", "-singlefile", pdf, png})
+                .ExitCode,
+            0);
         const QImage image(png + ".png");
         const QRectF whole(QPointF(0, 0), QSizeF(image.size()));
         EXPECT_GT(ColourPixels(image, whole, kFirstColour), 100);
@@ -280,10 +282,10 @@ TEST(ComparedSeries, DialogOffersTheArchivedReadsAndComparesWithTheOneChosen) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const DataHome dataHome(home.path());
-    ASSERT_EQ(ArchiveRead(ReadArchiveFolder(), SecondRead(),
-                          QDateTime(QDate(2012, 9, 3), QTime(17, 0)))
-                  .Status,
-              ArchiveStatus::Stored);
+    ASSERT_EQ(
+        ArchiveRead(ReadArchiveFolder(), SecondRead(), QDateTime(QDate(2012, 9, 3), QTime(17, 0)))
+            .Status,
+        ArchiveStatus::Stored);
     ScriptedDialogs dialogs;
     const IniAccess ini(dialogs);
     SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
