@@ -52,13 +52,9 @@ void SeriesLegend::ShowEntries() {
         const auto* line = qobject_cast<QXYSeries*>(marker->series());
         const QString colour =
             shown && line != nullptr ? line->color().name() : QStringLiteral("#bbbbbb");
-        // An entry never breaks inside (a word joiner after each dash and
-        // slash); the rows break between entries.
-        QString label =
+        // An entry never breaks inside; the rows break between entries.
+        const QString label =
             marker->label().toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
-        for (const QChar dash : {QChar(u'-'), QChar(u'\u2013'), QChar(u'/')}) {
-            label.replace(dash, QString(dash) + QChar(u'\u2060'));
-        }
         html += QStringLiteral(
                     "<a href=\"%1\" style=\"text-decoration:none; color:%2\">&#9632;</a>&nbsp;"
                     "<a href=\"%1\" style=\"text-decoration:none; color:%3\">%4</a>&nbsp;&nbsp; ")

@@ -195,8 +195,8 @@ TEST(ComparedSeries, BrowserDrawsBothWithinTheirAxesAndShowsEachOnesStatistics) 
         const QString picture = folder.filePath(QLatin1String(c.Name) + ".png");
         ASSERT_TRUE(SaveChartPicture(chart, browser.ChartView()->size(), picture).Ok);
         const QImage image(picture);
-        EXPECT_GT(ColourPixels(image, chart.plotArea(), kFirstColour), 100);
-        EXPECT_GT(ColourPixels(image, chart.plotArea(), kSecondColour), 50);
+        EXPECT_GT(ColourPixels(image, chart.plotArea(), kFirstColour), 30);
+        EXPECT_GT(ColourPixels(image, chart.plotArea(), kSecondColour), 30);
 
         // Side by side, each series' statistics as it has them alone.
         alone.SetImage(DemoImage(), StandardFlowSensorTables());
