@@ -23,6 +23,7 @@
 #include "app/button_keys.h"
 #include "app/file_messages.h"
 #include "app/series_chart_view.h"
+#include "app/series_comparison.h"
 #include "app/series_legend.h"
 #include "app/table_rows.h"
 #include "charts/chart_picture.h"
@@ -36,6 +37,7 @@
 #include "export/series_table.h"
 #include "export/statistics_table.h"
 #include "export/suggested_names.h"
+#include "files/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 
@@ -53,10 +55,12 @@ CsvExportOptions BrowserCsvOptions(const UnitChoice& units, char decimalSeparato
     return options;
 }
 
-// The statistics of the plotted lines: a table in its box, as high as its rows.
-QTableWidget* NewStatisticsTable(QGroupBox& box, QLabel& remarks) {
-    auto* statistics = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns), &box);
-    statistics->setObjectName(QStringLiteral("SeriesStatistics"));
+// A column of the statistics: a table as high as its rows below the name of
+// its series, which only a comparison shows.
+SeriesBrowserWindow::StatisticsPane NewStatisticsColumn(const QString& name) {
+    SeriesBrowserWindow::StatisticsPane c{new QWidget, new QLabel, nullptr, new QLabel};
+    auto* statistics = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns));
+    statistics->setObjectName(name);
     statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statistics->setSelectionMode(QAbstractItemView::NoSelection);
     statistics->setTabKeyNavigation(false);
@@ -70,39 +74,54 @@ QTableWidget* NewStatisticsTable(QGroupBox& box, QLabel& remarks) {
     statistics->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Its width follows the window's, never the other way round.
     statistics->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    remarks.setObjectName(QStringLiteral("SeriesStatisticsRemarks"));
-    remarks.setWordWrap(true);
-    auto* statisticsLayout = new QVBoxLayout(&box);
-    statisticsLayout->addWidget(statistics);
-    statisticsLayout->addWidget(&remarks);
-    return statistics;
+    c.Table = statistics;
+    c.Title->setObjectName(name + QStringLiteral("Title"));
+    c.Title->hide();
+    c.Remarks->setObjectName(name + QStringLiteral("Remarks"));
+    c.Remarks->setWordWrap(true);
+    auto* layout = new QVBoxLayout(c.Column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(c.Title);
+    layout->addWidget(statistics);
+    layout->addWidget(c.Remarks);
+    layout->addStretch();
+    return c;
 }
 
-// The buttons below the plot: reset the zoom on the left, save, export and
-// report on the right.
-struct PlotButtons {
-    QPushButton* Reset;
-    QPushButton* Save;
-    QPushButton* Export;
-    QPushButton* ExportRange;
-    QPushButton* Report;
-};
+SeriesBrowserWindow::PlotButtons NewPlotButtons() {
+    const auto button = [](const char* name) {
+        auto* b = new QPushButton;
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    return {button("ser_reset"), button("ser_save_plot"), button("ser_export"),
+            button("ser_export_range"), button("ser_report")};
+}
 
-// The plot column: the plot, its legend, then the buttons below them.
-QWidget* PlotColumn(QWidget* chart, QWidget* legend, PlotButtons buttons) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(buttons.Reset);
-    row->addStretch();
-    row->addWidget(buttons.Save);
-    row->addWidget(buttons.Export);
-    row->addWidget(buttons.ExportRange);
-    row->addWidget(buttons.Report);
+// The plot column: the plot, its legend, then the buttons below them in rows,
+// so that the plot needs no more width than the longest texts of half of
+// them: reset and the exports; "Compare with...", saving the plot and the
+// report; and, while comparing, the comparison's own controls.
+QWidget* PlotColumn(QWidget* chart, QWidget* legend, SeriesBrowserWindow::PlotButtons buttons,
+                    const SeriesComparison& comparison) {
+    auto* first = new QHBoxLayout;
+    first->addWidget(buttons.Reset);
+    first->addStretch();
+    first->addWidget(buttons.Export);
+    first->addWidget(buttons.ExportRange);
+    auto* second = new QHBoxLayout;
+    second->addWidget(comparison.CompareButton());
+    second->addStretch();
+    second->addWidget(buttons.Save);
+    second->addWidget(buttons.Report);
     auto* plotSide = new QWidget;
     auto* plotColumn = new QVBoxLayout(plotSide);
     plotColumn->setContentsMargins(0, 0, 0, 0);
     plotColumn->addWidget(chart, 1);
     plotColumn->addWidget(legend);
-    plotColumn->addLayout(row);
+    plotColumn->addLayout(first);
+    plotColumn->addLayout(second);
+    plotColumn->addWidget(comparison.ComparingControls());
     return plotSide;
 }
 
@@ -128,24 +147,11 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     // The plot is zoomed with the mouse only: Tab passes it by.
     chartView_->setFocusPolicy(Qt::NoFocus);
     chartView_->setMinimumSize(kSmallestPlot);
-    resetButton_ = new QPushButton;
-    resetButton_->setObjectName(QStringLiteral("ser_reset"));
-    saveButton_ = new QPushButton;
-    saveButton_->setObjectName(QStringLiteral("ser_save_plot"));
-    exportButton_ = new QPushButton;
-    exportButton_->setObjectName(QStringLiteral("ser_export"));
-    exportRangeButton_ = new QPushButton;
-    exportRangeButton_->setObjectName(QStringLiteral("ser_export_range"));
-    reportButton_ = new QPushButton;
-    reportButton_->setObjectName(QStringLiteral("ser_report"));
-
-    statisticsBox_ = new QGroupBox;
-    statisticsRemarks_ = new QLabel;
-    statistics_ = NewStatisticsTable(*statisticsBox_, *statisticsRemarks_);
+    buttons_ = NewPlotButtons();
+    comparison_ = new SeriesComparison(this);
+    statisticsBox_ = NewStatisticsBox();
     legend_ = new SeriesLegend(nullptr);
-    QWidget* const plotSide =
-        PlotColumn(chartView_, legend_,
-                   {resetButton_, saveButton_, exportButton_, exportRangeButton_, reportButton_});
+    QWidget* const plotSide = PlotColumn(chartView_, legend_, buttons_, *comparison_);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(table_);
@@ -170,23 +176,46 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     resize(kPreferredSize);
-    QWidget::setTabOrder(table_, resetButton_);
-    QWidget::setTabOrder(resetButton_, saveButton_);
-    QWidget::setTabOrder(saveButton_, exportButton_);
-    QWidget::setTabOrder(exportButton_, exportRangeButton_);
-    QWidget::setTabOrder(exportRangeButton_, reportButton_);
-    QWidget::setTabOrder(reportButton_, statistics_);
+    QWidget* previous = table_;
+    for (QWidget* next :
+         {static_cast<QWidget*>(buttons_.Reset), static_cast<QWidget*>(buttons_.Export),
+          static_cast<QWidget*>(buttons_.ExportRange),
+          static_cast<QWidget*>(comparison_->CompareButton()), static_cast<QWidget*>(buttons_.Save),
+          static_cast<QWidget*>(buttons_.Report), comparison_->ComparingControls(),
+          static_cast<QWidget*>(statistics_[0].Table)}) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 
     connect(table_, &QTableWidget::itemSelectionChanged, this,
             &SeriesBrowserWindow::DrawSelectedSeries);
-    connect(exportButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ExportSelectedSeries);
-    connect(saveButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::SavePlot);
-    connect(resetButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::ResetZoom);
-    connect(exportRangeButton_, &QPushButton::clicked, this,
+    connect(buttons_.Export, &QPushButton::clicked, this,
+            &SeriesBrowserWindow::ExportSelectedSeries);
+    connect(buttons_.Save, &QPushButton::clicked, this, &SeriesBrowserWindow::SavePlot);
+    connect(buttons_.Reset, &QPushButton::clicked, this, &SeriesBrowserWindow::ResetZoom);
+    connect(buttons_.ExportRange, &QPushButton::clicked, this,
             &SeriesBrowserWindow::ExportShownRange);
-    connect(reportButton_, &QPushButton::clicked, this, &SeriesBrowserWindow::MakeReport);
+    connect(buttons_.Report, &QPushButton::clicked, this, &SeriesBrowserWindow::MakeReport);
+    connect(comparison_, &SeriesComparison::CompareRequested, this,
+            &SeriesBrowserWindow::OpenCompareDialog);
+    connect(comparison_, &SeriesComparison::Changed, this,
+            &SeriesBrowserWindow::DrawSelectedSeries);
     PressButtonsOnEnter(*this);
     DrawSelectedSeries();
+}
+
+// The statistics of the selected series and, while comparing, those of the
+// second beside them.
+QGroupBox* SeriesBrowserWindow::NewStatisticsBox() {
+    auto* box = new QGroupBox;
+    auto* row = new QHBoxLayout(box);
+    statistics_ = {NewStatisticsColumn(QStringLiteral("SeriesStatistics")),
+                   NewStatisticsColumn(QStringLiteral("ComparedStatistics"))};
+    for (const StatisticsPane& column : statistics_) {
+        row->addWidget(column.Column, 1);
+    }
+    statistics_[1].Column->hide();
+    return box;
 }
 
 std::string SeriesBrowserWindow::Text(std::string_view section, std::string_view key) const {
@@ -213,16 +242,19 @@ void SeriesBrowserWindow::SetUnits(const UnitChoice& units) {
 void SeriesBrowserWindow::ApplyTexts() {
     const auto text = [this](std::string_view key) { return AnsiToUnicode(Text("system", key)); };
     setWindowTitle(text("series_title"));
-    exportButton_->setText(text("ser_export"));
-    saveButton_->setText(text("ser_save_plot"));
-    resetButton_->setText(text("ser_reset"));
-    exportRangeButton_->setText(text("ser_export_range"));
-    reportButton_->setText(text("ser_report"));
+    buttons_.Export->setText(text("ser_export"));
+    buttons_.Save->setText(text("ser_save_plot"));
+    buttons_.Reset->setText(text("ser_reset"));
+    buttons_.ExportRange->setText(text("ser_export_range"));
+    buttons_.Report->setText(text("ser_report"));
+    comparison_->SetTexts([this](std::string_view key) { return Text("system", key); });
     statisticsBox_->setTitle(text("stat_title"));
     const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
-    FillTable(*statistics_, {StatisticsTableHeadings(texts), {}},
-              [](std::size_t) { return false; });
+    for (const StatisticsPane& column : statistics_) {
+        FillTable(*column.Table, {StatisticsTableHeadings(texts), {}},
+                  [](std::size_t) { return false; });
+    }
 }
 
 void SeriesBrowserWindow::ListSeries() {
@@ -244,9 +276,11 @@ void SeriesBrowserWindow::ListSeries() {
     if (row >= 0) {
         table_->selectRow(row);
     }
-    for (QPushButton* button : {exportButton_, saveButton_, exportRangeButton_, reportButton_}) {
+    for (QPushButton* button :
+         {buttons_.Export, buttons_.Save, buttons_.ExportRange, buttons_.Report}) {
         button->setEnabled(row >= 0);
     }
+    comparison_->ShowState(row >= 0);
     DrawSelectedSeries();
 }
 
@@ -268,11 +302,28 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
     plot_.reset();
+    compared_.reset();
     if (const auto number = SelectedSeries()) {
         plot_ = BuildSeriesPlot(image_, *number, units_, tables_, texts);
     }
-    std::unique_ptr<QChart> chart =
-        plot_ ? BuildSeriesChart(*plot_, LoadSeriesChartTexts(texts)) : std::make_unique<QChart>();
+    if (plot_) {
+        compared_ = comparison_->SecondPlot(units_, tables_, texts);
+    }
+    std::unique_ptr<QChart> chart = std::make_unique<QChart>();
+    if (plot_) {
+        const SeriesChartTexts chartTexts = LoadSeriesChartTexts(texts);
+        chart = compared_
+                    ? BuildComparisonChart(*plot_, *compared_, comparison_->Alignment(), chartTexts)
+                    : BuildSeriesChart(*plot_, chartTexts);
+        // While comparing, each column of statistics names its series.
+        statistics_[0].Title->setText(ComparisonLabel(*plot_, chartTexts));
+        statistics_[1].Title->setText(compared_ ? ComparisonLabel(*compared_, chartTexts)
+                                                : QString());
+    }
+    for (const StatisticsPane& pane : statistics_) {
+        pane.Title->setVisible(compared_.has_value());
+    }
+    statistics_[1].Column->setVisible(compared_.has_value());
     // Zooming changes the time axis' range, and with it the statistics.
     QAbstractAxis* const axis = TimeAxisOf(*chart);
     if (auto* time = qobject_cast<QDateTimeAxis*>(axis)) {
@@ -280,36 +331,56 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     } else if (auto* records = qobject_cast<QValueAxis*>(axis)) {
         connect(records, &QValueAxis::rangeChanged, this, &SeriesBrowserWindow::ShowStatistics);
     }
+    // The window's legend replaces the chart's before the chart is laid out.
+    legend_->Follow(chart.get());
     // The view owns the chart it shows, never the one it showed before.
     const std::unique_ptr<QChart> previous(chartView_->chart());
     chartView_->setChart(chart.release());
-    legend_->Follow(chartView_->chart());
     ShowStatistics();
 }
 
 void SeriesBrowserWindow::ShowStatistics() {
+    const LanguageTexts language(*services_.Ini, languageFile_);
+    CachedTexts texts(language);
+    ShowStatisticsOf(plot_, statistics_[0], texts);
+    ShowStatisticsOf(compared_, statistics_[1], texts);
+}
+
+void SeriesBrowserWindow::ShowStatisticsOf(const std::optional<SeriesPlot>& plot,
+                                           const StatisticsPane& column, CachedTexts& texts) {
     // The headings are the language's (ApplyTexts).
     TableRows cells;
     std::string remarks;
-    if (plot_) {
-        const LanguageTexts language(*services_.Ini, languageFile_);
-        CachedTexts texts(language);
-        const std::optional<SecondsRange> shown = ShownSeconds(*chartView_->chart(), *plot_);
-        const std::vector<LineStatistics> stats = SeriesStatistics(*plot_, units_.Flow, shown);
+    if (plot) {
+        const std::optional<SecondsRange> shown = ShownSeconds(*chartView_->chart(), *plot);
+        const std::vector<LineStatistics> stats = SeriesStatistics(*plot, units_.Flow, shown);
         const char separator = services_.DecimalSeparator();
         for (std::size_t r = 0; r < stats.size(); ++r) {
             cells.Rows.push_back(
-                StatisticsTableCells(plot_->Lines[r], stats[r], units_.Flow, separator, texts));
+                StatisticsTableCells(plot->Lines[r], stats[r], units_.Flow, separator, texts));
         }
         for (const std::string& remark :
-             StatisticsRemarks(*plot_, SeriesPauses(*plot_, shown), texts)) {
+             StatisticsRemarks(*plot, SeriesPauses(*plot, shown), texts)) {
             remarks += (remarks.empty() ? "" : "\n") + remark;
         }
     }
-    FillTable(*statistics_, cells, [](std::size_t column) {
-        return StatisticsColumnHoldsNumber(static_cast<StatisticsColumn>(column));
+    FillTable(*column.Table, cells, [](std::size_t c) {
+        return StatisticsColumnHoldsNumber(static_cast<StatisticsColumn>(c));
     });
-    statisticsRemarks_->setText(AnsiToUnicode(remarks));
+    column.Remarks->setText(AnsiToUnicode(remarks));
+}
+
+void SeriesBrowserWindow::OpenCompareDialog() {
+    if (!plot_) {
+        return;
+    }
+    auto* dialog = new CompareDialog(
+        {services_.Ini, services_.Dialogs, languageFile_, ReadArchiveFolder(settingsFile_),
+         RememberedFolder(settingsFile_, SaveKind::DataFile).value_or(QDir::homePath())},
+        image_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CompareDialog::Chosen, comparison_, &SeriesComparison::CompareWith);
+    dialog->open();
 }
 
 void SeriesBrowserWindow::ResetZoom() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -9,6 +10,7 @@
 
 #include "app/window_report.h"
 #include "device/device_image.h"
+#include "export/cached_texts.h"
 #include "export/series_plot.h"
 #include "files/atomic_file.h"
 #include "files/save_places.h"
@@ -24,6 +26,7 @@ class QTableWidget;
 
 namespace quellon {
 
+class SeriesComparison;
 class SeriesLegend;
 class UserDialogs;
 
@@ -66,6 +69,8 @@ public:
     void ResetZoom();
     // The report of the selected series over the time the plot shows.
     void MakeReport();
+    // Offers a second series to compare the selected one with (compare_dialog.h).
+    void OpenCompareDialog();
 
     // The size the browser opens in where the screen has room for it, and the
     // smallest its plot is drawn.
@@ -74,13 +79,37 @@ public:
 
     QTableWidget* Table() const { return table_; }
     QChartView* ChartView() const { return chartView_; }
-    QTableWidget* Statistics() const { return statistics_; }
+    QTableWidget* Statistics() const { return statistics_[0].Table; }
+    // The statistics of the compared series, beside those of the selected one.
+    QTableWidget* ComparedStatistics() const { return statistics_[1].Table; }
+    SeriesComparison* Comparison() const { return comparison_; }
+
+    // A column of the statistics box: whose they are (while comparing), the
+    // table, and the remarks below it.
+    struct StatisticsPane {
+        QWidget* Column = nullptr;
+        QLabel* Title = nullptr;
+        QTableWidget* Table = nullptr;
+        QLabel* Remarks = nullptr;
+    };
+    // The buttons below the plot: reset the zoom on the left, save, export and
+    // report on the right.
+    struct PlotButtons {
+        QPushButton* Reset = nullptr;
+        QPushButton* Save = nullptr;
+        QPushButton* Export = nullptr;
+        QPushButton* ExportRange = nullptr;
+        QPushButton* Report = nullptr;
+    };
 
 private:
     void ListSeries();
     void DrawSelectedSeries();
     // The statistics of the plotted series over the time its axis shows.
     void ShowStatistics();
+    void ShowStatisticsOf(const std::optional<SeriesPlot>& plot, const StatisticsPane& column,
+                          CachedTexts& texts);
+    QGroupBox* NewStatisticsBox();
     void ApplyTexts();
     std::string Text(std::string_view section, std::string_view key) const;
     // A path chosen in the save dialog with this filter, an existing file only
@@ -99,19 +128,18 @@ private:
     QString languageFile_;
     QString settingsFile_;
     UnitChoice units_;
-    std::optional<SeriesPlot> plot_;  // of the selected series, as drawn
+    std::optional<SeriesPlot> plot_;      // of the selected series, as drawn
+    std::optional<SeriesPlot> compared_;  // of the series compared with it, as drawn
 
     QTableWidget* table_ = nullptr;
     QChartView* chartView_ = nullptr;
     SeriesLegend* legend_ = nullptr;
     QGroupBox* statisticsBox_ = nullptr;
-    QTableWidget* statistics_ = nullptr;
-    QLabel* statisticsRemarks_ = nullptr;  // no records; the pauses in the range
-    QPushButton* exportButton_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    QPushButton* resetButton_ = nullptr;
-    QPushButton* exportRangeButton_ = nullptr;
-    QPushButton* reportButton_ = nullptr;
+    // Of the selected series and of the one compared with it; remarks: no
+    // records, the pauses in the range.
+    std::array<StatisticsPane, 2> statistics_;
+    PlotButtons buttons_;
+    SeriesComparison* comparison_ = nullptr;
 };
 
 }  // namespace quellon

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/table_rows.h"
 
+#include <QHeaderView>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -10,6 +11,12 @@ namespace quellon {
 
 void FillTable(QTableWidget& table, const TableRows& rows,
                const std::function<bool(std::size_t column)>& holdsNumber) {
+    // Columns sized to their contents would be measured again for every cell
+    // put into a shown table: they are measured once, when all are in.
+    QHeaderView& header = *table.horizontalHeader();
+    const QHeaderView::ResizeMode sizing =
+        header.count() > 0 ? header.sectionResizeMode(0) : QHeaderView::Interactive;
+    header.setSectionResizeMode(QHeaderView::Interactive);
     table.clearContents();
     if (!rows.Headings.empty()) {
         QStringList headings;
@@ -30,6 +37,7 @@ void FillTable(QTableWidget& table, const TableRows& rows,
             table.setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
+    header.setSectionResizeMode(sizing);
 }
 
 }  // namespace quellon

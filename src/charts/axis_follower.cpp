@@ -47,14 +47,12 @@ struct Band {
 
 class AxisFollower : public QObject {
 public:
-    AxisFollower(QChart& chart, const SeriesPlot& plot, FollowedChart followed)
-        : QObject(&chart), chart_(chart), followed_(std::move(followed)) {
-        for (const PlotLine& line : plot.Lines) {
-            values_.push_back(line.Values);
-        }
-        const auto [first, last] = std::minmax_element(plot.Seconds.begin(), plot.Seconds.end());
-        seriesFirst_ = first != plot.Seconds.end() ? *first : 0;
-        seriesLast_ = last != plot.Seconds.end() ? *last : 0;
+    AxisFollower(QChart& chart, FollowedChart followed)
+        : QObject(&chart),
+          chart_(chart),
+          followed_(std::move(followed)),
+          seriesFirst_(followed_.FirstSeconds),
+          seriesLast_(followed_.LastSeconds) {
         time_ = qobject_cast<QDateTimeAxis*>(followed_.Horizontal);
         if (time_ != nullptr) {
             connect(time_, &QDateTimeAxis::rangeChanged, this, [this] { Follow(); });
@@ -148,13 +146,15 @@ private:
     Band ShownValues(const ValueAxisLines& axis, double from, double to) const {
         Band shown, all;
         for (const std::size_t l : axis.Lines) {
-            for (std::size_t r = 0; r < values_[l].size(); ++r) {
-                const std::optional<double>& v = values_[l][r];
+            const PlottedLine& line = followed_.Lines->Lines[l];
+            const std::vector<qreal>& x = followed_.Lines->Series[line.Series].X;
+            for (std::size_t r = 0; r < line.Values.size(); ++r) {
+                const std::optional<double>& v = line.Values[r];
                 if (!v) {
                     continue;
                 }
                 all.Add(*v);
-                if (followed_.X[r] >= from && followed_.X[r] <= to) {
+                if (x[r] >= from && x[r] <= to) {
                     shown.Add(*v);
                 }
             }
@@ -181,7 +181,6 @@ private:
 
     QChart& chart_;
     FollowedChart followed_;
-    std::vector<std::vector<std::optional<double>>> values_;
     QDateTimeAxis* time_ = nullptr;
     std::optional<long long> shownWidth_;  // seconds the time axis showed last
     long long seriesFirst_ = 0;            // the moments of the series' records
@@ -192,8 +191,8 @@ private:
 
 }  // namespace
 
-void FollowHorizontalAxis(QChart& chart, const SeriesPlot& plot, FollowedChart followed) {
-    new AxisFollower(chart, plot, std::move(followed));
+void FollowHorizontalAxis(QChart& chart, FollowedChart followed) {
+    new AxisFollower(chart, std::move(followed));
 }
 
 }  // namespace quellon

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <QString>
 #include <QtGlobal>
 
 #include "charts/axis_scale.h"
-#include "export/series_plot.h"
+#include "charts/plotted_lines.h"
 
 class QAbstractAxis;
 class QCategoryAxis;
@@ -23,12 +24,16 @@ struct ValueAxisLines {
     std::vector<std::size_t> Lines;
 };
 
-// What the follower needs of a series chart: where each record lies on the
-// horizontal axis, the value axes, and the texts of the time axis.
+// What the follower needs of a series chart: its lines and where their
+// records lie on the horizontal axis, the value axes (holding indices of
+// Lines->Lines), the moments of the first and the last record drawn, and the
+// texts of the time axis.
 struct FollowedChart {
-    QAbstractAxis* Horizontal = nullptr;  // a QDateTimeAxis, or the record numbers' axis
-    std::vector<qreal> X;                 // of each record
+    QAbstractAxis* Horizontal = nullptr;  // a QDateTimeAxis, or a QValueAxis
+    std::shared_ptr<const PlottedChart> Lines;
     std::vector<ValueAxisLines> ValueAxes;
+    long long FirstSeconds = 0;
+    long long LastSeconds = 0;
     QString TimeTitle;
     QString DateSeparator;
 };
@@ -41,6 +46,6 @@ inline constexpr int kValueIntervals = 6;
 // its width holds, the date once in its title where the range lies within
 // one day; every value axis on round steps over the values its lines have
 // in the shown range. Lives as long as the chart.
-void FollowHorizontalAxis(QChart& chart, const SeriesPlot& plot, FollowedChart followed);
+void FollowHorizontalAxis(QChart& chart, FollowedChart followed);
 
 }  // namespace quellon

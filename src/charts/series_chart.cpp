@@ -2,228 +2,27 @@
 #include "charts/series_chart.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <optional>
+#include <utility>
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QGraphicsTextItem>
 #include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QPen>
-#include <QValueAxis>
 
 #include "charts/axis_follower.h"
-#include "charts/axis_scale.h"
-#include "charts/value_axis_labels.h"
+#include "charts/chart_axes.h"
+#include "charts/drawn_lines.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {
 
 namespace {
 
-constexpr qint64 kSecondsPerHour = 3600;
-constexpr const char* kLineProperty = "plotLine";
+constexpr double kSecondsPerHour = 3600;
 
-// Converts moments to axis milliseconds with one time-zone lookup per hour of
-// the instrument's clock: a large series spans few hours per thousand records.
-class AxisClock {
-public:
-    qint64 Milliseconds(long long seconds) {
-        const long long hour = seconds >= 0 ? seconds / kSecondsPerHour
-                                            : -((-seconds + kSecondsPerHour - 1) / kSecondsPerHour);
-        auto it = hourStarts_.find(hour);
-        if (it == hourStarts_.end()) {
-            it = hourStarts_.emplace(hour, AxisMilliseconds(hour * kSecondsPerHour)).first;
-        }
-        return it->second + (seconds - hour * kSecondsPerHour) * 1000;
-    }
-
-private:
-    std::map<long long, qint64> hourStarts_;
-};
-
-QString AxisTitle(const QString& quantity, const std::string& unit) {
-    return unit.empty() ? quantity : QStringLiteral("%1 [%2]").arg(quantity, AnsiToUnicode(unit));
-}
-
-QLineSeries* NewSegment(QChart& chart, int line, const QString& name, QList<QPointF>& points,
-                        const QColor& color, Qt::PenStyle style) {
-    auto* segment = new QLineSeries(&chart);
-    segment->setName(name);
-    segment->setProperty(kLineProperty, line);
-    QPen pen(color, 2);
-    pen.setStyle(style);
-    segment->setPen(pen);
-    // A point between two gaps would draw nothing as a line.
-    segment->setPointsVisible(points.size() == 1);
-    segment->replace(points);
-    points.clear();
-    return segment;
-}
-
-// Only the first segment of a line has a legend entry. Clicking it shows or
-// hides every segment of its line; the entry stays, dimmed while its line is
-// hidden.
-void ConnectLegend(QChart& chart, const std::vector<std::vector<QLineSeries*>>& lines) {
-    for (QLegendMarker* marker : chart.legend()->markers()) {
-        const int line = marker->series()->property(kLineProperty).toInt();
-        const std::vector<QLineSeries*>& segments = lines[static_cast<std::size_t>(line)];
-        if (marker->series() != segments.front()) {
-            marker->setVisible(false);
-            continue;
-        }
-        QObject::connect(marker, &QLegendMarker::clicked, &chart, [marker, segments] {
-            const bool visible = !marker->series()->isVisible();
-            for (QLineSeries* s : segments) {
-                s->setVisible(visible);
-            }
-            marker->setVisible(true);
-            QColor label = marker->labelBrush().color();
-            label.setAlphaF(visible ? 1.0f : 0.4f);
-            marker->setLabelBrush(label);
-        });
-    }
-}
-
-// Lines share a value axis when they show the same quantity in the same unit;
-// current and voltage, or a flow in litres and one in kilograms, never do.
-struct AxisGroup {
-    Quantity Kind = Quantity::Frequency;
-    std::string Unit;
-    std::vector<std::size_t> Lines;
-    std::optional<double> Low, High;  // of the lines' valid values
-};
-
-std::vector<AxisGroup> GroupLines(const SeriesPlot& plot) {
-    std::vector<AxisGroup> groups;
-    for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
-        const PlotLine& line = plot.Lines[l];
-        auto group = std::find_if(groups.begin(), groups.end(), [&line](const AxisGroup& g) {
-            return g.Kind == line.Kind && g.Unit == line.Unit;
-        });
-        if (group == groups.end()) {
-            group = groups.insert(groups.end(), AxisGroup{line.Kind, line.Unit, {}, {}, {}});
-        }
-        group->Lines.push_back(l);
-        for (const std::optional<double>& v : line.Values) {
-            if (v) {
-                group->Low = std::min(group->Low.value_or(*v), *v);
-                group->High = std::max(group->High.value_or(*v), *v);
-            }
-        }
-    }
-    return groups;
-}
-
-constexpr int kMostTimeIntervals = 6;
-
-QString LabelFormat(const AxisScale& scale) {
-    return QStringLiteral("%.%1f").arg(scale.Decimals);
-}
-
-// The axis shows `scale` with a label at each step, both ends included. Zoomed,
-// it keeps its ticks on round numbers, about as many as before.
-void ScaleAxis(QValueAxis& axis, const AxisScale& scale, double smallestStep = 0) {
-    axis.setRange(scale.Min, scale.Max);
-    axis.setTickCount(scale.Intervals + 1);
-    axis.setLabelFormat(LabelFormat(scale));
-    QObject::connect(&axis, &QValueAxis::rangeChanged, &axis,
-                     [&axis, scale, smallestStep](qreal min, qreal max) {
-                         if (min == scale.Min && max == scale.Max) {
-                             axis.setTickType(QValueAxis::TicksFixed);
-                             axis.setLabelFormat(LabelFormat(scale));
-                             return;
-                         }
-                         const AxisScale zoomed =
-                             RoundStep(min, max, scale.Intervals, smallestStep);
-                         axis.setTickType(QValueAxis::TicksDynamic);
-                         axis.setTickAnchor(0);
-                         axis.setTickInterval(zoomed.Step);
-                         axis.setLabelFormat(LabelFormat(zoomed));
-                     });
-}
-
-// Flow and flow velocity are proportional: drawn on axes of the same height
-// they would cover each other, so the flow takes the lower half and the
-// velocity the upper.
-AxisBand BandOf(Quantity kind, const std::vector<AxisGroup>& groups) {
-    const auto has = [&groups](Quantity k) {
-        return std::any_of(groups.begin(), groups.end(),
-                           [k](const AxisGroup& g) { return g.Kind == k && g.Low; });
-    };
-    if (!has(Quantity::Flow) || !has(Quantity::Speed)) {
-        return AxisBand::Whole;
-    }
-    return kind == Quantity::Flow    ? AxisBand::Lower
-           : kind == Quantity::Speed ? AxisBand::Upper
-                                     : AxisBand::Whole;
-}
-
-QAbstractAxis* AddTimeAxis(QChart& chart, const SeriesPlot& plot, const SeriesChartTexts& texts) {
-    auto* axis = new QDateTimeAxis(&chart);
-    axis->setTitleText(texts.TimeAxis);
-    const auto [first, last] = std::minmax_element(plot.Seconds.begin(), plot.Seconds.end());
-    const TimeScale scale = RoundTimeScale(*first, *last, kMostTimeIntervals);
-    axis->setTickCount(scale.Intervals + 1);
-    axis->setRange(QDateTime::fromMSecsSinceEpoch(AxisMilliseconds(scale.First)),
-                   QDateTime::fromMSecsSinceEpoch(AxisMilliseconds(scale.Last)));
-    chart.addAxis(axis, Qt::AlignBottom);
-    return axis;
-}
-
-QAbstractAxis* AddRecordAxis(QChart& chart, const SeriesPlot& plot, const SeriesChartTexts& texts) {
-    auto* axis = new QValueAxis(&chart);
-    axis->setTitleText(texts.RecordAxis);
-    const auto count = static_cast<double>(std::max<std::size_t>(plot.Seconds.size(), 1));
-    ScaleAxis(*axis, RoundSpan(1, count, kMostTimeIntervals, 1), 1);
-    chart.addAxis(axis, Qt::AlignBottom);
-    return axis;
-}
-
-// Where each record lies on the horizontal axis: its number, or its moment.
-std::vector<qreal> HorizontalPositions(const SeriesPlot& plot, bool byRecord) {
-    std::vector<qreal> x;
-    x.reserve(plot.Seconds.size());
-    AxisClock clock;
-    for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
-        x.push_back(byRecord ? static_cast<qreal>(r + 1)
-                             : static_cast<qreal>(clock.Milliseconds(plot.Seconds[r])));
-    }
-    return x;
-}
-
-// Adds the value axes, each laid out for all values of its lines: a line
-// attached to an axis without a range would give it the range of that line
-// alone. Every value axis has the same number of steps, so that their ticks
-// meet the grid of the first one.
-std::vector<ValueAxisLines> AddValueAxes(QChart& chart, const SeriesPlot& plot,
-                                         const SeriesChartTexts& texts) {
-    const std::vector<AxisGroup> groups = GroupLines(plot);
-    std::vector<ValueAxisLines> axes;
-    for (const AxisGroup& group : groups) {
-        auto* axis = new QCategoryAxis(&chart);
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        axis->setTitleText(
-            AxisTitle(texts.QuantityAxes[static_cast<std::size_t>(group.Kind)], group.Unit));
-        const AxisBand band = BandOf(group.Kind, groups);
-        ShowValueScale(
-            *axis, RoundScale(group.Low.value_or(0), group.High.value_or(1), kValueIntervals, band),
-            band);
-        const bool first = chart.axes(Qt::Vertical).isEmpty();
-        axis->setGridLineVisible(first);
-        chart.addAxis(axis,
-                      chart.axes(Qt::Vertical).size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        axes.push_back({axis, band, group.Lines});
-    }
-    return axes;
-}
-
-// Colours cycle through the chart theme's; every segment of a line keeps its line's.
+// Colours cycle through the chart theme's; every piece of a line keeps its line's.
 QColor LineColor(std::size_t line) {
     static const QList<QColor> kPalette = {
         QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53), QColor(0xf6, 0xa6, 0x25),
@@ -232,49 +31,51 @@ QColor LineColor(std::size_t line) {
     return kPalette[static_cast<qsizetype>(line) % kPalette.size()];
 }
 
-// The horizontal axis and a line's value axis.
-struct LineAxes {
-    QAbstractAxis* Horizontal;
-    QAbstractAxis* Vertical;
-};
-
-// Adds line l of the plot as its segments between invalid values and pauses
-// (one, empty, for a line without any valid value) and returns them.
-std::vector<QLineSeries*> AddLine(QChart& chart, const SeriesPlot& plot, std::size_t l,
-                                  const std::vector<qreal>& x, LineAxes axes) {
-    const PlotLine& line = plot.Lines[l];
-    const QString name =
-        line.Unit.empty()
-            ? AnsiToUnicode(line.Title)
-            : QStringLiteral("%1 [%2]").arg(AnsiToUnicode(line.Title), AnsiToUnicode(line.Unit));
-    const QColor color = LineColor(l);
-    // The speed is the flow scaled by the pipe: dashed, it leaves the flow visible.
-    const Qt::PenStyle style = line.Column.Speed ? Qt::DashLine : Qt::SolidLine;
-    QList<QPointF> points;
-    std::vector<QLineSeries*> segments;
-    const auto close = [&] {
-        segments.push_back(NewSegment(chart, static_cast<int>(l), name, points, color, style));
-    };
-    for (std::size_t r = 0; r < line.Values.size(); ++r) {
-        if (!points.isEmpty() && (!line.Values[r] || PauseBefore(plot, r))) {
-            close();
-        }
-        if (line.Values[r]) {
-            points.append(QPointF(x[r], *line.Values[r]));
-        }
-    }
-    if (!points.isEmpty() || segments.empty()) {
-        close();
-    }
-    for (QLineSeries* s : segments) {
-        chart.addSeries(s);
-        s->attachAxis(axes.Horizontal);
-        s->attachAxis(axes.Vertical);
-    }
-    return segments;
+// Half way to white.
+QColor Lighter(const QColor& c) {
+    return {(c.red() + 255) / 2, (c.green() + 255) / 2, (c.blue() + 255) / 2};
 }
 
-// A series without records: the plot area's frame with the text in its middle.
+// One series of a chart: its plot, where its records lie on the horizontal
+// axis, and how its lines look.
+struct ChartLayer {
+    const SeriesPlot* Plot = nullptr;
+    std::vector<qreal> X;
+    bool Second = false;  // the second series of a comparison
+    QString Label;        // after each line's name in a comparison
+};
+
+QString LineName(const PlotLine& line, const QString& label) {
+    QString name = AnsiToUnicode(line.Title);
+    if (!line.Unit.empty()) {
+        name += QStringLiteral(" [%1]").arg(AnsiToUnicode(line.Unit));
+    }
+    return label.isEmpty() ? name : QStringLiteral("%1 \u2013 %2").arg(name, label);
+}
+
+QPen LinePen(const std::vector<ChartLayer>& layers, std::size_t layer, std::size_t l) {
+    const PlotLine& line = layers[layer].Plot->Lines[l];
+    QColor color = LineColor(l);
+    // The speed is the flow scaled by the pipe: dashed, it leaves the flow visible.
+    Qt::PenStyle style = line.Column.Speed ? Qt::DashLine : Qt::SolidLine;
+    if (layers[layer].Second) {
+        const std::vector<PlotLine>& firstLines = layers.front().Plot->Lines;
+        const auto same =
+            std::find_if(firstLines.begin(), firstLines.end(), [&](const PlotLine& f) {
+                return f.Column.Channel == line.Column.Channel &&
+                       f.Column.Speed == line.Column.Speed;
+            });
+        color = Lighter(same != firstLines.end()
+                            ? LineColor(static_cast<std::size_t>(same - firstLines.begin()))
+                            : LineColor(firstLines.size() + l));
+        style = line.Column.Speed ? Qt::DotLine : Qt::DashLine;
+    }
+    QPen pen(color, 2);
+    pen.setStyle(style);
+    return pen;
+}
+
+// A chart without records: the plot area's frame with the text in its middle.
 void ShowNoRecords(QChart& chart, const QString& text) {
     chart.setPlotAreaBackgroundVisible(true);
     chart.setPlotAreaBackgroundPen(QPen(Qt::gray));
@@ -286,6 +87,61 @@ void ShowNoRecords(QChart& chart, const QString& text) {
     QObject::connect(&chart, &QChart::plotAreaChanged, label, [label](const QRectF& area) {
         label->setPos(area.center() - label->boundingRect().center());
     });
+}
+
+// The lines of every layer on their value axes against `horizontal`, which
+// spans the moments `first` to `last`, followed as the user zooms.
+void DrawLayers(QChart& chart, QAbstractAxis* horizontal, std::vector<ChartLayer> layers,
+                std::pair<long long, long long> span, const SeriesChartTexts& texts) {
+    auto plotted = std::make_shared<PlottedChart>();
+    std::vector<ValuedLine> valued;
+    std::vector<DrawnLineStyle> styles;
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        const SeriesPlot& plot = *layers[layer].Plot;
+        PlottedSeries placed{std::move(layers[layer].X), std::vector<bool>(plot.Seconds.size())};
+        for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
+            placed.PauseBefore[r] = PauseBefore(plot, r);
+        }
+        plotted->Series.push_back(std::move(placed));
+        for (std::size_t l = 0; l < plot.Lines.size(); ++l) {
+            const std::size_t index = plotted->Lines.size();
+            plotted->Lines.push_back({layer, plot.Lines[l].Values});
+            valued.push_back({&plot.Lines[l], index});
+            styles.push_back({index, LineName(plot.Lines[l], layers[layer].Label),
+                              LinePen(layers, layer, l), nullptr});
+        }
+    }
+    std::vector<ValueAxisLines> valueAxes = AddValueAxes(chart, valued, texts.QuantityAxes);
+    std::vector<DrawnLineStyle> drawn;
+    for (const ValueAxisLines& axis : valueAxes) {
+        for (const std::size_t l : axis.Lines) {
+            drawn.push_back(styles[l]);
+            drawn.back().Vertical = axis.Axis;
+        }
+    }
+    // The axes settle first, so that the lines are drawn once for what they show.
+    FollowHorizontalAxis(chart, {horizontal, plotted, valueAxes, span.first, span.second,
+                                 texts.TimeAxis, texts.DateSeparator});
+    // The legend is laid out once, after all lines are in.
+    chart.legend()->hide();
+    DrawLines(chart, horizontal, std::move(plotted), std::move(drawn));
+    chart.legend()->show();
+}
+
+std::pair<long long, long long> SpanOf(const SeriesPlot& plot) {
+    const auto [first, last] = std::minmax_element(plot.Seconds.begin(), plot.Seconds.end());
+    return {*first, *last};
+}
+
+std::unique_ptr<QChart> NewChart(const QString& title) {
+    auto chart = std::make_unique<QChart>();
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setTitle(title);
+    return chart;
+}
+
+QString SeriesTitle(const SeriesPlot& plot) {
+    return QStringLiteral("%1  %2").arg(plot.Number).arg(AnsiToUnicode(plot.MeasuringPoint));
 }
 
 }  // namespace
@@ -308,40 +164,86 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts) {
                       text("axis_pressure")};
     t.DateSeparator = text("date_sep");
     t.NoRecords = text("ser_no_records");
+    t.ElapsedAxis = text("axis_elapsed");
     return t;
 }
 
 std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts) {
-    auto chart = std::make_unique<QChart>();
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setTitle(
-        QStringLiteral("%1  %2").arg(plot.Number).arg(AnsiToUnicode(plot.MeasuringPoint)));
+    std::unique_ptr<QChart> chart = NewChart(SeriesTitle(plot));
     if (plot.Seconds.empty()) {
         ShowNoRecords(*chart, texts.NoRecords);
         return chart;
     }
-
     // Without any calendar moment the records are drawn one after the other.
     const bool byRecord =
         std::all_of(plot.Placed.begin(), plot.Placed.end(), [](bool placed) { return placed; });
-    QAbstractAxis* const horizontal =
-        byRecord ? AddRecordAxis(*chart, plot, texts) : AddTimeAxis(*chart, plot, texts);
-    std::vector<qreal> x = HorizontalPositions(plot, byRecord);
-    std::vector<ValueAxisLines> valueAxes = AddValueAxes(*chart, plot, texts);
+    std::vector<qreal> x;
+    QAbstractAxis* horizontal = nullptr;
+    const auto span = SpanOf(plot);
+    if (byRecord) {
+        horizontal = AddRecordAxis(*chart, plot.Seconds.size(), texts.RecordAxis);
+        for (std::size_t r = 0; r < plot.Seconds.size(); ++r) {
+            x.push_back(static_cast<qreal>(r + 1));
+        }
+    } else {
+        horizontal = AddTimeAxis(*chart, span.first, span.second, texts.TimeAxis);
+        x = AxisPositions(plot.Seconds);
+    }
+    DrawLayers(*chart, horizontal, {{&plot, std::move(x), false, {}}}, span, texts);
+    return chart;
+}
 
-    // The legend is laid out once, after all segments are in.
-    chart->legend()->hide();
-    std::vector<std::vector<QLineSeries*>> segmentsOf(plot.Lines.size());
-    for (const ValueAxisLines& axis : valueAxes) {
-        for (const std::size_t l : axis.Lines) {
-            segmentsOf[l] = AddLine(*chart, plot, l, x, {horizontal, axis.Axis});
+QString ComparisonLabel(const SeriesPlot& plot, const SeriesChartTexts& texts) {
+    QString point = AnsiToUnicode(plot.MeasuringPoint);
+    if (plot.Seconds.empty()) {
+        return point;
+    }
+    const QDateTime first = QDateTime::fromMSecsSinceEpoch(AxisMilliseconds(plot.Seconds.front()));
+    return QStringLiteral("%1, %2").arg(
+        point, first.toString(QStringLiteral("dd'%1'MM'%1'yyyy").arg(texts.DateSeparator)));
+}
+
+std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const SeriesPlot& second,
+                                             ComparisonAlignment alignment,
+                                             const SeriesChartTexts& texts) {
+    std::unique_ptr<QChart> chart =
+        NewChart(QStringLiteral("%1   \u2194   %2").arg(SeriesTitle(first), SeriesTitle(second)));
+    // Entries that name their series are long: one below the other, beside
+    // the plot, none is shortened.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    std::vector<ChartLayer> layers;
+    for (const SeriesPlot* plot : {&first, &second}) {
+        if (!plot->Seconds.empty()) {
+            layers.push_back({plot, {}, plot == &second, ComparisonLabel(*plot, texts)});
         }
     }
-    ConnectLegend(*chart, segmentsOf);
-    chart->legend()->show();
-    FollowHorizontalAxis(
-        *chart, plot,
-        {horizontal, std::move(x), std::move(valueAxes), texts.TimeAxis, texts.DateSeparator});
+    if (layers.empty()) {
+        ShowNoRecords(*chart, texts.NoRecords);
+        return chart;
+    }
+    std::pair<long long, long long> span = SpanOf(*layers.front().Plot);
+    for (const ChartLayer& layer : layers) {
+        const auto [from, to] = SpanOf(*layer.Plot);
+        span = {std::min(span.first, from), std::max(span.second, to)};
+    }
+    QAbstractAxis* horizontal = nullptr;
+    if (alignment == ComparisonAlignment::Time) {
+        horizontal = AddTimeAxis(*chart, span.first, span.second, texts.TimeAxis);
+        for (ChartLayer& layer : layers) {
+            layer.X = AxisPositions(layer.Plot->Seconds);
+        }
+    } else {
+        double hours = 0;
+        for (ChartLayer& layer : layers) {
+            const long long start = layer.Plot->Seconds.front();
+            for (const long long s : layer.Plot->Seconds) {
+                layer.X.push_back(static_cast<double>(s - start) / kSecondsPerHour);
+                hours = std::max(hours, layer.X.back());
+            }
+        }
+        horizontal = AddElapsedAxis(*chart, hours, texts.ElapsedAxis);
+    }
+    DrawLayers(*chart, horizontal, std::move(layers), span, texts);
     return chart;
 }
 

@@ -21,6 +21,7 @@ struct SeriesChartTexts {
     std::array<QString, 7> QuantityAxes;  // indexed by Quantity
     QString DateSeparator;                // of the time axis' labels
     QString NoRecords;                    // in place of the lines of a series without records
+    QString ElapsedAxis;                  // hours since the first record of each compared series
 };
 
 SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts);
@@ -33,6 +34,22 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts);
 // round numbers (axis_follower.h). A legend whose entries switch their line
 // on and off. A series without records is an empty frame that says so.
 std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts);
+
+// Where a comparison places its two series: at their own moments on one time
+// axis, or each from its first record on an axis of the time elapsed since.
+enum class ComparisonAlignment { Time, Start };
+
+// Two series in one chart, drawn as BuildSeriesChart draws one: the lines of
+// both share a value axis where quantity and unit agree; the second's lines
+// are lighter and dashed, in the colour of the first's line of the same
+// column; each legend entry names the line's series by ComparisonLabel.
+std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const SeriesPlot& second,
+                                             ComparisonAlignment alignment,
+                                             const SeriesChartTexts& texts);
+
+// How a comparison names a series: its measuring point and the date of its
+// first record (none without records).
+QString ComparisonLabel(const SeriesPlot& plot, const SeriesChartTexts& texts);
 
 // Milliseconds since the epoch for the axis, which shows local time, of a
 // moment counted in seconds from 2000-01-01 00:00:00 on the instrument's clock.

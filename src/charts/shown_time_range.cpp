@@ -9,6 +9,8 @@
 #include <QDateTimeAxis>
 #include <QValueAxis>
 
+#include "charts/chart_axes.h"
+
 namespace quellon {
 
 double PlotSeconds(const QDateTime& shown) {
@@ -31,6 +33,14 @@ std::optional<SecondsRange> ShownSeconds(const QChart& chart, const SeriesPlot& 
     const auto* records = qobject_cast<const QValueAxis*>(axis);
     if (records == nullptr || plot.Seconds.empty()) {
         return std::nullopt;
+    }
+    if (records->property(kElapsedAxisProperty).toBool()) {
+        // Hours since the series' first record.
+        constexpr double kSecondsPerHour = 3600;
+        const long long start = plot.Seconds.front();
+        return SecondsRange{
+            start + static_cast<long long>(std::ceil(records->min() * kSecondsPerHour)),
+            start + static_cast<long long>(std::floor(records->max() * kSecondsPerHour))};
     }
     // Record r (from 1) is drawn at r; such a series has a moment for every
     // record, placed one after the other.

@@ -21,8 +21,9 @@ double PlotSeconds(const QDateTime& shown);
 QAbstractAxis* TimeAxisOf(const QChart& chart);
 
 // What that axis shows of the series `plot` drawn on it, in the seconds of
-// SeriesPlot::Seconds: the whole seconds between its edges, or the records
-// whose numbers lie between them.
+// SeriesPlot::Seconds: the whole seconds between its edges, the records
+// whose numbers lie between them, or the time from the series' first record
+// that an elapsed-time axis shows (comparisons aligned at their start).
 std::optional<SecondsRange> ShownSeconds(const QChart& chart, const SeriesPlot& plot);
 
 }  // namespace quellon

@@ -29,6 +29,7 @@ CommandHelp Help() {
         QStringLiteral("plot"),
         QStringLiteral("DATAFILE --series N -o FILE.png|FILE.svg|FILE.pdf [--width W]\n"
                        "                    [--height H] [--from MOMENT] [--to MOMENT]\n"
+                       "                    [--compare DATAFILE2:M [--align time|start]]\n"
                        "                    [--language FILE] [--flow N] [--temp N]\n"
                        "                    [--speed N] [--pressure N] [--decimal-separator C]"),
         QStringLiteral(
@@ -37,13 +38,18 @@ CommandHelp Help() {
             "the chosen units. The output's extension chooses the format: .png a picture,\n"
             ".svg an SVG drawing, .pdf a PDF page with the texts as text; \"-\" writes a PNG\n"
             "picture to standard output. With --from and --to the time axis shows that\n"
-            "period (within the series), as zooming in the series browser does. No display\n"
-            "is needed.\n"),
+            "period (within the series), as zooming in the series browser does. With\n"
+            "--compare, series M of DATAFILE2 (which may be DATAFILE itself) is drawn in the\n"
+            "same plot, its lines lighter and dashed, each legend entry naming the measuring\n"
+            "point and the date of its series: on one time axis (--align time, the default)\n"
+            "or both from their first record, against the hours elapsed since\n"
+            "(--align start). No display is needed.\n"),
         QStringLiteral(
             "The language and the units not given come from the window's settings.ini.\n"
-            "Exit status: 0 when the picture was written, 1 when the data file could not be\n"
-            "read, has no series N or the picture could not be written, 2 for wrong\n"
-            "arguments (an output with another extension included).\n")};
+            "Exit status: 0 when the picture was written, 1 when a data file could not be\n"
+            "read, has no series N (or M) or the picture could not be written, 2 for wrong\n"
+            "arguments (an output with another extension, --from or --to with --align start\n"
+            "included).\n")};
 }
 
 constexpr int kMaximumSide = 10000;
@@ -62,19 +68,65 @@ QList<QCommandLineOption> Options() {
                                   QStringLiteral("FILE")),
                side("width", "width of the picture, 100 to 10000 (default 1200)"),
                side("height", "height of the picture, 100 to 10000 (default 700)"),
+               QCommandLineOption(QStringLiteral("compare"),
+                                  QStringLiteral("draw series M of DATAFILE2 in the same plot"),
+                                  QStringLiteral("DATAFILE2:M")),
+               QCommandLineOption(QStringLiteral("align"),
+                                  QStringLiteral("place compared series on one time axis (time, "
+                                                 "the default)\nor from their first records "
+                                                 "(start)"),
+                                  QStringLiteral("time|start")),
                LanguageOption()} +
            RangeOptions() + UnitOptions();
 }
 
+// The series --compare names.
+struct ComparedSeries {
+    QString DataFile;
+    long long Series = 0;
+    ComparisonAlignment Alignment = ComparisonAlignment::Time;
+};
+
 struct Arguments {
     QString DataFile;
     std::optional<long long> Series;
+    std::optional<ComparedSeries> Compared;
     std::optional<MomentRange> Range;
     QString Output;
     int Width = 1200;
     int Height = 700;
     ValueSettings Values;
 };
+
+// DATAFILE2:M, split at the last colon (a file's name may hold colons), and
+// --align, which only a comparison takes.
+std::optional<QString> ReadComparison(const CommandLine& line, Arguments& a) {
+    const std::optional<QString> align = line.Value(QStringLiteral("align"));
+    const std::optional<QString> compare = line.Value(QStringLiteral("compare"));
+    if (!compare) {
+        return align ? std::optional<QString>(QStringLiteral("--align needs --compare"))
+                     : std::nullopt;
+    }
+    ComparedSeries compared;
+    const qsizetype colon = compare->lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    compared.Series = colon > 0 ? compare->mid(colon + 1).toLongLong(&ok) : 0;
+    if (!ok || compared.Series < 1) {
+        return QStringLiteral("--compare takes DATAFILE2:M, M a series number from 1");
+    }
+    compared.DataFile = compare->left(colon);
+    if (align && *align != QLatin1String("time") && *align != QLatin1String("start")) {
+        return QStringLiteral("--align takes time or start");
+    }
+    if (align == QLatin1String("start")) {
+        compared.Alignment = ComparisonAlignment::Start;
+        if (a.Range) {
+            return QStringLiteral("--from and --to need --align time");
+        }
+    }
+    a.Compared = compared;
+    return std::nullopt;
+}
 
 std::optional<QString> Read(const CommandLine& line, Arguments& a) {
     if (auto error = ReadValueOptions(line, a.Values, CsvExportTexts())) {
@@ -84,6 +136,9 @@ std::optional<QString> Read(const CommandLine& line, Arguments& a) {
         return error;
     }
     if (auto error = ReadRangeOptions(line, a.Range)) {
+        return error;
+    }
+    if (auto error = ReadComparison(line, a)) {
         return error;
     }
     for (auto [name, target] : {std::pair{"width", &a.Width}, std::pair{"height", &a.Height}}) {
@@ -133,7 +188,9 @@ int RunPlot(const QStringList& arguments) {
         line.PrintError(readError);
         return 1;
     }
-    if (const auto problem = OutputProblem(a.Output, {a.DataFile, a.Values.LanguageFile})) {
+    if (const auto problem = OutputProblem(
+            a.Output,
+            {a.DataFile, a.Values.LanguageFile, a.Compared ? a.Compared->DataFile : QString()})) {
         line.PrintError(messages.Refused(a.Output, *problem));
         return 1;
     }
@@ -145,7 +202,26 @@ int RunPlot(const QStringList& arguments) {
         line.PrintError(messages.Text("no_series", {a.DataFile, QString::number(*a.Series)}));
         return 1;
     }
-    const std::unique_ptr<QChart> chart = BuildSeriesChart(*plot, LoadSeriesChartTexts(texts));
+    std::optional<SeriesPlot> compared;
+    if (a.Compared) {
+        const std::optional<DeviceImageArray> second =
+            ReadImageFile(a.Compared->DataFile, readError);
+        if (!second) {
+            line.PrintError(readError);
+            return 1;
+        }
+        compared =
+            BuildSeriesPlot(*second, a.Compared->Series, options.Units, options.Tables, texts);
+        if (!compared) {
+            line.PrintError(messages.Text(
+                "no_series", {a.Compared->DataFile, QString::number(a.Compared->Series)}));
+            return 1;
+        }
+    }
+    const SeriesChartTexts chartTexts = LoadSeriesChartTexts(texts);
+    const std::unique_ptr<QChart> chart =
+        compared ? BuildComparisonChart(*plot, *compared, a.Compared->Alignment, chartTexts)
+                 : BuildSeriesChart(*plot, chartTexts);
     if (a.Range) {
         ShowSpan(*chart, *plot, AxisSpanOf(*plot, *a.Range));
     }

@@ -577,9 +577,9 @@ TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) 
     ASSERT_NE(browser, nullptr);
     const QRect available = window_->screen()->availableGeometry();
     EXPECT_TRUE(available.contains(browser->frameGeometry())) << available.width();
-    std::vector<std::string> controls = {"SeriesTable",     "ser_reset",        "ser_save_plot",
-                                         "ser_export",      "ser_export_range", "ser_report",
-                                         "SeriesStatistics"};
+    std::vector<std::string> controls = {"SeriesTable",      "ser_reset",       "ser_export",
+                                         "ser_export_range", "cmp_button",      "ser_save_plot",
+                                         "ser_report",       "SeriesStatistics"};
     for (const std::string& name : controls) {
         const auto* control = browser->findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_NE(control, nullptr) << name;

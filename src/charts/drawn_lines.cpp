@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "charts/drawn_lines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include "charts/line_reduction.h"
+
+namespace quellon {
+
+namespace {
+
+class LineDrawer : public QObject {
+public:
+    LineDrawer(QChart& chart, QAbstractAxis* horizontal, std::shared_ptr<const PlottedChart> lines,
+               std::vector<DrawnLineStyle> styles)
+        : QObject(&chart),
+          chart_(chart),
+          horizontal_(horizontal),
+          lines_(std::move(lines)),
+          styles_(std::move(styles)),
+          pieces_(styles_.size()),
+          visible_(styles_.size(), true) {
+        for (std::size_t s = 0; s < styles_.size(); ++s) {
+            AddPiece(s);
+            QLegendMarker* marker = chart_.legend()->markers(pieces_[s].front()).value(0);
+            if (marker != nullptr) {
+                connect(marker, &QLegendMarker::clicked, this,
+                        [this, s, marker] { Show(s, marker, !visible_[s]); });
+            }
+        }
+        Redraw();
+        if (auto* time = qobject_cast<QDateTimeAxis*>(horizontal_)) {
+            connect(time, &QDateTimeAxis::rangeChanged, this, &LineDrawer::Redraw);
+        } else if (auto* values = qobject_cast<QValueAxis*>(horizontal_)) {
+            connect(values, &QValueAxis::rangeChanged, this, &LineDrawer::Redraw);
+        }
+        connect(&chart_, &QChart::plotAreaChanged, this, &LineDrawer::Redraw);
+    }
+
+private:
+    void AddPiece(std::size_t s) {
+        const DrawnLineStyle& style = styles_[s];
+        auto* piece = new QLineSeries(&chart_);
+        piece->setName(style.Name);
+        piece->setProperty(kPlotLineProperty, static_cast<int>(style.Line));
+        piece->setPen(style.Pen);
+        piece->setVisible(visible_[s]);
+        chart_.addSeries(piece);
+        piece->attachAxis(horizontal_);
+        piece->attachAxis(style.Vertical);
+        if (!pieces_[s].empty()) {
+            // Only the first piece of a line has a legend entry.
+            for (QLegendMarker* marker : chart_.legend()->markers(piece)) {
+                marker->setVisible(false);
+            }
+        }
+        pieces_[s].push_back(piece);
+    }
+
+    // The entry stays, dimmed while its line is hidden.
+    void Show(std::size_t s, QLegendMarker* marker, bool visible) {
+        visible_[s] = visible;
+        for (QLineSeries* piece : pieces_[s]) {
+            piece->setVisible(visible);
+        }
+        marker->setVisible(true);
+        QColor label = marker->labelBrush().color();
+        label.setAlphaF(visible ? 1.0f : 0.4f);
+        marker->setLabelBrush(label);
+    }
+
+    DrawnStretch Stretch() const {
+        DrawnStretch stretch;
+        if (const auto* time = qobject_cast<const QDateTimeAxis*>(horizontal_)) {
+            stretch.From = static_cast<qreal>(time->min().toMSecsSinceEpoch());
+            stretch.To = static_cast<qreal>(time->max().toMSecsSinceEpoch());
+        } else if (const auto* values = qobject_cast<const QValueAxis*>(horizontal_)) {
+            stretch.From = values->min();
+            stretch.To = values->max();
+        }
+        stretch.Columns = static_cast<int>(std::ceil(chart_.plotArea().width()));
+        return stretch;
+    }
+
+    // Lines are drawn once the chart is laid out, and again only when what
+    // the axis shows or the plot's width changed.
+    void Redraw() {
+        DrawnStretch stretch = Stretch();
+        if (stretch.Columns < 1 || !(stretch.To > stretch.From) ||
+            (stretch.From == drawn_.From && stretch.To == drawn_.To &&
+             stretch.Columns == drawn_.Columns)) {
+            return;
+        }
+        drawn_ = stretch;
+        const qreal unitsPerPixel = (stretch.To - stretch.From) / stretch.Columns;
+        for (std::size_t s = 0; s < styles_.size(); ++s) {
+            const PlottedLine& line = lines_->Lines[styles_[s].Line];
+            // A gap narrower than the pen lies under the caps of its ends.
+            stretch.SmallestGap = styles_[s].Pen.widthF() * unitsPerPixel;
+            std::vector<QList<QPointF>> points =
+                ReduceLine(lines_->Series[line.Series], line, stretch);
+            if (points.empty()) {
+                points.emplace_back();
+            }
+            std::vector<QLineSeries*>& pieces = pieces_[s];
+            while (pieces.size() < points.size()) {
+                AddPiece(s);
+            }
+            while (pieces.size() > points.size()) {
+                const std::unique_ptr<QLineSeries> removed(pieces.back());
+                pieces.pop_back();
+                chart_.removeSeries(removed.get());
+            }
+            for (std::size_t p = 0; p < points.size(); ++p) {
+                // A point between two gaps would draw nothing as a line.
+                pieces[p]->setPointsVisible(points[p].size() == 1);
+                pieces[p]->replace(points[p]);
+            }
+        }
+    }
+
+    QChart& chart_;
+    QAbstractAxis* horizontal_;
+    std::shared_ptr<const PlottedChart> lines_;
+    std::vector<DrawnLineStyle> styles_;
+    std::vector<std::vector<QLineSeries*>> pieces_;  // of each style, owned by the chart
+    std::vector<bool> visible_;
+    DrawnStretch drawn_{0, 0, 0, 0};  // what the lines were drawn for last
+};
+
+}  // namespace
+
+void DrawLines(QChart& chart, QAbstractAxis* horizontal, std::shared_ptr<const PlottedChart> lines,
+               std::vector<DrawnLineStyle> styles) {
+    new LineDrawer(chart, horizontal, std::move(lines), std::move(styles));
+}
+
+}  // namespace quellon
