@@ -87,6 +87,13 @@ void MainWindow::ReadEnded(const MemoryRead& read) {
             text += "\r\n" + ContinuedReadText(Text("dialog", "read_continued"),
                                                read.RegistersRequested, read.ContinuedFrom);
         }
+        // A read of bytes the archive already holds names the file that holds
+        // them, unless the line before has named it.
+        if (read.Archived && read.Archived->Status == ArchiveStatus::AlreadyStored &&
+            read.Archived->Path != read.ContinuedFrom) {
+            text += "\r\n" + Text("dialog", "archive_kept_before") + "\r\n" +
+                    UnicodeToAnsi(QDir::toNativeSeparators(read.Archived->Path));
+        }
         if (copyMissing) {
             const DialogText dialogText = [this](std::string_view key) {
                 return Text("dialog", key);

@@ -205,7 +205,7 @@ int RunPlot(const QStringList& arguments) {
     std::optional<SeriesPlot> compared;
     if (a.Compared) {
         const std::optional<DeviceImageArray> second =
-            ReadImageFile(a.Compared->DataFile, readError);
+            ReadImageFile(a.Compared->DataFile, messages, readError);
         if (!second) {
             line.PrintError(readError);
             return 1;

@@ -53,7 +53,7 @@ constexpr std::array kDialogPlainKeys = {
     // closing during a read
     "read_exit",
     // the archive of reads
-    "archive_error",
+    "archive_error", "archive_kept_before",
     // a read that took what an archived read holds; the log of the last read
     "read_continued", "log_filter", "log_ok", "log_none",
     // the report

@@ -299,10 +299,15 @@ TEST_F(WindowWithSimulator, ReadsContinueTheArchiveAndTheLastReadsLogIsKept) {
     EXPECT_TRUE(ReadAll(lastLog).contains("continuing"));
 
     // A full read, whatever the archive holds; its log replaces the one before.
+    // The same bytes are not kept twice: the message names the file that holds
+    // them.
     ASSERT_TRUE(w.Controls().FullReadEntry->isEnabled());
     w.Controls().FullReadEntry->trigger();
     RunTick(w);
-    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok"));
+    EXPECT_EQ(f_.Dialogs.Texts().back(), Lang(f_, "read_ok") + "\r\n" +
+                                             Lang(f_, "archive_kept_before") + "\r\n" +
+                                             UnicodeToAnsi(archived));
+    EXPECT_EQ(DataHome::Archived(home.path()).size(), 1);
     EXPECT_EQ(ImageBytes(w), DemoMemory());
     const QByteArray fullLog = ReadAll(lastLog);
     EXPECT_TRUE(fullLog.contains("session  full read"));
