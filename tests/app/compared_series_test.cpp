@@ -270,7 +270,7 @@ TEST(ComparedSeries, CommandLineDrawsBothAndNamesThemInTheLegend) {
         SCOPED_TRACE(e.Message);
         const QString out = folder.filePath(QStringLiteral("error.png"));
         const QuellonRun run =
-            RunQuellon(QStringList{"plot", demo, "--series", "1", "-o", out} + e.Compare);
+            RunQuellonInEnglish(QStringList{"plot", demo, "--series", "1", "-o", out} + e.Compare);
         EXPECT_EQ(run.ExitCode, e.Exit);
         EXPECT_TRUE(QString::fromUtf8(run.Err).contains(QLatin1String(e.Message)))
             << run.Err.toStdString();
