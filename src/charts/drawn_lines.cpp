@@ -28,7 +28,8 @@ public:
           lines_(std::move(lines)),
           styles_(std::move(styles)),
           pieces_(styles_.size()),
-          visible_(styles_.size(), true) {
+          visible_(styles_.size(), true),
+          needed_(styles_.size(), 1) {
         for (std::size_t s = 0; s < styles_.size(); ++s) {
             AddPiece(s);
             QLegendMarker* marker = chart_.legend()->markers(pieces_[s].front()).value(0);
@@ -101,6 +102,7 @@ private:
             return;
         }
         drawn_ = stretch;
+        bool surplus = false;
         const qreal unitsPerPixel = (stretch.To - stretch.From) / stretch.Columns;
         for (std::size_t s = 0; s < styles_.size(); ++s) {
             const PlottedLine& line = lines_->Lines[styles_[s].Line];
@@ -115,15 +117,32 @@ private:
             while (pieces.size() < points.size()) {
                 AddPiece(s);
             }
-            while (pieces.size() > points.size()) {
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                const QList<QPointF> piece = p < points.size() ? points[p] : QList<QPointF>();
+                // A point between two gaps would draw nothing as a line.
+                pieces[p]->setPointsVisible(piece.size() == 1);
+                pieces[p]->replace(piece);
+            }
+            if (pieces.size() > points.size()) {
+                needed_[s] = points.size();
+                surplus = true;
+            }
+        }
+        // A zoom redraws while the chart walks its series: pieces no longer
+        // needed are emptied at once and removed once the zoom is over.
+        if (surplus) {
+            QMetaObject::invokeMethod(this, &LineDrawer::RemoveSurplusPieces, Qt::QueuedConnection);
+        }
+    }
+
+    void RemoveSurplusPieces() {
+        for (std::size_t s = 0; s < pieces_.size(); ++s) {
+            std::vector<QLineSeries*>& pieces = pieces_[s];
+            while (pieces.size() > std::max<std::size_t>(needed_[s], 1) &&
+                   pieces.back()->count() == 0) {
                 const std::unique_ptr<QLineSeries> removed(pieces.back());
                 pieces.pop_back();
                 chart_.removeSeries(removed.get());
-            }
-            for (std::size_t p = 0; p < points.size(); ++p) {
-                // A point between two gaps would draw nothing as a line.
-                pieces[p]->setPointsVisible(points[p].size() == 1);
-                pieces[p]->replace(points[p]);
             }
         }
     }
@@ -134,7 +153,8 @@ private:
     std::vector<DrawnLineStyle> styles_;
     std::vector<std::vector<QLineSeries*>> pieces_;  // of each style, owned by the chart
     std::vector<bool> visible_;
-    DrawnStretch drawn_{0, 0, 0, 0};  // what the lines were drawn for last
+    std::vector<std::size_t> needed_;  // pieces each style needed when last drawn
+    DrawnStretch drawn_{0, 0, 0, 0};   // what the lines were drawn for last
 };
 
 }  // namespace
