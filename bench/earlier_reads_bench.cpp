@@ -123,15 +123,19 @@ int main(int argc, char** argv) {
         window.show();
         window.SetLanguage(language);  // which lists the archive
         // How long the window's thread waits for its events while the
-        // archive is listed: a timer that asks every 5 ms.
+        // archive is listed and its listing shown: a timer that asks every
+        // 5 ms, until it asked once after the listing was shown.
         QElapsedTimer sinceTick;
         sinceTick.start();
         qint64 longest = 0;
+        bool askedAfterShown = false;
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.restart());
+            askedAfterShown = !window.Listing();
+        });
         tick.start(5);
-        while (window.Listing()) {
+        while (!askedAfterShown) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
         tick.stop();
@@ -158,7 +162,7 @@ int main(int argc, char** argv) {
         "%d runs\n",
         reads, runs);
     Report("open: list the archive, fill both views, paint", open);
-    Report("longest wait of the window's events while listing", longestWait);
+    Report("longest wait of the window's events: list and show", longestWait);
     Report("a keystroke in the reads: filter and paint", keystrokes);
     Report("a keystroke in the measuring points: filter and paint", pointKeystrokes);
     if (!dialogs.Shown.empty()) {
