@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/file_messages.h"
 
+#include <map>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,6 +58,20 @@ std::string FileReasonText(const DialogText& text, const FileReason& reason) {
             return UnicodeToAnsi(SystemReason(reason.Error));
     }
     return text(key);
+}
+
+DialogText FileReasonTexts(const DialogText& text) {
+    std::map<std::string, std::string, std::less<>> found;
+    const DialogText lookUp = [&](std::string_view key) {
+        return found.try_emplace(std::string(key), text(key)).first->second;
+    };
+    for (int kind = 0; kind <= static_cast<int>(FileReasonKind::Other); ++kind) {
+        (void)FileReasonText(lookUp, FileReason{static_cast<FileReasonKind>(kind)});
+    }
+    return [found = std::move(found)](std::string_view key) {
+        const auto it = found.find(key);
+        return it != found.end() ? it->second : std::string();
+    };
 }
 
 void ShowFileError(UserDialogs& dialogs, const DialogText& text, const char* key,

@@ -24,6 +24,10 @@ bool ConfirmOverwrite(UserDialogs& dialogs, const DialogText& text, const QStrin
 // A reason in the words of the language file; the system's own text only for
 // errors the file has no text for.
 std::string FileReasonText(const DialogText& text, const FileReason& reason);
+// The texts FileReasonText takes from `text`, each looked up once, as a
+// DialogText that can be used on any thread: reasons are then put into words
+// where the language file is not read.
+DialogText FileReasonTexts(const DialogText& text);
 
 // The message of a failed file operation: the text of `key`, the file and the
 // reason, each on a line of its own.

@@ -22,8 +22,7 @@ public:
     explicit MeasuringPointsView(QWidget* parent);
 
     void SetHeadings(CachedTexts& texts);
-    void SetReads(const std::vector<ArchivedReadSummary>& reads,
-                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts);
+    void SetPoints(std::vector<MeasuringPointsModel::Point> points);
     void SetSearch(const QString& text);
 
     std::optional<MeasuringPointsModel::SeriesChoice> SelectedSeries() const;
