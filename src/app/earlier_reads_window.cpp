@@ -44,7 +44,8 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions
     resize(kPreferredSize);
     layout_ = new KeptLayout(
         ini, *this, std::string(kSizeKey),
-        {{table_->horizontalHeader(), "reads_widths"}, {points_->header(), "points_widths"}});
+        {{table_, table_->horizontalHeader(), "reads_widths"},
+         {points_, points_->header(), "points_widths"}});
     ConnectControls();
     UpdateControls();
 }
@@ -194,10 +195,7 @@ void EarlierReadsWindow::ShowReads(ArchiveListing listing) {
     points_->SetPoints(std::move(listing.Points));
     table_->SetRows(std::move(listing.Reads));
     if (!layout_->ColumnsSettled()) {
-        // The cells of the series count as well as those of the points.
-        points_->expandAll();
         layout_->FitColumns(!table_->Reads().empty());
-        points_->Unfold();
     }
     UpdateControls();
 }

@@ -27,11 +27,11 @@ public:
 
     std::optional<MeasuringPointsModel::SeriesChoice> SelectedSeries() const;
 
+private:
     // Found series are shown at once; without a search the points are a
     // short list to unfold.
     void Unfold();
 
-private:
     MeasuringPointsModel* model_ = nullptr;
     ArchiveSearchFilter* filter_ = nullptr;
 };
