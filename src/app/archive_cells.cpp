@@ -22,8 +22,8 @@ bool SameDay(const RecordTimeStamp& a, const RecordTimeStamp& b) {
 
 ArchiveCellTexts LookUpArchiveCellTexts(CachedTexts& texts, const DialogText& dialog) {
     const auto text = [&texts](const char* key) { return AnsiToUnicode(texts.System(key)); };
-    return {texts.System("date_sep"), text("rep_customer"),   text("rep_site"),
-            text("rep_technician"),   text("rep_remarks"), FileReasonTexts(dialog)};
+    return {texts.System("date_sep"), text("rep_customer"), text("rep_site"),
+            text("rep_technician"),   text("rep_remarks"),  FileReasonTexts(dialog)};
 }
 
 QString PeriodText(const std::optional<RecordTimeStamp>& first,

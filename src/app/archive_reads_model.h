@@ -49,8 +49,7 @@ public:
     };
     // `search` holds what the search looks in for each read.
     static Rows MakeRows(std::vector<ArchivedReadSummary> reads,
-                         const std::vector<ReadSearchTexts>& search,
-                         const ArchiveCellTexts& texts);
+                         const std::vector<ReadSearchTexts>& search, const ArchiveCellTexts& texts);
 
     explicit ArchiveReadsModel(QObject* parent);
 

@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 
-
 namespace quellon {
 
 ArchiveReadsView::ArchiveReadsView(QWidget* parent) : QTableView(parent) {

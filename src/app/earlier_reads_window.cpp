@@ -42,10 +42,9 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions
     setObjectName(QStringLiteral("EarlierReads"));
     BuildControls();
     resize(kPreferredSize);
-    layout_ = new KeptLayout(
-        ini, *this, std::string(kSizeKey),
-        {{table_, table_->horizontalHeader(), "reads_widths"},
-         {points_, points_->header(), "points_widths"}});
+    layout_ = new KeptLayout(ini, *this, std::string(kSizeKey),
+                             {{table_, table_->horizontalHeader(), "reads_widths"},
+                              {points_, points_->header(), "points_widths"}});
     ConnectControls();
     UpdateControls();
 }
@@ -157,8 +156,8 @@ void EarlierReadsWindow::ListReads() {
     const QString folder = folder_;
     const LanguageTexts language(ini_, languageFile_);
     CachedTexts texts(language);
-    ArchiveCellTexts cellTexts = LookUpArchiveCellTexts(
-        texts, [this](std::string_view key) { return Text("dialog", key); });
+    ArchiveCellTexts cellTexts =
+        LookUpArchiveCellTexts(texts, [this](std::string_view key) { return Text("dialog", key); });
     // Only files are read there and nothing is shared with the window: the
     // texts are copied in and the result is handed over whole.
     listing_.setFuture(QtConcurrent::run([folder, number, cellTexts = std::move(cellTexts)] {

@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "app/archive_reads_model.h"
-#include "app/measuring_points_model.h"
 #include "app/kept_layout.h"
+#include "app/measuring_points_model.h"
 #include "export/archive_listing.h"
 #include "files/file_reason.h"
 #include "settings/ini_access.h"

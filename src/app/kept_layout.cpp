@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include <QEvent>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QWidget>
@@ -103,7 +103,8 @@ void KeptLayout::FitColumns(bool rowsShown) {
         for (int c = 0; c < list.Header->count(); ++c) {
             const int fitted =
                 std::max(list.Header->sectionSizeHint(c), SampledWidth(*list.View, c));
-            list.Header->resizeSection(c, std::clamp(fitted, kNarrowestColumn, kWidestFittedColumn));
+            list.Header->resizeSection(c,
+                                       std::clamp(fitted, kNarrowestColumn, kWidestFittedColumn));
         }
     }
     columnsSettled_ = rowsShown;
