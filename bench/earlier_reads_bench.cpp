@@ -99,6 +99,26 @@ void MakeArchive(const QString& folder, int count) {
     }
 }
 
+// How long the window's thread waits for its events while the archive is
+// listed and its listing shown: a timer that asks every 5 ms, until it asked
+// once after the listing was shown.
+double LongestWaitUntilShown(const EarlierReadsWindow& window) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longest = 0;
+    bool askedAfterShown = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+        askedAfterShown = !window.Listing();
+    });
+    tick.start(5);
+    while (!askedAfterShown) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return double(longest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,26 +142,9 @@ int main(int argc, char** argv) {
                                   nullptr);
         window.show();
         window.SetLanguage(language);  // which lists the archive
-        // How long the window's thread waits for its events while the
-        // archive is listed and its listing shown: a timer that asks every
-        // 5 ms, until it asked once after the listing was shown.
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        qint64 longest = 0;
-        bool askedAfterShown = false;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.restart());
-            askedAfterShown = !window.Listing();
-        });
-        tick.start(5);
-        while (!askedAfterShown) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
-        tick.stop();
+        longestWait.push_back(LongestWaitUntilShown(window));
         (void)window.grab();
         open.push_back(Milliseconds(Clock::now() - start));
-        longestWait.push_back(double(longest));
 
         for (int tab = 0; tab < 2; ++tab) {
             window.Tabs()->setCurrentIndex(tab);

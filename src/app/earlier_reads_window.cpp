@@ -52,7 +52,7 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions
 EarlierReadsWindow::~EarlierReadsWindow() = default;
 
 void EarlierReadsWindow::BuildControls() {
-    const auto named = [this](auto* widget, const char* name) {
+    const auto named = [](auto* widget, const char* name) {
         widget->setObjectName(QString::fromLatin1(name));
         return widget;
     };

@@ -26,6 +26,7 @@ constexpr int kFittedRows = 50;
 
 std::vector<int> Widths(const QHeaderView& header) {
     std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(header.count()));
     for (int c = 0; c < header.count(); ++c) {
         widths.push_back(header.sectionSize(c));
     }

@@ -72,6 +72,7 @@ std::vector<MeasuringPointsModel::Point> MeasuringPointsModel::MakePoints(
         }
     }
     std::vector<Point> points;
+    points.reserve(byName.size());
     for (auto& [name, point] : byName) {
         points.push_back(std::move(point));
     }
