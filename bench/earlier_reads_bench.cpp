@@ -99,6 +99,26 @@ void MakeArchive(const QString& folder, int count) {
     }
 }
 
+// How long the window's thread waits for its events while the archive is
+// listed and its listing shown: a timer that asks every 5 ms, until it asked
+// once after the listing was shown.
+double LongestWaitUntilShown(const EarlierReadsWindow& window) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longest = 0;
+    bool askedAfterShown = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+        askedAfterShown = !window.Listing();
+    });
+    tick.start(5);
+    while (!askedAfterShown) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return double(longest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,22 +142,9 @@ int main(int argc, char** argv) {
                                   nullptr);
         window.show();
         window.SetLanguage(language);  // which lists the archive
-        // How long the window's thread waits for its events while the
-        // archive is listed: a timer that asks every 5 ms.
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        qint64 longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longest = std::max(longest, sinceTick.restart()); });
-        tick.start(5);
-        while (window.Listing()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
-        tick.stop();
+        longestWait.push_back(LongestWaitUntilShown(window));
         (void)window.grab();
         open.push_back(Milliseconds(Clock::now() - start));
-        longestWait.push_back(double(longest));
 
         for (int tab = 0; tab < 2; ++tab) {
             window.Tabs()->setCurrentIndex(tab);
@@ -158,7 +165,7 @@ int main(int argc, char** argv) {
         "%d runs\n",
         reads, runs);
     Report("open: list the archive, fill both views, paint", open);
-    Report("longest wait of the window's events while listing", longestWait);
+    Report("longest wait of the window's events: list and show", longestWait);
     Report("a keystroke in the reads: filter and paint", keystrokes);
     Report("a keystroke in the measuring points: filter and paint", pointKeystrokes);
     if (!dialogs.Shown.empty()) {

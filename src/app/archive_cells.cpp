@@ -20,12 +20,17 @@ bool SameDay(const RecordTimeStamp& a, const RecordTimeStamp& b) {
 
 }  // namespace
 
+ArchiveCellTexts LookUpArchiveCellTexts(CachedTexts& texts, const DialogText& dialog) {
+    const auto text = [&texts](const char* key) { return AnsiToUnicode(texts.System(key)); };
+    return {texts.System("date_sep"), text("rep_customer"), text("rep_site"),
+            text("rep_technician"),   text("rep_remarks"),  FileReasonTexts(dialog)};
+}
+
 QString PeriodText(const std::optional<RecordTimeStamp>& first,
-                   const std::optional<RecordTimeStamp>& last, CachedTexts& texts) {
+                   const std::optional<RecordTimeStamp>& last, std::string_view separator) {
     if (!first || !last) {
-        return AnsiToUnicode(MomentText(first ? first : last, texts));
+        return AnsiToUnicode(MomentText(first ? first : last, separator));
     }
-    const std::string& separator = texts.System("date_sep");
     if (SameDay(*first, *last)) {
         return AnsiToUnicode(RecordDateTimeText(*first, separator)) + kDash +
                AnsiToUnicode(RecordTimeText(*last));
@@ -35,11 +40,12 @@ QString PeriodText(const std::optional<RecordTimeStamp>& first,
 }
 
 QString FullPeriodText(const std::optional<RecordTimeStamp>& first,
-                       const std::optional<RecordTimeStamp>& last, CachedTexts& texts) {
+                       const std::optional<RecordTimeStamp>& last, std::string_view separator) {
     if (!first || !last) {
-        return AnsiToUnicode(MomentText(first ? first : last, texts));
+        return AnsiToUnicode(MomentText(first ? first : last, separator));
     }
-    return AnsiToUnicode(MomentText(first, texts)) + kDash + AnsiToUnicode(MomentText(last, texts));
+    return AnsiToUnicode(MomentText(first, separator)) + kDash +
+           AnsiToUnicode(MomentText(last, separator));
 }
 
 long long SortableMoment(const std::optional<RecordTimeStamp>& t) {

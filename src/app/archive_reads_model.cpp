@@ -22,17 +22,17 @@ std::size_t At(ReadsColumn column) {
 }
 
 // The job's fields that are there, each on a line with its label.
-QString JobText(const JobDetails& job, CachedTexts& texts) {
+QString JobText(const JobDetails& job, const ArchiveCellTexts& texts) {
     QStringList lines;
-    const auto add = [&](const char* key, const QString& value) {
+    const auto add = [&](const QString& label, const QString& value) {
         if (!value.isEmpty()) {
-            lines << AnsiToUnicode(texts.System(key)) + QStringLiteral(": ") + value;
+            lines << label + QStringLiteral(": ") + value;
         }
     };
-    add("rep_customer", job.Customer);
-    add("rep_site", job.Site);
-    add("rep_technician", job.Technician);
-    add("rep_remarks", job.Remarks);
+    add(texts.Customer, job.Customer);
+    add(texts.Site, job.Site);
+    add(texts.Technician, job.Technician);
+    add(texts.Remarks, job.Remarks);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -40,17 +40,22 @@ QString JobText(const JobDetails& job, CachedTexts& texts) {
 
 ArchiveReadsModel::ArchiveReadsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ArchiveReadsModel::SetReads(std::vector<ArchivedReadSummary> reads,
-                                 const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
-                                 const DialogText& problem) {
-    beginResetModel();
-    reads_ = std::move(reads);
-    rows_.clear();
-    rows_.reserve(reads_.size());
-    for (std::size_t r = 0; r < reads_.size(); ++r) {
-        rows_.push_back(MakeRow(reads_[r], texts, problem));
-        rows_.back().SearchText = search[r].Read;
+ArchiveReadsModel::Rows ArchiveReadsModel::MakeRows(std::vector<ArchivedReadSummary> reads,
+                                                    const std::vector<ReadSearchTexts>& search,
+                                                    const ArchiveCellTexts& texts) {
+    Rows rows{std::move(reads), {}};
+    rows.Cells.reserve(rows.Reads.size());
+    for (std::size_t r = 0; r < rows.Reads.size(); ++r) {
+        rows.Cells.push_back(MakeRow(rows.Reads[r], texts));
+        rows.Cells.back().SearchText = search[r].Read;
     }
+    return rows;
+}
+
+void ArchiveReadsModel::SetRows(Rows rows) {
+    beginResetModel();
+    reads_ = std::move(rows.Reads);
+    rows_ = std::move(rows.Cells);
     endResetModel();
 }
 
@@ -65,15 +70,15 @@ void ArchiveReadsModel::SetHeadings(CachedTexts& texts) {
 }
 
 ArchiveReadsModel::Row ArchiveReadsModel::MakeRow(const ArchivedReadSummary& read,
-                                                  CachedTexts& texts,
-                                                  const DialogText& problem) const {
+                                                  const ArchiveCellTexts& texts) {
     Row row;
-    row.Cells[At(ReadsColumn::Moment)] = AnsiToUnicode(MomentText(read.Read.Moment, texts));
+    row.Cells[At(ReadsColumn::Moment)] =
+        AnsiToUnicode(MomentText(read.Read.Moment, texts.DateSeparator));
     row.ToolTips[At(ReadsColumn::Moment)] = PlainToolTip(QDir::toNativeSeparators(read.Read.Path));
     row.SortKeys[At(ReadsColumn::Moment)] = read.Read.Moment.toMSecsSinceEpoch();
     row.SortKeys[At(ReadsColumn::Series)] = -1LL;
     if (read.Problem.Failed()) {
-        const QString reason = AnsiToUnicode(FileReasonText(problem, read.Problem));
+        const QString reason = AnsiToUnicode(FileReasonText(texts.Reasons, read.Problem));
         row.Cells[At(ReadsColumn::Points)] = reason;
         row.ToolTips[At(ReadsColumn::Points)] = PlainToolTip(reason);
         row.SortKeys[At(ReadsColumn::Points)] = reason;
@@ -93,9 +98,9 @@ ArchiveReadsModel::Row ArchiveReadsModel::MakeRow(const ArchivedReadSummary& rea
     row.ToolTips[At(ReadsColumn::Points)] = PlainToolTip(points.join(u'\n'));
     row.SortKeys[At(ReadsColumn::Points)] = points.join(u'\n');
 
-    row.Cells[At(ReadsColumn::Period)] = PeriodText(read.First, read.Last, texts);
+    row.Cells[At(ReadsColumn::Period)] = PeriodText(read.First, read.Last, texts.DateSeparator);
     row.ToolTips[At(ReadsColumn::Period)] =
-        PlainToolTip(FullPeriodText(read.First, read.Last, texts));
+        PlainToolTip(FullPeriodText(read.First, read.Last, texts.DateSeparator));
     row.SortKeys[At(ReadsColumn::Period)] = SortableMoment(read.First);
 
     row.Cells[At(ReadsColumn::Series)] = QString::number(read.SeriesCount);

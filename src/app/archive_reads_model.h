@@ -8,8 +8,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include "app/archive_cells.h"
 #include "app/archive_search_filter.h"
-#include "app/file_messages.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 
@@ -28,21 +28,33 @@ enum class ReadsColumn : std::uint8_t {
 inline constexpr int kReadsColumns = static_cast<int>(ReadsColumn::Site) + 1;
 
 // The archived reads, one row each, in the order given. Every cell is made
-// when the reads are set, in the language of that moment; kSortRole gives
-// what a column sorts by: moments by time, counts as numbers, texts as texts.
+// before the rows are set, on the listing's thread, in the language of that
+// moment; kSortRole gives what a column sorts by: moments by time, counts as
+// numbers, texts as texts.
 class ArchiveReadsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kSortRole = Qt::UserRole;
 
+    struct Row {
+        std::array<QString, kReadsColumns> Cells;
+        std::array<QVariant, kReadsColumns> ToolTips;
+        std::array<QVariant, kReadsColumns> SortKeys;
+        QString SearchText;
+    };
+    // The reads and their rows, made on any thread.
+    struct Rows {
+        std::vector<ArchivedReadSummary> Reads;
+        std::vector<Row> Cells;  // one for each read
+    };
+    // `search` holds what the search looks in for each read.
+    static Rows MakeRows(std::vector<ArchivedReadSummary> reads,
+                         const std::vector<ReadSearchTexts>& search, const ArchiveCellTexts& texts);
+
     explicit ArchiveReadsModel(QObject* parent);
 
     void SetHeadings(CachedTexts& texts);
-    // `search` holds what the search looks in for each read; `problem` puts
-    // why a file is no data file into the user's words.
-    void SetReads(std::vector<ArchivedReadSummary> reads,
-                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
-                  const DialogText& problem);
+    void SetRows(Rows rows);
     const ArchivedReadSummary& Read(int row) const { return reads_[static_cast<std::size_t>(row)]; }
     const QString* SearchText(int row) const {
         return &rows_[static_cast<std::size_t>(row)].SearchText;
@@ -55,14 +67,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Row {
-        std::array<QString, kReadsColumns> Cells;
-        std::array<QVariant, kReadsColumns> ToolTips;
-        std::array<QVariant, kReadsColumns> SortKeys;
-        QString SearchText;
-    };
-    Row MakeRow(const ArchivedReadSummary& read, CachedTexts& texts,
-                const DialogText& problem) const;
+    static Row MakeRow(const ArchivedReadSummary& read, const ArchiveCellTexts& texts);
 
     std::vector<ArchivedReadSummary> reads_;
     std::vector<Row> rows_;

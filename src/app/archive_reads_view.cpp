@@ -3,8 +3,6 @@
 
 #include <QHeaderView>
 
-#include "app/archive_reads_model.h"
-
 namespace quellon {
 
 ArchiveReadsView::ArchiveReadsView(QWidget* parent) : QTableView(parent) {
@@ -36,14 +34,12 @@ void ArchiveReadsView::SetHeadings(CachedTexts& texts) {
     model_->SetHeadings(texts);
 }
 
-void ArchiveReadsView::SetReads(std::vector<ArchivedReadSummary> reads,
-                                const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
-                                const DialogText& problem) {
+void ArchiveReadsView::SetRows(ArchiveReadsModel::Rows rows) {
     std::optional<QString> selected;
     if (const ArchivedReadSummary* read = SelectedRead()) {
         selected = read->Read.Path;
     }
-    model_->SetReads(std::move(reads), search, texts, problem);
+    model_->SetRows(std::move(rows));
     SelectPath(selected);
 }
 

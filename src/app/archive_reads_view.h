@@ -7,14 +7,12 @@
 #include <QString>
 #include <QTableView>
 
+#include "app/archive_reads_model.h"
 #include "app/archive_search_filter.h"
-#include "app/file_messages.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
 
 namespace quellon {
-
-class ArchiveReadsModel;
 
 // The archived reads as a table, one row each (ArchiveReadsModel), newest
 // first until the user sorts by a column, only those that match the search.
@@ -26,9 +24,7 @@ public:
 
     void SetHeadings(CachedTexts& texts);
     // The read selected before stays selected while it is listed and shown.
-    void SetReads(std::vector<ArchivedReadSummary> reads,
-                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts,
-                  const DialogText& problem);
+    void SetRows(ArchiveReadsModel::Rows rows);
     const std::vector<ArchivedReadSummary>& Reads() const;
     void SetSearch(const QString& text);
 

@@ -42,9 +42,9 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions
     setObjectName(QStringLiteral("EarlierReads"));
     BuildControls();
     resize(kPreferredSize);
-    layout_ = new KeptLayout(
-        ini, *this, std::string(kSizeKey),
-        {{table_->horizontalHeader(), "reads_widths"}, {points_->header(), "points_widths"}});
+    layout_ = new KeptLayout(ini, *this, std::string(kSizeKey),
+                             {{table_, table_->horizontalHeader(), "reads_widths"},
+                              {points_, points_->header(), "points_widths"}});
     ConnectControls();
     UpdateControls();
 }
@@ -52,7 +52,7 @@ EarlierReadsWindow::EarlierReadsWindow(const IniAccess& ini, EarlierReadsActions
 EarlierReadsWindow::~EarlierReadsWindow() = default;
 
 void EarlierReadsWindow::BuildControls() {
-    const auto named = [this](auto* widget, const char* name) {
+    const auto named = [](auto* widget, const char* name) {
         widget->setObjectName(QString::fromLatin1(name));
         return widget;
     };
@@ -154,15 +154,24 @@ void EarlierReadsWindow::ApplyTexts() {
 void EarlierReadsWindow::ListReads() {
     const int number = ++listingsStarted_;
     const QString folder = folder_;
-    const std::string dateSeparator = Text("system", "date_sep");
+    const LanguageTexts language(ini_, languageFile_);
+    CachedTexts texts(language);
+    ArchiveCellTexts cellTexts =
+        LookUpArchiveCellTexts(texts, [this](std::string_view key) { return Text("dialog", key); });
     // Only files are read there and nothing is shared with the window: the
-    // result is handed over whole.
-    listing_.setFuture(QtConcurrent::run([folder, number, dateSeparator] {
-        ArchiveListing listing{number, SummarizeArchive(folder), {}, ArchiveFolderProblem(folder)};
-        for (const ArchivedReadSummary& read : listing.Reads) {
-            listing.SearchTexts.push_back(MakeSearchTexts(read, dateSeparator));
+    // texts are copied in and the result is handed over whole.
+    listing_.setFuture(QtConcurrent::run([folder, number, cellTexts = std::move(cellTexts)] {
+        std::vector<ArchivedReadSummary> reads = SummarizeArchive(folder);
+        std::vector<ReadSearchTexts> search;
+        search.reserve(reads.size());
+        for (const ArchivedReadSummary& read : reads) {
+            search.push_back(MakeSearchTexts(read, cellTexts.DateSeparator));
         }
-        return listing;
+        std::vector<MeasuringPointsModel::Point> points =
+            MeasuringPointsModel::MakePoints(reads, search, cellTexts);
+        return ArchiveListing{number,
+                              ArchiveReadsModel::MakeRows(std::move(reads), search, cellTexts),
+                              std::move(points), ArchiveFolderProblem(folder)};
     }));
     UpdateControls();
 }
@@ -182,16 +191,10 @@ void EarlierReadsWindow::ShowListing() {
 }
 
 void EarlierReadsWindow::ShowReads(ArchiveListing listing) {
-    const LanguageTexts language(ini_, languageFile_);
-    CachedTexts texts(language);
-    points_->SetReads(listing.Reads, listing.SearchTexts, texts);
-    table_->SetReads(std::move(listing.Reads), listing.SearchTexts, texts,
-                     [this](std::string_view key) { return Text("dialog", key); });
+    points_->SetPoints(std::move(listing.Points));
+    table_->SetRows(std::move(listing.Reads));
     if (!layout_->ColumnsSettled()) {
-        // The cells of the series count as well as those of the points.
-        points_->expandAll();
         layout_->FitColumns(!table_->Reads().empty());
-        points_->Unfold();
     }
     UpdateControls();
 }

@@ -11,8 +11,9 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/archive_search_filter.h"
+#include "app/archive_reads_model.h"
 #include "app/kept_layout.h"
+#include "app/measuring_points_model.h"
 #include "export/archive_listing.h"
 #include "files/file_reason.h"
 #include "settings/ini_access.h"
@@ -84,10 +85,11 @@ public:
 
 private:
     // What a listing found, handed from the pool's thread to the window's.
+    // Its rows are made there too: the window only swaps them in.
     struct ArchiveListing {
         int Number = 0;  // counted up by ListReads
-        std::vector<ArchivedReadSummary> Reads;
-        std::vector<ReadSearchTexts> SearchTexts;  // one for each read
+        ArchiveReadsModel::Rows Reads;
+        std::vector<MeasuringPointsModel::Point> Points;
         FileReason FolderProblem;
     };
     void BuildControls();

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHeaderView>
+#include <QTreeView>
 #include <QWidget>
 
 #include "settings/window_sizes.h"
@@ -18,16 +20,40 @@ constexpr int kKeepDelayMs = 800;
 // A column fitted to its texts is made no wider: the rest is in the tooltip.
 constexpr int kWidestFittedColumn = 260;
 constexpr int kNarrowestColumn = 24;
-// Fitting looks at this many rows only: the texts of thousands of reads would
-// take the window's thread for seconds.
-constexpr int kFittedRows = 100;
+// Fitting looks at this many rows only: measuring the texts of thousands of
+// reads would hold up the window's thread.
+constexpr int kFittedRows = 50;
 
 std::vector<int> Widths(const QHeaderView& header) {
     std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(header.count()));
     for (int c = 0; c < header.count(); ++c) {
         widths.push_back(header.sectionSize(c));
     }
     return widths;
+}
+
+// The widest cell of `column` in the first kFittedRows rows of `view`, taken
+// depth first, as the view's delegate draws them; in a tree's first column
+// with the indentation of their level.
+int SampledWidth(const QAbstractItemView& view, int column) {
+    const QAbstractItemModel& model = *view.model();
+    const auto* tree = qobject_cast<const QTreeView*>(&view);
+    int widest = 0;
+    int sampled = 0;
+    const auto visit = [&](const auto& self, const QModelIndex& parent, int level) -> void {
+        for (int r = 0; r < model.rowCount(parent) && sampled < kFittedRows; ++r) {
+            ++sampled;
+            int width = view.sizeHintForIndex(model.index(r, column, parent)).width();
+            if (tree != nullptr && column == 0) {
+                width += tree->indentation() * (level + (tree->rootIsDecorated() ? 1 : 0));
+            }
+            widest = std::max(widest, width);
+            self(self, model.index(r, 0, parent), level + 1);
+        }
+    };
+    visit(visit, QModelIndex(), 0);
+    return widest;
 }
 
 }  // namespace
@@ -75,10 +101,11 @@ void KeptLayout::SetSettingsFile(const QString& settingsFile) {
 
 void KeptLayout::FitColumns(bool rowsShown) {
     for (const List& list : lists_) {
-        list.Header->resizeSections(QHeaderView::ResizeToContents);
         for (int c = 0; c < list.Header->count(); ++c) {
+            const int fitted =
+                std::max(list.Header->sectionSizeHint(c), SampledWidth(*list.View, c));
             list.Header->resizeSection(c,
-                                       std::min(list.Header->sectionSize(c), kWidestFittedColumn));
+                                       std::clamp(fitted, kNarrowestColumn, kWidestFittedColumn));
         }
     }
     columnsSettled_ = rowsShown;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+class QAbstractItemView;
 class QHeaderView;
 class QWidget;
 
@@ -24,8 +25,9 @@ class KeptLayout : public QObject {
     Q_OBJECT
 public:
     struct List {
-        QHeaderView* Header = nullptr;  // of a child of the window
-        std::string Key;                // of the list's widths
+        QAbstractItemView* View = nullptr;  // a child of the window
+        QHeaderView* Header = nullptr;      // its columns'
+        std::string Key;                    // of the list's widths
     };
     KeptLayout(const IniAccess& ini, QWidget& window, std::string sizeKey, std::vector<List> lists);
 
@@ -35,7 +37,8 @@ public:
     // True once widths were taken from the file or fitted to lists with rows;
     // the user's widths are then left as they are.
     bool ColumnsSettled() const { return columnsSettled_; }
-    // Fits the columns to the rows shown; `rowsShown` settles them.
+    // Fits the columns to their headings and the first rows of each list,
+    // those below others included; `rowsShown` settles them.
     void FitColumns(bool rowsShown);
     // Writes the layout now.
     void Keep();

@@ -36,12 +36,13 @@ void MeasuringPointsModel::SetHeadings(CachedTexts& texts) {
 
 MeasuringPointsModel::SeriesEntry MeasuringPointsModel::MakeEntry(const ArchivedReadSummary& read,
                                                                   const ArchivedSeries& series,
-                                                                  CachedTexts& texts) {
+                                                                  const ArchiveCellTexts& texts) {
+    const std::string& separator = texts.DateSeparator;
     SeriesEntry entry;
     entry.Series = {read.Read.Path, series.Number};
-    entry.Cells[At(PointsColumn::Moment)] = AnsiToUnicode(MomentText(read.Read.Moment, texts));
-    entry.Cells[At(PointsColumn::Period)] = PeriodText(series.First, series.Last, texts);
-    entry.PeriodTip = PlainToolTip(FullPeriodText(series.First, series.Last, texts));
+    entry.Cells[At(PointsColumn::Moment)] = AnsiToUnicode(MomentText(read.Read.Moment, separator));
+    entry.Cells[At(PointsColumn::Period)] = PeriodText(series.First, series.Last, separator);
+    entry.PeriodTip = PlainToolTip(FullPeriodText(series.First, series.Last, separator));
     entry.Cells[At(PointsColumn::Records)] = QString::number(series.RecordCount);
     entry.Cells[At(PointsColumn::Number)] = QString::number(series.Number);
     entry.Cells[At(PointsColumn::Customer)] = read.Job.Customer;
@@ -49,10 +50,9 @@ MeasuringPointsModel::SeriesEntry MeasuringPointsModel::MakeEntry(const Archived
     return entry;
 }
 
-void MeasuringPointsModel::SetReads(const std::vector<ArchivedReadSummary>& reads,
-                                    const std::vector<ReadSearchTexts>& search,
-                                    CachedTexts& texts) {
-    beginResetModel();
+std::vector<MeasuringPointsModel::Point> MeasuringPointsModel::MakePoints(
+    const std::vector<ArchivedReadSummary>& reads, const std::vector<ReadSearchTexts>& search,
+    const ArchiveCellTexts& texts) {
     // Reads come newest first; a stable sort keeps that order for reads of
     // the same moment.
     std::vector<std::size_t> newestFirst(reads.size());
@@ -71,13 +71,20 @@ void MeasuringPointsModel::SetReads(const std::vector<ArchivedReadSummary>& read
             point.Series.back().SearchText = search[r].Series[s];
         }
     }
-    points_.clear();
+    std::vector<Point> points;
+    points.reserve(byName.size());
     for (auto& [name, point] : byName) {
-        points_.push_back(std::move(point));
+        points.push_back(std::move(point));
     }
-    std::stable_sort(points_.begin(), points_.end(), [](const Point& a, const Point& b) {
+    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
         return a.Name.localeAwareCompare(b.Name) < 0;
     });
+    return points;
+}
+
+void MeasuringPointsModel::SetPoints(std::vector<Point> points) {
+    beginResetModel();
+    points_ = std::move(points);
     endResetModel();
 }
 

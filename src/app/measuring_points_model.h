@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QString>
 
+#include "app/archive_cells.h"
 #include "app/archive_search_filter.h"
 #include "export/archive_listing.h"
 #include "export/cached_texts.h"
@@ -29,22 +30,37 @@ inline constexpr int kPointsColumns = static_cast<int>(PointsColumn::Site) + 1;
 
 // Each measuring point of the archive once, in the order of the alphabet,
 // with every series of it from every archived read below it, newest first.
-// Cells are made when the reads are set, in the language of that moment.
+// The points and their cells are made before they are set, on the listing's
+// thread, in the language of that moment.
 class MeasuringPointsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit MeasuringPointsModel(QObject* parent);
-
-    void SetHeadings(CachedTexts& texts);
-    // `search` holds what the search looks in for each read and its series.
-    void SetReads(const std::vector<ArchivedReadSummary>& reads,
-                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts);
-
     // A series of an archived read.
     struct SeriesChoice {
         QString Path;
         long long Number = 0;
     };
+    struct SeriesEntry {
+        SeriesChoice Series;
+        std::array<QString, kPointsColumns> Cells;
+        QVariant PeriodTip;
+        QString SearchText;
+    };
+    struct Point {
+        QString Name;
+        std::vector<SeriesEntry> Series;
+    };
+    // The points of these reads with their series, made on any thread.
+    // `search` holds what the search looks in for each read and its series.
+    static std::vector<Point> MakePoints(const std::vector<ArchivedReadSummary>& reads,
+                                         const std::vector<ReadSearchTexts>& search,
+                                         const ArchiveCellTexts& texts);
+
+    explicit MeasuringPointsModel(QObject* parent);
+
+    void SetHeadings(CachedTexts& texts);
+    void SetPoints(std::vector<Point> points);
+
     // The series of a row below a measuring point; nullopt for a point's row.
     std::optional<SeriesChoice> SeriesAt(const QModelIndex& index) const;
     // What the search looks in for a row: its read cut down to the row's
@@ -59,18 +75,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct SeriesEntry {
-        SeriesChoice Series;
-        std::array<QString, kPointsColumns> Cells;
-        QVariant PeriodTip;
-        QString SearchText;
-    };
-    struct Point {
-        QString Name;
-        std::vector<SeriesEntry> Series;
-    };
     static SeriesEntry MakeEntry(const ArchivedReadSummary& read, const ArchivedSeries& series,
-                                 CachedTexts& texts);
+                                 const ArchiveCellTexts& texts);
     const SeriesEntry* EntryAt(int row, const QModelIndex& parent) const;
 
     std::vector<Point> points_;

@@ -29,9 +29,8 @@ void MeasuringPointsView::SetHeadings(CachedTexts& texts) {
     model_->SetHeadings(texts);
 }
 
-void MeasuringPointsView::SetReads(const std::vector<ArchivedReadSummary>& reads,
-                                   const std::vector<ReadSearchTexts>& search, CachedTexts& texts) {
-    model_->SetReads(reads, search, texts);
+void MeasuringPointsView::SetPoints(std::vector<MeasuringPointsModel::Point> points) {
+    model_->SetPoints(std::move(points));
     Unfold();
 }
 

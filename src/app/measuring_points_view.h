@@ -22,17 +22,16 @@ public:
     explicit MeasuringPointsView(QWidget* parent);
 
     void SetHeadings(CachedTexts& texts);
-    void SetReads(const std::vector<ArchivedReadSummary>& reads,
-                  const std::vector<ReadSearchTexts>& search, CachedTexts& texts);
+    void SetPoints(std::vector<MeasuringPointsModel::Point> points);
     void SetSearch(const QString& text);
 
     std::optional<MeasuringPointsModel::SeriesChoice> SelectedSeries() const;
 
+private:
     // Found series are shown at once; without a search the points are a
     // short list to unfold.
     void Unfold();
 
-private:
     MeasuringPointsModel* model_ = nullptr;
     ArchiveSearchFilter* filter_ = nullptr;
 };

@@ -29,15 +29,23 @@ std::string PlainNumber(double value) {
 }  // namespace
 
 std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts) {
-    return t ? RecordDateTimeText(*t, texts.System("date_sep")) : std::string();
+    return MomentText(t, texts.System("date_sep"));
 }
 
 std::string MomentText(const QDateTime& moment, CachedTexts& texts) {
+    return MomentText(moment, texts.System("date_sep"));
+}
+
+std::string MomentText(const std::optional<RecordTimeStamp>& t, std::string_view dateSeparator) {
+    return t ? RecordDateTimeText(*t, dateSeparator) : std::string();
+}
+
+std::string MomentText(const QDateTime& moment, std::string_view dateSeparator) {
     const QDate date = moment.date();
     const QTime time = moment.time();
     return MomentText(RecordTimeStamp{time.minute(), time.second(), date.month(), time.hour(),
                                       date.day(), date.year()},
-                      texts);
+                      dateSeparator);
 }
 
 std::vector<SeriesRow> ListSeries(const DeviceImageArray& image) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDateTime>
@@ -62,6 +63,9 @@ std::vector<std::string> SeriesTableCells(const SeriesRow& row, CachedTexts& tex
 std::string MomentText(const std::optional<RecordTimeStamp>& t, CachedTexts& texts);
 // A moment of the PC's clock (the moment of a read) written as a record's.
 std::string MomentText(const QDateTime& moment, CachedTexts& texts);
+// The same with the language's date separator given.
+std::string MomentText(const std::optional<RecordTimeStamp>& t, std::string_view dateSeparator);
+std::string MomentText(const QDateTime& moment, std::string_view dateSeparator);
 
 // A block text without the blanks and zero bytes that fill its field.
 std::string TrimmedFieldText(const std::string& text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_reason_text.h"
 
+#include <map>
+
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 
@@ -38,6 +40,20 @@ std::string FileReasonText(const DialogText& text, const FileReason& reason) {
             return UnicodeToAnsi(SystemReason(reason.Error));
     }
     return text(key);
+}
+
+DialogText FileReasonTexts(const DialogText& text) {
+    std::map<std::string, std::string, std::less<>> found;
+    const DialogText lookUp = [&](std::string_view key) {
+        return found.try_emplace(std::string(key), text(key)).first->second;
+    };
+    for (int kind = 0; kind <= static_cast<int>(FileReasonKind::Other); ++kind) {
+        (void)FileReasonText(lookUp, FileReason{static_cast<FileReasonKind>(kind)});
+    }
+    return [found = std::move(found)](std::string_view key) {
+        const auto it = found.find(key);
+        return it != found.end() ? it->second : std::string();
+    };
 }
 
 }  // namespace quellon

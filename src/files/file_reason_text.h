@@ -16,4 +16,9 @@ using DialogText = std::function<std::string(std::string_view key)>;
 // say it; the system's own text only for errors the file has no text for.
 std::string FileReasonText(const DialogText& text, const FileReason& reason);
 
+// The texts FileReasonText takes from `text`, each looked up once, as a
+// DialogText that can be used on any thread: reasons are then put into words
+// where the language file is not read.
+DialogText FileReasonTexts(const DialogText& text);
+
 }  // namespace quellon

@@ -314,6 +314,16 @@ TEST_F(EarlierReads, TheWindowsSizeAndColumnWidthsSurviveReopening) {
     EarlierReadsWindow& fitted = Open();
     EXPECT_NE(fitted.Table()->horizontalHeader()->sectionSize(int(ReadsColumn::Points)), 333);
     EXPECT_GT(fitted.Table()->horizontalHeader()->sectionSize(int(ReadsColumn::Moment)), 60);
+    // Fitted, a column holds its cells, those of the series below the folded
+    // measuring points too.
+    const MeasuringPointsView& points = *fitted.Points();
+    const QModelIndex firstPoint = points.model()->index(0, 0);
+    ASSERT_FALSE(points.isExpanded(firstPoint));
+    for (const PointsColumn column : {PointsColumn::Moment, PointsColumn::Period}) {
+        const QModelIndex cell = points.model()->index(0, int(column), firstPoint);
+        EXPECT_GE(points.header()->sectionSize(int(column)), points.sizeHintForIndex(cell).width())
+            << int(column);
+    }
 }
 
 // Files in the folder that are no data files are listed with what is wrong
