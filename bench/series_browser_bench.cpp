@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times opening the series browser on a full 64 KiB image and drawing its
-// largest series: listing the series, decoding the records, building the chart
-// and painting the window once, offscreen; then the same for the comparison of
-// the two series of a memory filled by two.
+// largest series: listing the series, decoding the records, building the chart,
+// then what the window's event loop does next (the layout it posted, painting
+// the window), offscreen; then the same for the comparison of the two series
+// of a memory filled by two.
 //   bench_series_browser [runs]
 #include <algorithm>
 #include <array>
@@ -16,7 +17,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QPixmap>
+#include <QEvent>
 
 #include "app/series_browser_window.h"
 #include "app/series_comparison.h"
@@ -32,6 +33,35 @@ namespace {
 
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Counts the paint events of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    int Paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints_;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int paints_ = 0;
+};
+
+// What the window's event loop does after a change: the layout requests and
+// the repaint it posted. Paints the window where the platform did not ask
+// for it yet, so that the chart is drawn once.
+void HandlePosted(QWidget& window, const PaintCount& chartPaints) {
+    const int before = chartPaints.Paints();
+    QApplication::processEvents();
+    if (chartPaints.Paints() == before) {
+        window.repaint();
+    }
 }
 
 }  // namespace
@@ -56,18 +86,19 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             const auto start = Clock::now();
             SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
+            const PaintCount chartPaints(*browser.ChartView()->viewport());
             browser.SetUnits({1, 0, 1, 0});
             browser.SetLanguage(language);
             browser.SetImage(shown, StandardFlowSensorTables());
             browser.show();
-            const QPixmap first = browser.grab();
+            HandlePosted(browser, chartPaints);
             const auto opened = Clock::now();
             browser.SelectSeries(select);
             if (compared != nullptr) {
                 browser.Comparison()->CompareWith({*compared, 2});
             }
             const auto built = Clock::now();
-            const QPixmap largest = browser.grab();
+            HandlePosted(browser, chartPaints);
             const auto end = Clock::now();
             open.push_back(Milliseconds(opened - start));
             build.push_back(Milliseconds(built - opened));
@@ -89,7 +120,7 @@ int main(int argc, char** argv) {
         records, runs);
     report("open: list, draw and paint the first series", one[0]);
     report("select the largest: decode, build the chart", one[1]);
-    report("paint the largest", one[2]);
+    report("lay out what it posted, paint the window", one[2]);
     report("both together", one[3]);
 
     std::size_t each = 0;
@@ -99,7 +130,7 @@ int main(int argc, char** argv) {
                 each);
     report("open: list, draw and paint the first series", compared[0]);
     report("compare with the second: decode, build", compared[1]);
-    report("paint the comparison", compared[2]);
+    report("lay out what it posted, paint the window", compared[2]);
     report("both together", compared[3]);
     if (!dialogs.Shown.empty()) {
         std::printf("  (%zu missing texts reported)\n", dialogs.Shown.size());
