@@ -4,8 +4,11 @@
 #include <memory>
 
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGroupBox>
@@ -15,6 +18,7 @@
 #include <QLegend>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -26,6 +30,7 @@
 #include "app/series_comparison.h"
 #include "app/series_legend.h"
 #include "app/table_rows.h"
+#include "app/wrapped_label.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "charts/shown_time_range.h"
@@ -58,7 +63,8 @@ CsvExportOptions BrowserCsvOptions(const UnitChoice& units, char decimalSeparato
 // A column of the statistics: a table as high as its rows below the name of
 // its series, which only a comparison shows.
 SeriesBrowserWindow::StatisticsPane NewStatisticsColumn(const QString& name) {
-    SeriesBrowserWindow::StatisticsPane c{new QWidget, new QLabel, nullptr, new QLabel};
+    SeriesBrowserWindow::StatisticsPane c{new QWidget, new QLabel, nullptr,
+                                          new WrappedLabel(nullptr)};
     auto* statistics = new QTableWidget(0, static_cast<int>(kStatisticsTableColumns));
     statistics->setObjectName(name);
     statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -78,7 +84,6 @@ SeriesBrowserWindow::StatisticsPane NewStatisticsColumn(const QString& name) {
     c.Title->setObjectName(name + QStringLiteral("Title"));
     c.Title->hide();
     c.Remarks->setObjectName(name + QStringLiteral("Remarks"));
-    c.Remarks->setWordWrap(true);
     auto* layout = new QVBoxLayout(c.Column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(c.Title);
@@ -98,31 +103,45 @@ SeriesBrowserWindow::PlotButtons NewPlotButtons() {
             button("ser_export_range"), button("ser_report")};
 }
 
-// The plot column: the plot, its legend, then the buttons below them in rows,
-// so that the plot needs no more width than the longest texts of half of
-// them: reset and the exports; "Compare with...", saving the plot and the
-// report; and, while comparing, the comparison's own controls.
+// The plot column: the plot, its legend, then the buttons below them in rows
+// of two, so that the plot needs no more width than its smallest and the
+// table beside it fit the least width of the browser: resetting the zoom and
+// "Compare with..."; the exports; saving the plot and the report; and, while
+// comparing, the comparison's own controls.
 QWidget* PlotColumn(QWidget* chart, QWidget* legend, SeriesBrowserWindow::PlotButtons buttons,
                     const SeriesComparison& comparison) {
-    auto* first = new QHBoxLayout;
-    first->addWidget(buttons.Reset);
-    first->addStretch();
-    first->addWidget(buttons.Export);
-    first->addWidget(buttons.ExportRange);
-    auto* second = new QHBoxLayout;
-    second->addWidget(comparison.CompareButton());
-    second->addStretch();
-    second->addWidget(buttons.Save);
-    second->addWidget(buttons.Report);
+    const auto row = [](QWidget* left, QWidget* right) {
+        auto* r = new QHBoxLayout;
+        r->addWidget(left);
+        r->addStretch();
+        r->addWidget(right);
+        return r;
+    };
     auto* plotSide = new QWidget;
     auto* plotColumn = new QVBoxLayout(plotSide);
     plotColumn->setContentsMargins(0, 0, 0, 0);
     plotColumn->addWidget(chart, 1);
     plotColumn->addWidget(legend);
-    plotColumn->addLayout(first);
-    plotColumn->addLayout(second);
+    plotColumn->addLayout(row(buttons.Reset, comparison.CompareButton()));
+    plotColumn->addLayout(row(buttons.Export, buttons.ExportRange));
+    plotColumn->addLayout(row(buttons.Save, buttons.Report));
     plotColumn->addWidget(comparison.ComparingControls());
     return plotSide;
+}
+
+// Lays out now, from `widget` up to its window, what Qt would lay out later
+// for a change of its size: each of them gets the request Qt would post.
+void LayOutAtOnce(QWidget& widget) {
+    for (QWidget* w = &widget; w != nullptr; w = w->parentWidget()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(w, &request);
+    }
+}
+
+// The view owns the chart it shows, never one it showed before.
+void ShowChart(QChartView& view, std::unique_ptr<QChart> chart) {
+    const std::unique_ptr<QChart> shown(view.chart());
+    view.setChart(chart.release());
 }
 
 }  // namespace
@@ -178,11 +197,11 @@ SeriesBrowserWindow::SeriesBrowserWindow(SeriesBrowserServices services, QWidget
     resize(kPreferredSize);
     QWidget* previous = table_;
     for (QWidget* next :
-         {static_cast<QWidget*>(buttons_.Reset), static_cast<QWidget*>(buttons_.Export),
-          static_cast<QWidget*>(buttons_.ExportRange),
-          static_cast<QWidget*>(comparison_->CompareButton()), static_cast<QWidget*>(buttons_.Save),
-          static_cast<QWidget*>(buttons_.Report), comparison_->ComparingControls(),
-          static_cast<QWidget*>(statistics_[0].Table)}) {
+         {static_cast<QWidget*>(buttons_.Reset),
+          static_cast<QWidget*>(comparison_->CompareButton()),
+          static_cast<QWidget*>(buttons_.Export), static_cast<QWidget*>(buttons_.ExportRange),
+          static_cast<QWidget*>(buttons_.Save), static_cast<QWidget*>(buttons_.Report),
+          comparison_->ComparingControls(), static_cast<QWidget*>(statistics_[0].Table)}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }
@@ -276,11 +295,6 @@ void SeriesBrowserWindow::ListSeries() {
     if (row >= 0) {
         table_->selectRow(row);
     }
-    for (QPushButton* button :
-         {buttons_.Export, buttons_.Save, buttons_.ExportRange, buttons_.Report}) {
-        button->setEnabled(row >= 0);
-    }
-    comparison_->ShowState(row >= 0);
     DrawSelectedSeries();
 }
 
@@ -298,12 +312,38 @@ std::optional<long long> SeriesBrowserWindow::SelectedSeries() const {
     return ranges.first().topRow() + 1;
 }
 
+void SeriesBrowserWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (drawWhenShown_) {
+        DrawSelectedSeries();
+    }
+}
+
+void SeriesBrowserWindow::ShowControls(bool seriesSelected) {
+    for (QPushButton* button :
+         {buttons_.Export, buttons_.Save, buttons_.ExportRange, buttons_.Report}) {
+        button->setEnabled(seriesSelected);
+    }
+    comparison_->ShowState(seriesSelected);
+}
+
 void SeriesBrowserWindow::DrawSelectedSeries() {
-    const LanguageTexts language(*services_.Ini, languageFile_);
-    CachedTexts texts(language);
     plot_.reset();
     compared_.reset();
-    if (const auto number = SelectedSeries()) {
+    // The chart shown so far leaves the view first: what follows changes the
+    // room the view has, and no chart is laid out for a size it does not keep.
+    ShowChart(*chartView_, std::make_unique<QChart>());
+    const std::optional<long long> number = SelectedSeries();
+    ShowControls(number.has_value());
+    // A hidden browser (not yet opened, or closed while reads go on) draws
+    // when it is shown, so that its chart is laid out once, at its size.
+    drawWhenShown_ = !isVisible();
+    if (drawWhenShown_) {
+        return;
+    }
+    const LanguageTexts language(*services_.Ini, languageFile_);
+    CachedTexts texts(language);
+    if (number) {
         plot_ = BuildSeriesPlot(image_, *number, units_, tables_, texts);
     }
     if (plot_) {
@@ -320,39 +360,46 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
         statistics_[1].Title->setText(compared_ ? ComparisonLabel(*compared_, chartTexts)
                                                 : QString());
     }
+    // The legend, the statistics and the comparison's controls change the
+    // room the chart gets: it comes once they are laid out.
     for (const StatisticsPane& pane : statistics_) {
         pane.Title->setVisible(compared_.has_value());
     }
     statistics_[1].Column->setVisible(compared_.has_value());
+    // The window's legend replaces the chart's.
+    legend_->Follow(chart.get());
+    ShowStatistics(*chart);
+    for (QWidget* changed : {static_cast<QWidget*>(legend_), comparison_->ComparingControls(),
+                             static_cast<QWidget*>(statistics_[0].Table),
+                             static_cast<QWidget*>(statistics_[1].Table)}) {
+        LayOutAtOnce(*changed);
+    }
     // Zooming changes the time axis' range, and with it the statistics.
     QAbstractAxis* const axis = TimeAxisOf(*chart);
+    const auto follow = [this] { ShowStatistics(*chartView_->chart()); };
     if (auto* time = qobject_cast<QDateTimeAxis*>(axis)) {
-        connect(time, &QDateTimeAxis::rangeChanged, this, &SeriesBrowserWindow::ShowStatistics);
+        connect(time, &QDateTimeAxis::rangeChanged, this, follow);
     } else if (auto* records = qobject_cast<QValueAxis*>(axis)) {
-        connect(records, &QValueAxis::rangeChanged, this, &SeriesBrowserWindow::ShowStatistics);
+        connect(records, &QValueAxis::rangeChanged, this, follow);
     }
-    // The window's legend replaces the chart's before the chart is laid out.
-    legend_->Follow(chart.get());
-    // The view owns the chart it shows, never the one it showed before.
-    const std::unique_ptr<QChart> previous(chartView_->chart());
-    chartView_->setChart(chart.release());
-    ShowStatistics();
+    ShowChart(*chartView_, std::move(chart));
 }
 
-void SeriesBrowserWindow::ShowStatistics() {
+void SeriesBrowserWindow::ShowStatistics(const QChart& chart) {
     const LanguageTexts language(*services_.Ini, languageFile_);
     CachedTexts texts(language);
-    ShowStatisticsOf(plot_, statistics_[0], texts);
-    ShowStatisticsOf(compared_, statistics_[1], texts);
+    ShowStatisticsOf(chart, plot_, statistics_[0], texts);
+    ShowStatisticsOf(chart, compared_, statistics_[1], texts);
 }
 
-void SeriesBrowserWindow::ShowStatisticsOf(const std::optional<SeriesPlot>& plot,
+void SeriesBrowserWindow::ShowStatisticsOf(const QChart& chart,
+                                           const std::optional<SeriesPlot>& plot,
                                            const StatisticsPane& column, CachedTexts& texts) {
     // The headings are the language's (ApplyTexts).
     TableRows cells;
     std::string remarks;
     if (plot) {
-        const std::optional<SecondsRange> shown = ShownSeconds(*chartView_->chart(), *plot);
+        const std::optional<SecondsRange> shown = ShownSeconds(chart, *plot);
         const std::vector<LineStatistics> stats = SeriesStatistics(*plot, units_.Flow, shown);
         const char separator = services_.DecimalSeparator();
         for (std::size_t r = 0; r < stats.size(); ++r) {

@@ -18,6 +18,7 @@
 #include "quantities/unit_conversions.h"
 #include "settings/ini_access.h"
 
+class QChart;
 class QChartView;
 class QGroupBox;
 class QLabel;
@@ -102,13 +103,20 @@ public:
         QPushButton* Report = nullptr;
     };
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ListSeries();
+    // Draws the selected series (and the compared one) with their statistics;
+    // a hidden browser only notes that it is to draw them when shown.
     void DrawSelectedSeries();
-    // The statistics of the plotted series over the time its axis shows.
-    void ShowStatistics();
-    void ShowStatisticsOf(const std::optional<SeriesPlot>& plot, const StatisticsPane& column,
-                          CachedTexts& texts);
+    // The buttons that need a series, and the comparison's controls.
+    void ShowControls(bool seriesSelected);
+    // The statistics of the plotted series over the time the chart's axis shows.
+    void ShowStatistics(const QChart& chart);
+    void ShowStatisticsOf(const QChart& chart, const std::optional<SeriesPlot>& plot,
+                          const StatisticsPane& column, CachedTexts& texts);
     QGroupBox* NewStatisticsBox();
     void ApplyTexts();
     std::string Text(std::string_view section, std::string_view key) const;
@@ -130,6 +138,7 @@ private:
     UnitChoice units_;
     std::optional<SeriesPlot> plot_;      // of the selected series, as drawn
     std::optional<SeriesPlot> compared_;  // of the series compared with it, as drawn
+    bool drawWhenShown_ = false;          // the plot no longer shows the selection
 
     QTableWidget* table_ = nullptr;
     QChartView* chartView_ = nullptr;

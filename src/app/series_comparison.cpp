@@ -37,14 +37,12 @@ void SeriesComparison::SetTexts(
 }
 
 void SeriesComparison::ShowState(bool seriesSelected) {
-    seriesSelected_ = seriesSelected;
     compareButton_->setEnabled(seriesSelected);
     comparing_->setVisible(Active());
 }
 
 void SeriesComparison::CompareWith(const ComparisonSource& source) {
     second_ = source;
-    ShowState(seriesSelected_);
     emit Changed();
 }
 
@@ -53,7 +51,6 @@ void SeriesComparison::End() {
         return;
     }
     second_.reset();
-    ShowState(seriesSelected_);
     emit Changed();
 }
 

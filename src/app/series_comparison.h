@@ -37,7 +37,8 @@ public:
 
     void SetTexts(const std::function<std::string(std::string_view key)>& systemText);
     // The one place the controls follow the state: "Compare with..." while a
-    // series is selected, the rest while comparing.
+    // series is selected, the rest while comparing. The browser calls it
+    // whenever it draws, Changed included.
     void ShowState(bool seriesSelected);
 
     void CompareWith(const ComparisonSource& source);
@@ -62,7 +63,6 @@ private:
     QCheckBox* alignBox_ = nullptr;
     QPushButton* endButton_ = nullptr;
     std::optional<ComparisonSource> second_;
-    bool seriesSelected_ = false;
 };
 
 }  // namespace quellon

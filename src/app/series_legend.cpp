@@ -9,9 +9,8 @@
 
 namespace quellon {
 
-SeriesLegend::SeriesLegend(QWidget* parent) : QLabel(parent) {
+SeriesLegend::SeriesLegend(QWidget* parent) : WrappedLabel(parent) {
     setObjectName(QStringLiteral("SeriesLegend"));
-    setWordWrap(true);
     setAlignment(Qt::AlignHCenter);
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -26,6 +25,14 @@ SeriesLegend::SeriesLegend(QWidget* parent) : QLabel(parent) {
             ShowEntries();
         }
     });
+}
+
+QSize SeriesLegend::sizeHint() const {
+    return minimumSizeHint();
+}
+
+QSize SeriesLegend::minimumSizeHint() const {
+    return {0, fontMetrics().height()};
 }
 
 void SeriesLegend::Follow(QChart* chart) {
@@ -56,8 +63,8 @@ void SeriesLegend::ShowEntries() {
         const QString label =
             marker->label().toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
         html += QStringLiteral(
-                    "<a href=\"%1\" style=\"text-decoration:none; color:%2\">&#9632;</a>&nbsp;"
-                    "<a href=\"%1\" style=\"text-decoration:none; color:%3\">%4</a>&nbsp;&nbsp; ")
+                    "<a href=\"%1\" style=\"text-decoration:none; color:%3\">"
+                    "<span style=\"color:%2\">&#9632;</span>&nbsp;%4</a>&nbsp;&nbsp; ")
                     .arg(i)
                     .arg(colour, shown ? palette().text().color().name() : colour, label);
     }

@@ -38,6 +38,9 @@ void FillTable(QTableWidget& table, const TableRows& rows,
         }
     }
     header.setSectionResizeMode(sizing);
+    // A table as high as its rows asks for its new height now, not once the
+    // view has laid out its items.
+    table.updateGeometry();
 }
 
 }  // namespace quellon

@@ -56,10 +56,10 @@ public:
         time_ = qobject_cast<QDateTimeAxis*>(followed_.Horizontal);
         if (time_ != nullptr) {
             connect(time_, &QDateTimeAxis::rangeChanged, this, [this] { Follow(); });
-            connect(&chart_, &QChart::plotAreaChanged, this, [this] { Follow(); });
         } else if (auto* records = qobject_cast<QValueAxis*>(followed_.Horizontal)) {
             connect(records, &QValueAxis::rangeChanged, this, [this] { Follow(); });
         }
+        connect(&chart_, &QChart::plotAreaChanged, this, [this] { Follow(); });
         Follow();
     }
 
@@ -73,6 +73,9 @@ private:
             SnapTimeAxis();
         }
         FitValueAxes();
+        if (followed_.Followed) {
+            followed_.Followed();
+        }
     }
 
     // As many time labels as the plot's width holds, at most six intervals.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct FollowedChart {
     long long LastSeconds = 0;
     QString TimeTitle;
     QString DateSeparator;
+    // Called each time the axes have followed, so that the lines are drawn
+    // for what the axes show once they are settled.
+    std::function<void()> Followed;
 };
 
 // Number of steps of each value axis.

@@ -10,6 +10,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPointer>
 #include <QValueAxis>
 
 #include "charts/line_reduction.h"
@@ -38,13 +39,54 @@ public:
                         [this, s, marker] { Show(s, marker, !visible_[s]); });
             }
         }
-        Redraw();
-        if (auto* time = qobject_cast<QDateTimeAxis*>(horizontal_)) {
-            connect(time, &QDateTimeAxis::rangeChanged, this, &LineDrawer::Redraw);
-        } else if (auto* values = qobject_cast<QValueAxis*>(horizontal_)) {
-            connect(values, &QValueAxis::rangeChanged, this, &LineDrawer::Redraw);
+    }
+
+    // Lines are drawn once the chart is laid out, and again only when what
+    // the axis shows or the plot's width changed.
+    void Redraw() {
+        DrawnStretch stretch = Stretch();
+        if (stretch.Columns < 1 || !(stretch.To > stretch.From) ||
+            (stretch.From == drawn_.From && stretch.To == drawn_.To &&
+             stretch.Columns == drawn_.Columns)) {
+            return;
         }
-        connect(&chart_, &QChart::plotAreaChanged, this, &LineDrawer::Redraw);
+        drawn_ = stretch;
+        bool surplus = false;
+        const qreal pixels = stretch.Columns;
+        for (std::size_t s = 0; s < styles_.size(); ++s) {
+            const PlottedLine& line = lines_->Lines[styles_[s].Line];
+            // A column as wide as the pen: the extremes within it are drawn
+            // over each other anyway. A gap narrower than the pen lies under
+            // the caps of its ends.
+            const qreal pen = std::max<qreal>(styles_[s].Pen.widthF(), 1);
+            DrawnStretch columns = stretch;
+            columns.Columns = std::max(1, static_cast<int>(std::ceil(pixels / pen)));
+            columns.SmallestGap = pen * (stretch.To - stretch.From) / pixels;
+            std::vector<QList<QPointF>> points =
+                ReduceLine(lines_->Series[line.Series], line, columns);
+            if (points.empty()) {
+                points.emplace_back();
+            }
+            std::vector<QLineSeries*>& pieces = pieces_[s];
+            while (pieces.size() < points.size()) {
+                AddPiece(s);
+            }
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                const QList<QPointF> piece = p < points.size() ? points[p] : QList<QPointF>();
+                // A point between two gaps would draw nothing as a line.
+                pieces[p]->setPointsVisible(piece.size() == 1);
+                pieces[p]->replace(piece);
+            }
+            if (pieces.size() > points.size()) {
+                needed_[s] = points.size();
+                surplus = true;
+            }
+        }
+        // A zoom redraws while the chart walks its series: pieces no longer
+        // needed are emptied at once and removed once the zoom is over.
+        if (surplus) {
+            QMetaObject::invokeMethod(this, &LineDrawer::RemoveSurplusPieces, Qt::QueuedConnection);
+        }
     }
 
 private:
@@ -92,49 +134,6 @@ private:
         return stretch;
     }
 
-    // Lines are drawn once the chart is laid out, and again only when what
-    // the axis shows or the plot's width changed.
-    void Redraw() {
-        DrawnStretch stretch = Stretch();
-        if (stretch.Columns < 1 || !(stretch.To > stretch.From) ||
-            (stretch.From == drawn_.From && stretch.To == drawn_.To &&
-             stretch.Columns == drawn_.Columns)) {
-            return;
-        }
-        drawn_ = stretch;
-        bool surplus = false;
-        const qreal unitsPerPixel = (stretch.To - stretch.From) / stretch.Columns;
-        for (std::size_t s = 0; s < styles_.size(); ++s) {
-            const PlottedLine& line = lines_->Lines[styles_[s].Line];
-            // A gap narrower than the pen lies under the caps of its ends.
-            stretch.SmallestGap = styles_[s].Pen.widthF() * unitsPerPixel;
-            std::vector<QList<QPointF>> points =
-                ReduceLine(lines_->Series[line.Series], line, stretch);
-            if (points.empty()) {
-                points.emplace_back();
-            }
-            std::vector<QLineSeries*>& pieces = pieces_[s];
-            while (pieces.size() < points.size()) {
-                AddPiece(s);
-            }
-            for (std::size_t p = 0; p < pieces.size(); ++p) {
-                const QList<QPointF> piece = p < points.size() ? points[p] : QList<QPointF>();
-                // A point between two gaps would draw nothing as a line.
-                pieces[p]->setPointsVisible(piece.size() == 1);
-                pieces[p]->replace(piece);
-            }
-            if (pieces.size() > points.size()) {
-                needed_[s] = points.size();
-                surplus = true;
-            }
-        }
-        // A zoom redraws while the chart walks its series: pieces no longer
-        // needed are emptied at once and removed once the zoom is over.
-        if (surplus) {
-            QMetaObject::invokeMethod(this, &LineDrawer::RemoveSurplusPieces, Qt::QueuedConnection);
-        }
-    }
-
     void RemoveSurplusPieces() {
         for (std::size_t s = 0; s < pieces_.size(); ++s) {
             std::vector<QLineSeries*>& pieces = pieces_[s];
@@ -159,9 +158,16 @@ private:
 
 }  // namespace
 
-void DrawLines(QChart& chart, QAbstractAxis* horizontal, std::shared_ptr<const PlottedChart> lines,
-               std::vector<DrawnLineStyle> styles) {
-    new LineDrawer(chart, horizontal, std::move(lines), std::move(styles));
+std::function<void()> DrawLines(QChart& chart, QAbstractAxis* horizontal,
+                                std::shared_ptr<const PlottedChart> lines,
+                                std::vector<DrawnLineStyle> styles) {
+    const QPointer<LineDrawer> drawer =
+        new LineDrawer(chart, horizontal, std::move(lines), std::move(styles));
+    return [drawer] {
+        if (drawer) {
+            drawer->Redraw();
+        }
+    };
 }
 
 }  // namespace quellon

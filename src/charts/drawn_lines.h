@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,16 +23,19 @@ struct DrawnLineStyle {
     QAbstractAxis* Vertical = nullptr;
 };
 
-// Puts the lines on the chart, in the order of `styles`, and keeps them drawn
-// for what the horizontal axis shows at the plot's width: each line as its
+// Puts the lines on the chart, in the order of `styles`. Each call of the
+// function returned draws them for what the horizontal axis shows at the
+// plot's width, unless they are drawn for that already: each line as its
 // pieces between pauses and visible gaps (line_reduction.h), one QLineSeries
 // a piece, every piece of line l carrying the property "plotLine" = l; the
-// points thinned to each pixel column's extremes. The first piece of a line
-// holds its legend entry, which shows or hides every piece of it, also those
-// a later zoom adds. The lines are drawn once the chart has a plot area.
-// Lives as long as the chart.
-void DrawLines(QChart& chart, QAbstractAxis* horizontal, std::shared_ptr<const PlottedChart> lines,
-               std::vector<DrawnLineStyle> styles);
+// points thinned to the extremes of each column of the pen's width. The
+// first piece of a line holds its legend entry, which shows or hides every
+// piece of it, also those a later redraw adds. Nothing is drawn before the
+// chart has a plot area. The lines live as long as the chart; the function
+// does nothing once it is gone.
+std::function<void()> DrawLines(QChart& chart, QAbstractAxis* horizontal,
+                                std::shared_ptr<const PlottedChart> lines,
+                                std::vector<DrawnLineStyle> styles);
 
 // The name of the property that numbers a piece's line.
 inline constexpr const char* kPlotLineProperty = "plotLine";

@@ -119,13 +119,13 @@ void DrawLayers(QChart& chart, QAbstractAxis* horizontal, std::vector<ChartLayer
             drawn.back().Vertical = axis.Axis;
         }
     }
-    // The axes settle first, so that the lines are drawn once for what they show.
-    FollowHorizontalAxis(chart, {horizontal, plotted, valueAxes, span.first, span.second,
-                                 texts.TimeAxis, texts.DateSeparator});
     // The legend is laid out once, after all lines are in.
     chart.legend()->hide();
-    DrawLines(chart, horizontal, std::move(plotted), std::move(drawn));
+    std::function<void()> redraw = DrawLines(chart, horizontal, plotted, std::move(drawn));
     chart.legend()->show();
+    // The axes settle first, so that the lines are drawn once for what they show.
+    FollowHorizontalAxis(chart, {horizontal, std::move(plotted), valueAxes, span.first, span.second,
+                                 texts.TimeAxis, texts.DateSeparator, std::move(redraw)});
 }
 
 std::pair<long long, long long> SpanOf(const SeriesPlot& plot) {

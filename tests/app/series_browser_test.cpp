@@ -36,6 +36,7 @@
 
 #include "app/series_browser_window.h"
 #include "app/window_fixture.h"
+#include "app/wrapped_label.h"
 #include "charts/value_axis_labels.h"
 #include "export/csv_export.h"
 #include "export/csv_sections.h"
@@ -203,6 +204,7 @@ TEST_P(SeriesBrowserNumbers, TableAndPlotShowWhatTheCsvExportWritesForEachSeries
     browser.SetLanguage(language);
     const DeviceImageArray image = SeriesImage();
     browser.SetImage(image, StandardFlowSensorTables());
+    browser.show();
 
     CsvExportOptions options;
     options.Units = u.Units;
@@ -236,6 +238,8 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
     SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
     browser.SetLanguage(ShippedLanguage("english.lng"));
     browser.SetImage(SeriesImage(), StandardFlowSensorTables());
+    browser.resize(1000, 600);
+    browser.show();
     browser.SelectSeries(4);
     QChart& chart = *browser.ChartView()->chart();
 
@@ -277,8 +281,6 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
         EXPECT_TRUE(s->isVisible());
     }
 
-    browser.resize(1000, 600);
-    browser.show();
     auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
     ASSERT_NE(time, nullptr);
     const QDateTime from = time->min(), to = time->max();
@@ -288,6 +290,21 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
     browser.ResetZoom();
     EXPECT_EQ(time->min(), from);
     EXPECT_EQ(time->max(), to);
+}
+
+// The legend and the remarks keep the height measured for each width until
+// their text or font changes.
+TEST(WrappedLabel, MeasuresAgainForANewTextOrFont) {
+    WrappedLabel label(nullptr);
+    label.setText(QStringLiteral("short"));
+    const int oneRow = label.heightForWidth(120);
+    label.setText(QString(QStringLiteral("word ")).repeated(60));
+    const int rows = label.heightForWidth(120);
+    EXPECT_GT(rows, 3 * oneRow);
+    QFont larger = label.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    label.setFont(larger);
+    EXPECT_GT(label.heightForWidth(120), rows);
 }
 
 TEST(SeriesBrowserChart, SeriesWithOneRecordGetsAxesOfSomeWidthAndOneWithoutRecordsNone) {
@@ -300,6 +317,7 @@ TEST(SeriesBrowserChart, SeriesWithOneRecordGetsAxesOfSomeWidthAndOneWithoutReco
     BlockSpec none = FlowPt1000Block();
     none.Records.clear();
     browser.SetImage(ImageBuilder().Add(one).Add(none).Image(), StandardFlowSensorTables());
+    browser.show();
     browser.SelectSeries(1);
     const QChart& chart = *browser.ChartView()->chart();
     const auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
@@ -349,6 +367,7 @@ TEST(SeriesBrowserChart, EachPlotShowsItsWholeSeriesOnRoundScales) {
     browser.SetLanguage(language);
     const DeviceImageArray image = WholeSeriesImage();
     browser.SetImage(image, StandardFlowSensorTables());
+    browser.show();
     const LanguageTexts texts(ini, language);
     CsvExportOptions options;
     options.DecimalSeparator = '.';
@@ -515,6 +534,9 @@ TEST_F(SeriesBrowserInWindow, EntryFollowsTheCsvExportAndTheBrowserFollowsNewDat
     EXPECT_TRUE(browser->isVisible());
     ASSERT_EQ(browser->Table()->rowCount(), static_cast<int>(WholeSeriesCases().size()));
     EXPECT_EQ(Cell(*browser->Table(), 0, 1), "Gap in flow");
+    EXPECT_TRUE(browser->ChartView()->chart()->title().contains(QStringLiteral("Gap in flow")));
+    EXPECT_FALSE(DrawnLines(*browser->ChartView()->chart()).empty());
+    EXPECT_GT(browser->Statistics()->rowCount(), 0);
     const std::string loaded =
         ReadIniStringQuietly(window_->State().LanguageFilePath, "dialog", "load_ok").value_or("?");
     EXPECT_EQ(f_.Dialogs.Texts(), std::vector<std::string>(3, loaded));
@@ -577,9 +599,9 @@ TEST_F(SeriesBrowserInWindow, TabReachesEveryControlAndTheBrowserFitsTheScreen) 
     ASSERT_NE(browser, nullptr);
     const QRect available = window_->screen()->availableGeometry();
     EXPECT_TRUE(available.contains(browser->frameGeometry())) << available.width();
-    std::vector<std::string> controls = {"SeriesTable",      "ser_reset",       "ser_export",
-                                         "ser_export_range", "cmp_button",      "ser_save_plot",
-                                         "ser_report",       "SeriesStatistics"};
+    std::vector<std::string> controls = {"SeriesTable", "ser_reset",        "cmp_button",
+                                         "ser_export",  "ser_export_range", "ser_save_plot",
+                                         "ser_report",  "SeriesStatistics"};
     for (const std::string& name : controls) {
         const auto* control = browser->findChild<QWidget*>(QString::fromStdString(name));
         ASSERT_NE(control, nullptr) << name;
