@@ -352,9 +352,10 @@ void SeriesBrowserWindow::DrawSelectedSeries() {
     std::unique_ptr<QChart> chart = std::make_unique<QChart>();
     if (plot_) {
         const SeriesChartTexts chartTexts = LoadSeriesChartTexts(texts);
-        chart = compared_
-                    ? BuildComparisonChart(*plot_, *compared_, comparison_->Alignment(), chartTexts)
-                    : BuildSeriesChart(*plot_, chartTexts);
+        // The window lists the lines below the chart (SeriesLegend).
+        chart = compared_ ? BuildComparisonChart(*plot_, *compared_, comparison_->Alignment(),
+                                                 chartTexts, ChartLegend::Apart)
+                          : BuildSeriesChart(*plot_, chartTexts, ChartLegend::Apart);
         // While comparing, each column of statistics names its series.
         statistics_[0].Title->setText(ComparisonLabel(*plot_, chartTexts));
         statistics_[1].Title->setText(compared_ ? ComparisonLabel(*compared_, chartTexts)

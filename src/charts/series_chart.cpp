@@ -92,7 +92,8 @@ void ShowNoRecords(QChart& chart, const QString& text) {
 // The lines of every layer on their value axes against `horizontal`, which
 // spans the moments `first` to `last`, followed as the user zooms.
 void DrawLayers(QChart& chart, QAbstractAxis* horizontal, std::vector<ChartLayer> layers,
-                std::pair<long long, long long> span, const SeriesChartTexts& texts) {
+                std::pair<long long, long long> span, const SeriesChartTexts& texts,
+                ChartLegend legend) {
     auto plotted = std::make_shared<PlottedChart>();
     std::vector<ValuedLine> valued;
     std::vector<DrawnLineStyle> styles;
@@ -122,7 +123,7 @@ void DrawLayers(QChart& chart, QAbstractAxis* horizontal, std::vector<ChartLayer
     // The legend is laid out once, after all lines are in.
     chart.legend()->hide();
     std::function<void()> redraw = DrawLines(chart, horizontal, plotted, std::move(drawn));
-    chart.legend()->show();
+    chart.legend()->setVisible(legend == ChartLegend::InChart);
     // The axes settle first, so that the lines are drawn once for what they show.
     FollowHorizontalAxis(chart, {horizontal, std::move(plotted), valueAxes, span.first, span.second,
                                  texts.TimeAxis, texts.DateSeparator, std::move(redraw)});
@@ -168,7 +169,8 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts) {
     return t;
 }
 
-std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts) {
+std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts,
+                                         ChartLegend legend) {
     std::unique_ptr<QChart> chart = NewChart(SeriesTitle(plot));
     if (plot.Seconds.empty()) {
         ShowNoRecords(*chart, texts.NoRecords);
@@ -189,7 +191,7 @@ std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesCha
         horizontal = AddTimeAxis(*chart, span.first, span.second, texts.TimeAxis);
         x = AxisPositions(plot.Seconds);
     }
-    DrawLayers(*chart, horizontal, {{&plot, std::move(x), false, {}}}, span, texts);
+    DrawLayers(*chart, horizontal, {{&plot, std::move(x), false, {}}}, span, texts, legend);
     return chart;
 }
 
@@ -205,7 +207,7 @@ QString ComparisonLabel(const SeriesPlot& plot, const SeriesChartTexts& texts) {
 
 std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const SeriesPlot& second,
                                              ComparisonAlignment alignment,
-                                             const SeriesChartTexts& texts) {
+                                             const SeriesChartTexts& texts, ChartLegend legend) {
     std::unique_ptr<QChart> chart =
         NewChart(QStringLiteral("%1   \u2194   %2").arg(SeriesTitle(first), SeriesTitle(second)));
     // Entries that name their series are long: one below the other, beside
@@ -243,7 +245,7 @@ std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const Seri
         }
         horizontal = AddElapsedAxis(*chart, hours, texts.ElapsedAxis);
     }
-    DrawLayers(*chart, horizontal, std::move(layers), span, texts);
+    DrawLayers(*chart, horizontal, std::move(layers), span, texts, legend);
     return chart;
 }
 

@@ -33,7 +33,13 @@ SeriesChartTexts LoadSeriesChartTexts(CachedTexts& texts);
 // left and right, spans the valid values its lines have in the shown time, on
 // round numbers (axis_follower.h). A legend whose entries switch their line
 // on and off. A series without records is an empty frame that says so.
-std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts);
+// Where a chart's legend is: in the chart, or apart from it, where the one
+// who shows the chart lists the lines itself and the chart's own legend stays
+// hidden (shown, it would be laid out for nothing).
+enum class ChartLegend { InChart, Apart };
+
+std::unique_ptr<QChart> BuildSeriesChart(const SeriesPlot& plot, const SeriesChartTexts& texts,
+                                         ChartLegend legend = ChartLegend::InChart);
 
 // Where a comparison places its two series: at their own moments on one time
 // axis, or each from its first record on an axis of the time elapsed since.
@@ -45,7 +51,8 @@ enum class ComparisonAlignment { Time, Start };
 // column; each legend entry names the line's series by ComparisonLabel.
 std::unique_ptr<QChart> BuildComparisonChart(const SeriesPlot& first, const SeriesPlot& second,
                                              ComparisonAlignment alignment,
-                                             const SeriesChartTexts& texts);
+                                             const SeriesChartTexts& texts,
+                                             ChartLegend legend = ChartLegend::InChart);
 
 // How a comparison names a series: its measuring point and the date of its
 // first record (none without records).

@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QScreen>
-#include <QTextDocumentFragment>
 
 #include "app/series_browser_window.h"
+#include "app/series_legend.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "sim/demo_memory.h"
@@ -68,13 +68,11 @@ TEST(BrowserOnASmallScreen, TimeLabelsAndLegendAreWholeInEveryLanguage) {
             }
             EXPECT_GE(timeTexts, 3) << "two labels and the title at least";
 
-            const auto* legend = browser.findChild<QLabel*>(QStringLiteral("SeriesLegend"));
+            const auto* legend = browser.findChild<SeriesLegend*>(QStringLiteral("SeriesLegend"));
             ASSERT_NE(legend, nullptr);
             EXPECT_GE(legend->height(), legend->heightForWidth(legend->width()));
             EXPECT_LE(legend->width(), browser.width());
-            const QString entries = QTextDocumentFragment::fromHtml(legend->text())
-                                        .toPlainText()
-                                        .replace(QChar::Nbsp, QLatin1Char(' '));
+            const QStringList entries = legend->EntryNames();
             for (QAbstractSeries* s : chart.series()) {
                 EXPECT_TRUE(entries.contains(s->name())) << s->name().toStdString();
             }

@@ -24,13 +24,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocumentFragment>
 #include <QTreeWidget>
 #include <QValueAxis>
 
 #include "app/compare_dialog.h"
 #include "app/series_browser_window.h"
 #include "app/series_comparison.h"
+#include "app/series_legend.h"
 #include "charts/chart_picture.h"
 #include "device/image_builder.h"
 #include "export/fixture_blocks.h"
@@ -152,10 +152,9 @@ std::vector<std::vector<QString>> Cells(const QTableWidget& table) {
 }
 
 QString LegendText(const SeriesBrowserWindow& browser) {
-    return QTextDocumentFragment::fromHtml(
-               browser.findChild<QLabel*>(QStringLiteral("SeriesLegend"))->text())
-        .toPlainText()
-        .replace(QChar::Nbsp, QLatin1Char(' '));
+    return browser.findChild<SeriesLegend*>(QStringLiteral("SeriesLegend"))
+        ->EntryNames()
+        .join(QStringLiteral("  "));
 }
 
 TEST(ComparedSeries, BrowserDrawsBothWithinTheirAxesAndShowsEachOnesStatistics) {

@@ -27,14 +27,15 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QValueAxis>
 
 #include "app/series_browser_window.h"
+#include "app/series_legend.h"
 #include "app/window_fixture.h"
 #include "app/wrapped_label.h"
 #include "charts/value_axis_labels.h"
@@ -256,30 +257,43 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
     ASSERT_EQ(flowSegments().size(), 2u);
     // The window shows the legend below the plot, one entry a line, and a
     // click on an entry there clicks the chart's own.
-    auto* legend = browser.findChild<QLabel*>(QStringLiteral("SeriesLegend"));
+    auto* legend = browser.findChild<SeriesLegend*>(QStringLiteral("SeriesLegend"));
     ASSERT_NE(legend, nullptr);
     EXPECT_FALSE(chart.legend()->isVisible());
-    const QString entries = QTextDocumentFragment::fromHtml(legend->text())
-                                .toPlainText()
-                                .replace(QChar::Nbsp, QLatin1Char(' '));
+    const QStringList entries = legend->EntryNames();
     for (const char* key : {"fluss", "speed", "pt1000", "pt100"}) {
-        EXPECT_TRUE(entries.contains(AnsiToUnicode(
-            ReadIniStringQuietly(ShippedLanguage("english.lng"), "csv", key).value_or("?"))))
+        EXPECT_TRUE(entries.join(QLatin1Char('|'))
+                        .contains(AnsiToUnicode(
+                            ReadIniStringQuietly(ShippedLanguage("english.lng"), "csv", key)
+                                .value_or("?"))))
             << key;
     }
-    EXPECT_EQ(entries.count(QChar(0x25A0)), 4);
-    const auto flowLink = [&chart, &flowSegments] {
-        return QString::number(chart.legend()->markers().indexOf(
-            chart.legend()->markers(flowSegments().front()).front()));
-    };
-    emit legend->linkActivated(flowLink());
+    EXPECT_EQ(entries.size(), 4);
+    const int flowEntry = static_cast<int>(entries.indexOf(flowSegments().front()->name()));
+    ASSERT_GE(flowEntry, 0);
+    legend->ClickEntry(flowEntry);
     for (QAbstractSeries* s : flowSegments()) {
         EXPECT_FALSE(s->isVisible());
     }
-    emit legend->linkActivated(flowLink());
+    legend->ClickEntry(flowEntry);
     for (QAbstractSeries* s : flowSegments()) {
         EXPECT_TRUE(s->isVisible());
     }
+    // The mouse on the middle of the first row switches the line of the entry there.
+    const auto hiddenLines = [&chart] {
+        std::set<int> hidden;
+        for (QAbstractSeries* s : chart.series()) {
+            if (!s->isVisible()) {
+                hidden.insert(s->property("plotLine").toInt());
+            }
+        }
+        return hidden;
+    };
+    const QPointF middle(legend->width() / 2.0, legend->fontMetrics().lineSpacing() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, legend->mapToGlobal(middle),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(legend, &release);
+    EXPECT_EQ(hiddenLines().size(), 1u);
 
     auto* time = qobject_cast<QDateTimeAxis*>(chart.axes(Qt::Horizontal).front());
     ASSERT_NE(time, nullptr);
