@@ -2,10 +2,12 @@
 #include "app/series_legend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QChart>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QMouseEvent>
@@ -83,10 +85,11 @@ void SeriesLegend::ShowEntries() {
 }
 
 void SeriesLegend::MeasureEntries() {
-    const QFontMetrics metrics(font());
-    const int square = metrics.horizontalAdvance(kSquare + QLatin1Char(' '));
+    // Whole pixels that hold the text however its glyphs are rounded.
+    const QFontMetricsF metrics(font());
     for (Entry& entry : entries_) {
-        entry.Width = square + metrics.horizontalAdvance(entry.Name);
+        entry.Width = static_cast<int>(
+            std::ceil(metrics.horizontalAdvance(kSquare + QLatin1Char(' ') + entry.Name)) + 1);
     }
 }
 
@@ -147,7 +150,9 @@ void SeriesLegend::paintEvent(QPaintEvent* /*event*/) {
         // Only a window narrower than one entry shortens it.
         const QRect name = place.adjusted(square, 0, 0, 0);
         painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(entry.Name, Qt::ElideRight, name.width()));
+                         place.width() < entry.Width
+                             ? metrics.elidedText(entry.Name, Qt::ElideRight, name.width())
+                             : entry.Name);
     }
 }
 
