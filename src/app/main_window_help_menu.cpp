@@ -45,9 +45,8 @@ void MainWindow::SaveDiagnosticLog() {
         return;
     }
     const QByteArray text = log.readAll();
-    const std::optional<QString> path =
-        services_.Dialogs->SaveFileDialog(Text("dialog", "log_filter"),
-                                          QDir::home().filePath(QFileInfo(log).fileName()));
+    const std::optional<QString> path = services_.Dialogs->SaveFileDialog(
+        Text("dialog", "log_filter"), QDir::home().filePath(QFileInfo(log).fileName()));
     if (!path || path->isEmpty() || !ConfirmOverwrite(*path)) {
         return;
     }

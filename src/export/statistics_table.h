@@ -46,7 +46,6 @@ std::vector<std::string> StatisticsTableCells(const PlotLine& line, const LineSt
 std::vector<std::string> StatisticsRemarks(const SeriesPlot& plot, const PauseSummary& pauses,
                                            CachedTexts& texts);
 
-
 // The key (section "system") of the unit of the quantity that passed for a flow
 // unit index, numbered as the flow units' "flows" keys are: litres for the
 // volume flows per second, minute and hour, cubic metres for m³/h, kilograms

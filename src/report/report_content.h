@@ -61,7 +61,7 @@ struct ReportSeries {
     std::optional<SecondsRange> AxisSpan;  // the time axis' stretch when the report covers part
     ReportTable Statistics;
     QStringList StatisticsRemarks;  // below the table: the pauses in the records
-    ReportTable Records;  // the appendix' rows; empty without one
+    ReportTable Records;            // the appendix' rows; empty without one
 };
 
 // The whole report, in the user's language (texts converted to Unicode).

@@ -145,7 +145,8 @@ TEST_F(ReportWindowTest, PrintsThroughThePrintPathToAPdfPrinter) {
     const QString printed = dir_.filePath(QStringLiteral("printed.pdf"));
     reports_.Form->Destination = ReportForm::Output::Print;
     reports_.PrintTo = printed;
-    WindowReportData data{&image, StandardFlowSensorTables(), English(), {1, 0, 1, 0}, ',', {}, {}, {}};
+    WindowReportData data{&image, StandardFlowSensorTables(), English(), {1, 0, 1, 0}, ',', {}, {},
+                          {}};
     MakeWindowReport(services_, data);
     EXPECT_TRUE(dialogs_.Shown.empty());
     const PdfContent report = ReadPdf(printed);
