@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include <QValueAxis>
 
 #include "app/series_browser_window.h"
+#include "app/series_comparison.h"
 #include "app/series_legend.h"
 #include "app/window_fixture.h"
 #include "app/wrapped_label.h"
@@ -319,6 +321,34 @@ TEST(WrappedLabel, MeasuresAgainForANewTextOrFont) {
     larger.setPointSizeF(larger.pointSizeF() * 2);
     label.setFont(larger);
     EXPECT_GT(label.heightForWidth(120), rows);
+}
+
+// A new chart comes at the size the window keeps for it: what the window
+// lays out after a selection, a comparison or its end leaves the plot as it is.
+TEST(SeriesBrowserChart, EachChartComesAtTheSizeItKeeps) {
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
+    browser.SetLanguage(ShippedLanguage("english.lng"));
+    const DeviceImageArray image = SeriesImage();
+    browser.SetImage(image, StandardFlowSensorTables());
+    browser.show();
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"select", [&] { browser.SelectSeries(4); }},
+        {"compare",
+         [&] {
+             browser.Comparison()->CompareWith({image, 1});
+         }},
+        {"end", [&] { browser.Comparison()->End(); }},
+        {"select again", [&] { browser.SelectSeries(2); }}};
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        const QSizeF drawn = browser.ChartView()->chart()->size();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(browser.ChartView()->chart()->size(), drawn);
+    }
 }
 
 TEST(SeriesBrowserChart, SeriesWithOneRecordGetsAxesOfSomeWidthAndOneWithoutRecordsNone) {
