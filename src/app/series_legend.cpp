@@ -149,7 +149,8 @@ void SeriesLegend::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(entry.Shown ? palette().text().color() : kHiddenColour);
         // Only a window narrower than one entry shortens it.
         const QRect name = place.adjusted(square, 0, 0, 0);
-        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+        // A line break or other control byte in a measuring point stays in its row.
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          place.width() < entry.Width
                              ? metrics.elidedText(entry.Name, Qt::ElideRight, name.width())
                              : entry.Name);
