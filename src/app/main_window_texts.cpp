@@ -2,7 +2,10 @@
 // The main window's language: choosing a language file and putting its texts on
 // every caption and unit list.
 #include <array>
+#include <functional>
+#include <utility>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,6 +25,35 @@
 #include "settings/settings_location.h"
 
 namespace quellon {
+
+namespace {
+
+// Menu texts mark their Alt letter with "&", as menus everywhere do.
+void ShowMenuTexts(const MainWindowControls& c,
+                   const std::function<QString(const char* key)>& menuText) {
+    c.FileMenu->setTitle(menuText("file"));
+    c.HelpMenu->setTitle(menuText("help"));
+    const std::array<std::pair<QAction*, const char*>, 13> entries = {{
+        {c.LoadEntry, "load"},
+        {c.SaveEntry, "save"},
+        {c.ReadEntry, "read"},
+        {c.FullReadEntry, "read_full"},
+        {c.SaveLogEntry, "save_log"},
+        {c.StopReadEntry, "stop_read"},
+        {c.AboutEntry, "info"},
+        {c.HistoryEntry, "history"},
+        {c.InstallDriverEntry, "ftdi"},
+        {c.RemoveDriverEntry, "ftdi_clean"},
+        {c.EndEntry, "end"},
+        {c.CsvExportEntry, "csv_export"},
+        {c.CsvTableEntry, "csv_table"},
+    }};
+    for (const auto& [entry, key] : entries) {
+        entry->setText(menuText(key));
+    }
+}
+
+}  // namespace
 
 void MainWindow::SelectLanguage(int n) {
     const std::string name = ini_.ReadIniString(SettingsFile(), "SYSTEM", NumberedKey("lang", n));
@@ -95,22 +127,7 @@ void MainWindow::ApplyLanguageTexts(const QString& path) {
         g.List->setCurrentIndex(stored >= 0 && stored < g.Count ? stored : 0);
     }
 
-    // Menu texts mark their Alt letter with "&", as menus everywhere do.
-    c.FileMenu->setTitle(text("menu", "file"));
-    c.LoadEntry->setText(text("menu", "load"));
-    c.SaveEntry->setText(text("menu", "save"));
-    c.ReadEntry->setText(text("menu", "read"));
-    c.FullReadEntry->setText(text("menu", "read_full"));
-    c.SaveLogEntry->setText(text("menu", "save_log"));
-    c.StopReadEntry->setText(text("menu", "stop_read"));
-    c.AboutEntry->setText(text("menu", "info"));
-    c.HistoryEntry->setText(text("menu", "history"));
-    c.InstallDriverEntry->setText(text("menu", "ftdi"));
-    c.RemoveDriverEntry->setText(text("menu", "ftdi_clean"));
-    c.HelpMenu->setTitle(text("menu", "help"));
-    c.EndEntry->setText(text("menu", "end"));
-    c.CsvExportEntry->setText(text("menu", "csv_export"));
-    c.CsvTableEntry->setText(text("menu", "csv_table"));
+    ShowMenuTexts(c, [&text](const char* key) { return text("menu", key); });
     MarkEmptyMenuCaptions(c);
     ShowHeldDataInTitle();
 }
