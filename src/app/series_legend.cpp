@@ -22,6 +22,17 @@ namespace {
 const QColor kHiddenColour(0xbb, 0xbb, 0xbb);
 const QString kSquare = QStringLiteral("\u25A0");
 
+// A name as its row shows it: a line break or other control byte of a
+// measuring point becomes a blank, so that it is measured as it is drawn.
+QString OneRow(QString name) {
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return name;
+}
+
 }  // namespace
 
 SeriesLegend::SeriesLegend(QWidget* parent) : QWidget(parent) {
@@ -75,7 +86,7 @@ void SeriesLegend::ShowEntries() {
         lines.insert(line);
         const bool shown = series->isVisible();
         const auto* xy = qobject_cast<QXYSeries*>(series);
-        entries_.push_back({markers[i]->label(),
+        entries_.push_back({OneRow(markers[i]->label()),
                             shown && xy != nullptr ? xy->color() : kHiddenColour, shown,
                             static_cast<int>(i), 0});
     }
@@ -149,7 +160,6 @@ void SeriesLegend::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(entry.Shown ? palette().text().color() : kHiddenColour);
         // Only a window narrower than one entry shortens it.
         const QRect name = place.adjusted(square, 0, 0, 0);
-        // A line break or other control byte in a measuring point stays in its row.
         painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          place.width() < entry.Width
                              ? metrics.elidedText(entry.Name, Qt::ElideRight, name.width())

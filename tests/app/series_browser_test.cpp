@@ -308,6 +308,31 @@ TEST(SeriesBrowserChart, LegendSwitchesWholeLinesAndResetUndoesTheZoom) {
     EXPECT_EQ(time->max(), to);
 }
 
+// A line break or escape byte in a measuring point is a blank in the legend,
+// measured as it is drawn, so that its entry stays whole in one row.
+TEST(SeriesBrowserChart, LegendKeepsControlBytesOfANameInOneRow) {
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    SeriesBrowserWindow browser({&ini, &dialogs, [] { return '.'; }}, nullptr);
+    browser.SetLanguage(ShippedLanguage("english.lng"));
+    BlockSpec block = FlowPt1000Block();
+    block.MeasuringPoint = "Line\r\none\x1b[31mred\x07";
+    const DeviceImageArray image = ImageBuilder().Add(block).Image();
+    browser.SetImage(image, StandardFlowSensorTables());
+    browser.show();
+    // A comparison names each line's measuring point.
+    browser.Comparison()->CompareWith({image, 1});
+    const auto* legend = browser.findChild<SeriesLegend*>(QStringLiteral("SeriesLegend"));
+    ASSERT_NE(legend, nullptr);
+    ASSERT_FALSE(legend->EntryNames().isEmpty());
+    for (const QString& name : legend->EntryNames()) {
+        EXPECT_TRUE(name.contains(QStringLiteral("Line  one [31m"))) << name.toStdString();
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        })) << name.toStdString();
+    }
+}
+
 // The legend and the remarks keep the height measured for each width until
 // their text or font changes.
 TEST(WrappedLabel, MeasuresAgainForANewTextOrFont) {
