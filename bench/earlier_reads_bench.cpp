@@ -22,10 +22,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/earlier_reads_window.h"
+#include "app/earlier_reads/earlier_reads_window.h"
 #include "device/image_builder.h"
-#include "files/read_archive.h"
-#include "files/read_job_details.h"
+#include "archive/read_archive.h"
+#include "archive/read_sidecar.h"
 #include "settings/ini_access.h"
 #include "support/scripted_dialogs.h"
 

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 
 #include "device/device_image.h"
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "files/data_file.h"
 #include "settings/ini_access.h"
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     CountingDialogs dialogs;
     const IniAccess ini(dialogs);
     const LanguageTexts texts(ini, language);
-    CsvExportOptions options;
+    ValueOptions options;
     options.Units = {1, 0, 1, 0};
 
     std::printf("CSV export of one full image (%d runs each), %s\n", runs,

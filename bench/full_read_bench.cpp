@@ -47,7 +47,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/main_window.h"
+#include "app/main_window/main_window.h"
 #include "protocol/instrument_channel.h"
 #include "protocol/qt_serial_port_control.h"
 #include "settings/ini_access.h"

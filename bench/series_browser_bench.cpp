@@ -19,8 +19,8 @@
 #include <QChartView>
 #include <QEvent>
 
-#include "app/series_browser_window.h"
-#include "app/series_comparison.h"
+#include "app/series_browser/series_browser_window.h"
+#include "app/series_browser/series_comparison.h"
 #include "full_image.h"
 #include "quantities/flow_sensor_tables.h"
 #include "settings/ini_access.h"

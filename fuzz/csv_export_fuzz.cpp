@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // Unit indices from -1 to one past each list, and a separator byte.
-    CsvExportOptions options;
+    ValueOptions options;
     options.Units = {data[0] % 9 - 1, (data[0] / 9) % 5 - 1, data[1] % 4 - 1,
                      (data[1] / 4) % 8 - 1};
     options.DecimalSeparator = static_cast<char>(data[2]);

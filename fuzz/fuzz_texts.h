@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon::fuzz {
 

@@ -9,7 +9,7 @@
 #include <QtGlobal>
 
 #include "charts/axis_follower.h"
-#include "export/series_plot.h"
+#include "series/series_plot.h"
 
 class QAbstractAxis;
 class QChart;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "export/record_range.h"
-#include "export/series_plot.h"
-#include "export/series_statistics.h"
+#include "series/record_range.h"
+#include "series/series_plot.h"
+#include "series/series_statistics.h"
 
 class QChart;
 

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "export/cached_texts.h"
-#include "export/series_plot.h"
+#include "series/cached_texts.h"
+#include "series/series_plot.h"
 
 class QChart;
 

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "export/series_plot.h"
-#include "export/series_statistics.h"
+#include "series/series_plot.h"
+#include "series/series_statistics.h"
 
 class QAbstractAxis;
 class QChart;

@@ -6,7 +6,7 @@
 #include <QJsonValue>
 
 #include "cli/json_output.h"
-#include "files/read_job_details.h"
+#include "archive/read_sidecar.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {

@@ -8,8 +8,8 @@
 
 #include "cli/command_messages.h"
 #include "cli/text_table.h"
-#include "export/archive_listing.h"
-#include "export/cached_texts.h"
+#include "archive/listing/archive_listing.h"
+#include "series/cached_texts.h"
 
 namespace quellon::cli {
 

@@ -16,11 +16,11 @@
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "device/device_image.h"
-#include "export/cached_texts.h"
+#include "series/cached_texts.h"
 #include "export/csv_export.h"
-#include "export/record_range.h"
-#include "export/series_plot.h"
-#include "export/series_table.h"
+#include "series/record_range.h"
+#include "series/series_plot.h"
+#include "series/series_table.h"
 #include "export/table_export.h"
 #include "files/output_target.h"
 #include "settings/ansi_text.h"
@@ -167,7 +167,7 @@ std::optional<QString> CollidingOutputs(const QStringList& dataFiles, const QStr
 // Which records of a series lie in the period; nothing without the series.
 std::optional<std::vector<bool>> RangeRecords(const DeviceImageArray& image, long long series,
                                               const MomentRange& range,
-                                              const CsvExportOptions& options,
+                                              const ValueOptions& options,
                                               const LanguageTexts& texts) {
     CachedTexts cached(texts);
     const std::optional<SeriesPlot> plot =
@@ -178,7 +178,7 @@ std::optional<std::vector<bool>> RangeRecords(const DeviceImageArray& image, lon
 // The file's text: the export's Windows-1252 bytes (UTF-8 when asked for) or
 // the table for analysis tools; empty when the image has no series `series`.
 std::string ExportText(const Arguments& a, const DeviceImageArray& image,
-                       const CsvExportOptions& options, const LanguageTexts& texts) {
+                       const ValueOptions& options, const LanguageTexts& texts) {
     std::optional<std::vector<bool>> records;
     if (a.Series) {
         records = a.Range ? RangeRecords(image, *a.Series, *a.Range, options, texts)
@@ -205,7 +205,7 @@ std::string ExportText(const Arguments& a, const DeviceImageArray& image,
 
 // `inputs`: every file the export reads; none of them is written over.
 bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataFile,
-               const QString& output, const QStringList& inputs, const CsvExportOptions& options,
+               const QString& output, const QStringList& inputs, const ValueOptions& options,
                const CommandTexts& texts) {
     const std::optional<long long>& series = a.Series;
     const CommandMessages& messages = texts.Messages();
@@ -244,7 +244,7 @@ int RunExport(const QStringList& arguments) {
         return line.UsageError(*error);
     }
     const CommandTexts texts(a.Values);
-    const CsvExportOptions options = ExportOptions(a.Values);
+    const ValueOptions options = ExportOptions(a.Values);
 
     QStringList outputs;
     for (const QString& dataFile : a.DataFiles) {

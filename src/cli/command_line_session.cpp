@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-#include "files/read_archive.h"
+#include "archive/read_archive.h"
 #include "protocol/qt_serial_port_control.h"
 #include "session/read_settings.h"
 #include "settings/ansi_text.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "export/cached_texts.h"
+#include "series/cached_texts.h"
 #include "files/file_reason.h"
 #include "files/output_target.h"
 #include "session/conversation_outcome.h"

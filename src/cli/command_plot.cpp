@@ -16,8 +16,8 @@
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
-#include "export/cached_texts.h"
-#include "export/series_plot.h"
+#include "series/cached_texts.h"
+#include "series/series_plot.h"
 #include "files/output_target.h"
 
 namespace quellon::cli {
@@ -195,7 +195,7 @@ int RunPlot(const QStringList& arguments) {
         return 1;
     }
     CachedTexts& texts = commandTexts.Cached();
-    const CsvExportOptions options = ExportOptions(a.Values);
+    const ValueOptions options = ExportOptions(a.Values);
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(*image, *a.Series, options.Units, options.Tables, texts);
     if (!plot) {

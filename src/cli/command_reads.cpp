@@ -14,10 +14,10 @@
 #include "cli/json_output.h"
 #include "cli/listing_start.h"
 #include "cli/text_table.h"
-#include "export/archive_listing.h"
-#include "export/archive_search.h"
-#include "export/cached_texts.h"
-#include "files/read_archive.h"
+#include "archive/listing/archive_listing.h"
+#include "archive/listing/archive_search.h"
+#include "series/cached_texts.h"
+#include "archive/read_archive.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {

@@ -15,12 +15,12 @@
 #include "cli/series_output.h"
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
-#include "export/cached_texts.h"
-#include "export/record_range.h"
-#include "export/series_plot.h"
-#include "export/series_statistics.h"
-#include "export/series_table.h"
-#include "export/statistics_table.h"
+#include "series/cached_texts.h"
+#include "series/record_range.h"
+#include "series/series_plot.h"
+#include "series/series_statistics.h"
+#include "series/series_table.h"
+#include "series/statistics_table.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {
@@ -99,7 +99,7 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
     CachedTexts& texts = commandTexts.Cached();
     const long long number = request.Number;
     const QString& format = request.Format;
-    const CsvExportOptions options = ExportOptions(values);
+    const ValueOptions options = ExportOptions(values);
     const std::optional<SeriesPlot> plot =
         BuildSeriesPlot(image, number, options.Units, options.Tables, texts);
     if (!plot) {

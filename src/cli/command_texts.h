@@ -4,7 +4,7 @@
 #include "cli/command_messages.h"
 #include "cli/export_settings.h"
 #include "cli/stderr_dialogs.h"
-#include "export/cached_texts.h"
+#include "series/cached_texts.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 

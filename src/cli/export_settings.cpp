@@ -169,8 +169,8 @@ void FillFromSettings(ValueSettings& a, const IniAccess& ini) {
     stored(a.Pressure, "pressure", kPressureUnitCount);
 }
 
-CsvExportOptions ExportOptions(const ValueSettings& a) {
-    CsvExportOptions options;
+ValueOptions ExportOptions(const ValueSettings& a) {
+    ValueOptions options;
     options.Units = {a.Flow.value_or(0), a.Temperature.value_or(0), a.Speed.value_or(0),
                      a.Pressure.value_or(0)};
     options.DecimalSeparator =

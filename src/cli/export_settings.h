@@ -11,7 +11,7 @@
 
 #include "cli/command_line.h"
 #include "export/csv_export.h"
-#include "export/record_range.h"
+#include "series/record_range.h"
 #include "settings/ini_access.h"
 
 namespace quellon::cli {
@@ -60,7 +60,7 @@ void FillFromSettings(ValueSettings& settings, const IniAccess& ini);
 QString SettingsLanguageFile(const IniAccess& ini);
 
 // The export's options from complete settings (after FillFromSettings).
-CsvExportOptions ExportOptions(const ValueSettings& settings);
+ValueOptions ExportOptions(const ValueSettings& settings);
 
 // The option --series N, and its number: a whole number from 1; an error text
 // when it is given wrong.

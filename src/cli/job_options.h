@@ -5,7 +5,7 @@
 #include <QList>
 
 #include "cli/command_line.h"
-#include "files/read_job_details.h"
+#include "archive/read_sidecar.h"
 
 namespace quellon::cli {
 

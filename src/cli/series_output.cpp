@@ -5,8 +5,8 @@
 #include <QJsonValue>
 
 #include "cli/json_output.h"
-#include "export/sensor_texts.h"
-#include "export/statistics_table.h"
+#include "series/sensor_texts.h"
+#include "series/statistics_table.h"
 #include "settings/ansi_text.h"
 #include "settings/numbered_key.h"
 

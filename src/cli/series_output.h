@@ -7,10 +7,10 @@
 #include <QString>
 
 #include "cli/text_table.h"
-#include "export/cached_texts.h"
-#include "export/series_plot.h"
-#include "export/series_statistics.h"
-#include "export/series_table.h"
+#include "series/cached_texts.h"
+#include "series/series_plot.h"
+#include "series/series_statistics.h"
+#include "series/series_table.h"
 
 namespace quellon::cli {
 

@@ -7,7 +7,7 @@
 #include <QJsonValue>
 
 #include "cli/json_output.h"
-#include "export/statistics_table.h"
+#include "series/statistics_table.h"
 #include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 

@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "export/cached_texts.h"
-#include "export/series_plot.h"
-#include "export/series_statistics.h"
+#include "series/cached_texts.h"
+#include "series/series_plot.h"
+#include "series/series_statistics.h"
 
 namespace quellon::cli {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon::cli {
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "device/measurement_block.h"
-#include "export/cached_texts.h"
-#include "export/number_forms.h"
-#include "export/record_cells.h"
-#include "export/sensor_texts.h"
+#include "series/cached_texts.h"
+#include "series/number_forms.h"
+#include "series/record_cells.h"
+#include "series/sensor_texts.h"
 #include "settings/ansi_text.h"
 #include "settings/numbered_key.h"
 
@@ -23,7 +23,7 @@ constexpr std::string_view kAboveRange = "\xBB\xBB\xBB";  // »»»
 // Writes one CSV file into a byte string.
 class CsvWriter {
 public:
-    CsvWriter(const DeviceImageArray& image, const CsvExportOptions& options,
+    CsvWriter(const DeviceImageArray& image, const ValueOptions& options,
               const LanguageTexts& texts)
         : image_(image), options_(options), texts_(texts) {}
 
@@ -65,7 +65,7 @@ private:
                         std::size_t index);
 
     const DeviceImageArray& image_;
-    const CsvExportOptions& options_;
+    const ValueOptions& options_;
     CachedTexts texts_;
     std::string dateSeparator_;
     long long blockNumber_ = 0;
@@ -217,18 +217,18 @@ void CsvWriter::WriteRecordRow(const MeasurementBlock& block, const ColumnTypes&
 
 }  // namespace
 
-std::string BuildCsv(const DeviceImageArray& image, const CsvExportOptions& options,
+std::string BuildCsv(const DeviceImageArray& image, const ValueOptions& options,
                      const LanguageTexts& texts, const ExportProgress& progress) {
     return CsvWriter(image, options, texts).Run(progress);
 }
 
 std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber,
-                           const CsvExportOptions& options, const LanguageTexts& texts) {
+                           const ValueOptions& options, const LanguageTexts& texts) {
     return CsvWriter(image, options, texts).Run({}, seriesNumber);
 }
 
 std::string BuildSeriesRangeCsv(const DeviceImageArray& image, long long seriesNumber,
-                                const std::vector<bool>& records, const CsvExportOptions& options,
+                                const std::vector<bool>& records, const ValueOptions& options,
                                 const LanguageTexts& texts) {
     return CsvWriter(image, options, texts).Run({}, seriesNumber, &records);
 }

@@ -18,7 +18,7 @@ namespace quellon {
 
 class LanguageTexts;
 
-struct CsvExportOptions {
+struct ValueOptions {
     UnitChoice Units;
     char DecimalSeparator = '.';  // Windows-1252 byte of the regional separator
     FlowSensorTables Tables = StandardFlowSensorTables();
@@ -37,21 +37,21 @@ using ExportProgress = std::function<void(std::size_t position)>;
 // A block whose records run past the image ends the file after its last whole
 // record; DecodeRecord (record_cells.h) tells what the values of data the
 // instrument never writes become.
-std::string BuildCsv(const DeviceImageArray& image, const CsvExportOptions& options,
+std::string BuildCsv(const DeviceImageArray& image, const ValueOptions& options,
                      const LanguageTexts& texts, const ExportProgress& progress = {});
 
 // The section of series `seriesNumber` (from 1) of that file, byte for byte as
 // BuildCsv writes it, from its first header line to the empty line that ends it;
 // empty when the image has no such series.
 std::string BuildSeriesCsv(const DeviceImageArray& image, long long seriesNumber,
-                           const CsvExportOptions& options, const LanguageTexts& texts);
+                           const ValueOptions& options, const LanguageTexts& texts);
 
 // That section with only the records marked in `records` (one entry per record
 // of the series; a record beyond its end is left out): the same heading lines,
 // each record row as in the whole section, record numbers included. Empty when
 // the image has no such series.
 std::string BuildSeriesRangeCsv(const DeviceImageArray& image, long long seriesNumber,
-                                const std::vector<bool>& records, const CsvExportOptions& options,
+                                const std::vector<bool>& records, const ValueOptions& options,
                                 const LanguageTexts& texts);
 
 // Writes the file atomically: an existing file is replaced only when the new one

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "export/series_table.h"
+#include "series/series_table.h"
 
 namespace quellon {
 

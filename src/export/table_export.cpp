@@ -7,10 +7,10 @@
 
 #include <QString>
 
-#include "export/cached_texts.h"
-#include "export/number_forms.h"
-#include "export/series_plot.h"
-#include "export/series_table.h"
+#include "series/cached_texts.h"
+#include "series/number_forms.h"
+#include "series/series_plot.h"
+#include "series/series_table.h"
 #include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 
@@ -87,7 +87,7 @@ void AppendRecordLines(std::string& out, const SeriesPlot& plot, const std::vect
 }  // namespace
 
 std::string BuildTableCsv(const DeviceImageArray& image, std::vector<TableSeries> series,
-                          const CsvExportOptions& options, const LanguageTexts& texts) {
+                          const ValueOptions& options, const LanguageTexts& texts) {
     if (series.empty()) {
         for (const SeriesRow& row : ListSeries(image)) {
             series.push_back({row.Number, {}});

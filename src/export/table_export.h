@@ -28,6 +28,6 @@ struct TableSeries {
 // out of range, and the speed of an invalid flow, is an empty cell. Series with
 // different channels share the columns they have alike.
 std::string BuildTableCsv(const DeviceImageArray& image, std::vector<TableSeries> series,
-                          const CsvExportOptions& options, const LanguageTexts& texts);
+                          const ValueOptions& options, const LanguageTexts& texts);
 
 }  // namespace quellon

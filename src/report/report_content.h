@@ -10,12 +10,12 @@
 
 #include "charts/series_chart.h"
 #include "device/device_image.h"
-#include "export/cached_texts.h"
+#include "series/cached_texts.h"
 #include "export/csv_export.h"
-#include "export/record_range.h"
-#include "export/series_plot.h"
-#include "export/series_statistics.h"
-#include "files/read_job_details.h"
+#include "series/record_range.h"
+#include "series/series_plot.h"
+#include "series/series_statistics.h"
+#include "archive/read_sidecar.h"
 #include "report/company_header.h"
 
 namespace quellon {
@@ -31,7 +31,7 @@ struct ReportRange {
 struct ReportRequest {
     std::vector<long long> Series;  // from 1; empty: every series of the image
     ReportRange Range;
-    CsvExportOptions Values;  // units, decimal separator, flow tables
+    ValueOptions Values;  // units, decimal separator, flow tables
     CompanyHeader Company;
     JobDetails Job;
     bool Records = false;  // an appendix with the records as a table

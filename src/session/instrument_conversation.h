@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "device/device_image.h"
-#include "files/read_archive.h"
-#include "files/read_job_details.h"
+#include "archive/read_archive.h"
+#include "archive/read_sidecar.h"
 #include "protocol/instrument_channel.h"
 #include "session/adapter_discovery.h"
 #include "session/conversation_outcome.h"

@@ -7,7 +7,7 @@
 
 #include "device/device_clock.h"
 #include "device/device_reader.h"
-#include "files/read_job_details.h"
+#include "archive/read_sidecar.h"
 #include "protocol/serial_port_control.h"
 #include "session/session_log.h"
 #include "usb/port_names.h"

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_content.h"
 

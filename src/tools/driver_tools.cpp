@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 #include "settings/language_texts.h"
 
 namespace quellon {

@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 #include "settings/language_texts.h"
 
 namespace quellon {

@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
-#include "app/main_window.h"
+#include "app/main_window/main_window.h"
 #include "support/fake_sysfs.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_report_dialogs.h"

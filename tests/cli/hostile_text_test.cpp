@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 
 #include "device/image_builder.h"
-#include "export/series_table.h"
-#include "export/statistics_table.h"
+#include "series/series_table.h"
+#include "series/statistics_table.h"
 #include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "support/data_home.h"

@@ -198,7 +198,7 @@ protected:
 
 TEST_P(CsvFixtureTest, MatchesTheExpectedFileByteForByte) {
     const FixtureCase& c = GetParam();
-    CsvExportOptions options;
+    ValueOptions options;
     options.Units = c.Units;
     options.DecimalSeparator = c.Separator;
     const std::string csv = BuildCsv(c.Image(), options, texts_);
@@ -373,7 +373,7 @@ TEST_F(CsvExportTest, AnyTextStaysInItsCell) {
     target.close();
     LanguageTexts quoting(ini_, language);
 
-    CsvExportOptions options;
+    ValueOptions options;
     options.Units = {1, 0, 1, 0};
     const auto rows = ParseCsv(BuildCsv(ImageBuilder().Add(b).Image(), options, quoting));
 

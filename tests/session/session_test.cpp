@@ -24,7 +24,7 @@
 
 #include "device/device_reader.h"
 #include "device/image_builder.h"
-#include "files/read_job_details.h"
+#include "archive/read_sidecar.h"
 #include "protocol/qt_serial_port_control.h"
 #include "session/instrument_session.h"
 #include "sim/demo_memory.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/user_dialogs.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon::test {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/report_dialogs.h"
+#include "app/report/report_dialogs.h"
 
 namespace quellon::test {
 
