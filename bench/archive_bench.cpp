@@ -19,18 +19,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "device/continued_read.h"
-#include "device/image_builder.h"
-#include "user_dialogs/user_dialogs.h"
+#include "archive/archive_index.h"
 #include "archive/listing/archive_listing.h"
 #include "archive/listing/archive_search.h"
-#include "archive/archive_index.h"
-#include "files/data_file.h"
 #include "archive/read_archive.h"
 #include "archive/read_sidecar.h"
+#include "device/continued_read.h"
+#include "device/image_builder.h"
+#include "files/data_file.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 #include "settings/settings_location.h"
+#include "user_dialogs/user_dialogs.h"
 
 using namespace quellon;
 using Clock = std::chrono::steady_clock;

@@ -23,9 +23,9 @@
 #include <QTimer>
 
 #include "app/earlier_reads/earlier_reads_window.h"
-#include "device/image_builder.h"
 #include "archive/read_archive.h"
 #include "archive/read_sidecar.h"
+#include "device/image_builder.h"
 #include "settings/ini_access.h"
 #include "support/scripted_dialogs.h"
 

@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 
 #include "device/device_image.h"
-#include "user_dialogs/user_dialogs.h"
 #include "export/csv_export.h"
 #include "files/data_file.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 using namespace quellon;
 using Clock = std::chrono::steady_clock;

@@ -11,15 +11,15 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "archive/listing/archive_listing.h"
 #include "cli/archive_output.h"
 #include "cli/command_messages.h"
 #include "cli/series_output.h"
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
-#include "archive/listing/archive_listing.h"
-#include "series/cached_texts.h"
 #include "fuzz_image.h"
 #include "fuzz_texts.h"
+#include "series/cached_texts.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 

@@ -7,8 +7,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include "app/main_window/main_window.h"
 #include "app/common/qt_user_dialogs.h"
+#include "app/main_window/main_window.h"
 #include "protocol/qt_serial_port_control.h"
 #include "tools/program_info.h"
 #include "usb/adapter_layer.h"

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "device/device_image.h"
 #include "archive/archive_cache.h"
+#include "device/device_image.h"
 #include "files/data_file.h"
 
 namespace quellon {

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
-#include "cli/json_output.h"
 #include "archive/read_sidecar.h"
+#include "cli/json_output.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {

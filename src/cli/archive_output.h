@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "archive/listing/archive_listing.h"
 #include "cli/command_messages.h"
 #include "cli/text_table.h"
-#include "archive/listing/archive_listing.h"
 #include "series/cached_texts.h"
 
 namespace quellon::cli {

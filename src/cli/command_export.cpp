@@ -16,13 +16,13 @@
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "device/device_image.h"
-#include "series/cached_texts.h"
 #include "export/csv_export.h"
+#include "export/table_export.h"
+#include "files/output_target.h"
+#include "series/cached_texts.h"
 #include "series/record_range.h"
 #include "series/series_plot.h"
 #include "series/series_table.h"
-#include "export/table_export.h"
-#include "files/output_target.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 
@@ -166,8 +166,7 @@ std::optional<QString> CollidingOutputs(const QStringList& dataFiles, const QStr
 
 // Which records of a series lie in the period; nothing without the series.
 std::optional<std::vector<bool>> RangeRecords(const DeviceImageArray& image, long long series,
-                                              const MomentRange& range,
-                                              const ValueOptions& options,
+                                              const MomentRange& range, const ValueOptions& options,
                                               const LanguageTexts& texts) {
     CachedTexts cached(texts);
     const std::optional<SeriesPlot> plot =

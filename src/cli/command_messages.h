@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "series/cached_texts.h"
 #include "files/file_reason.h"
 #include "files/output_target.h"
+#include "series/cached_texts.h"
 #include "session/conversation_outcome.h"
 #include "settings/language_texts.h"
 

@@ -16,9 +16,9 @@
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
+#include "files/output_target.h"
 #include "series/cached_texts.h"
 #include "series/series_plot.h"
-#include "files/output_target.h"
 
 namespace quellon::cli {
 

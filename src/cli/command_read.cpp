@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include "archive/read_archive.h"
+#include "archive/read_sidecar.h"
 #include "cli/command_line.h"
 #include "cli/command_line_session.h"
 #include "cli/command_texts.h"
@@ -27,8 +29,6 @@
 #include "files/atomic_file.h"
 #include "files/data_file.h"
 #include "files/output_target.h"
-#include "archive/read_archive.h"
-#include "archive/read_sidecar.h"
 #include "protocol/instrument_channel.h"
 #include "session/conversation_log.h"
 #include "settings/ini_access.h"

@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include "archive/listing/archive_listing.h"
+#include "archive/listing/archive_search.h"
+#include "archive/read_archive.h"
 #include "cli/archive_output.h"
 #include "cli/command_line.h"
 #include "cli/command_texts.h"
@@ -14,10 +17,7 @@
 #include "cli/json_output.h"
 #include "cli/listing_start.h"
 #include "cli/text_table.h"
-#include "archive/listing/archive_listing.h"
-#include "archive/listing/archive_search.h"
 #include "series/cached_texts.h"
-#include "archive/read_archive.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {

@@ -4,18 +4,18 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "archive/read_sidecar.h"
 #include "cli/command_line.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
 #include "cli/export_settings.h"
 #include "cli/job_options.h"
-#include "series/series_table.h"
 #include "files/output_target.h"
-#include "archive/read_sidecar.h"
 #include "report/company_header.h"
 #include "report/report_content.h"
 #include "report/report_pdf.h"
+#include "series/series_table.h"
 #include "settings/settings_location.h"
 #include "tools/program_info.h"
 

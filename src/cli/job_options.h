@@ -4,8 +4,8 @@
 #include <QCommandLineOption>
 #include <QList>
 
-#include "cli/command_line.h"
 #include "archive/read_sidecar.h"
+#include "cli/command_line.h"
 
 namespace quellon::cli {
 

@@ -7,8 +7,8 @@
 #include <QJsonValue>
 
 #include "cli/json_output.h"
-#include "series/statistics_table.h"
 #include "quantities/record_moment.h"
+#include "series/statistics_table.h"
 #include "settings/ansi_text.h"
 
 namespace quellon::cli {

@@ -11,18 +11,11 @@
 
 #include "device/device_image.h"
 #include "files/atomic_file.h"
-#include "quantities/flow_sensor_tables.h"
-#include "quantities/unit_conversions.h"
+#include "series/value_options.h"
 
 namespace quellon {
 
 class LanguageTexts;
-
-struct ValueOptions {
-    UnitChoice Units;
-    char DecimalSeparator = '.';  // Windows-1252 byte of the regional separator
-    FlowSensorTables Tables = StandardFlowSensorTables();
-};
 
 // Called after every record row with the image position reached.
 using ExportProgress = std::function<void(std::size_t position)>;

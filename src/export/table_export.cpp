@@ -7,11 +7,11 @@
 
 #include <QString>
 
+#include "quantities/record_moment.h"
 #include "series/cached_texts.h"
 #include "series/number_forms.h"
 #include "series/series_plot.h"
 #include "series/series_table.h"
-#include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "charts/chart_period.h"
+#include "quantities/record_moment.h"
 #include "series/number_forms.h"
 #include "series/record_cells.h"
 #include "series/sensor_texts.h"
 #include "series/series_table.h"
 #include "series/statistics_table.h"
-#include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 #include "settings/numbered_key.h"
 

@@ -8,15 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "archive/read_sidecar.h"
 #include "charts/series_chart.h"
 #include "device/device_image.h"
-#include "series/cached_texts.h"
 #include "export/csv_export.h"
+#include "report/company_header.h"
+#include "series/cached_texts.h"
 #include "series/record_range.h"
 #include "series/series_plot.h"
 #include "series/series_statistics.h"
-#include "archive/read_sidecar.h"
-#include "report/company_header.h"
 
 namespace quellon {
 

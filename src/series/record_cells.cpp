@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "series/number_forms.h"
 #include "quantities/flow_model.h"
 #include "quantities/value_decoding.h"
+#include "series/number_forms.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {

@@ -2,8 +2,8 @@
 #include "series/series_plot.h"
 
 #include "device/measurement_block.h"
-#include "series/series_table.h"
 #include "quantities/record_moment.h"
+#include "series/series_table.h"
 
 namespace quellon {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "device/device_image.h"
-#include "series/cached_texts.h"
-#include "series/record_cells.h"
 #include "quantities/flow_sensor_tables.h"
 #include "quantities/unit_conversions.h"
+#include "series/cached_texts.h"
+#include "series/record_cells.h"
 
 namespace quellon {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "series/record_range.h"
 #include "quantities/unit_conversions.h"
+#include "series/record_range.h"
 
 namespace quellon {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "series/series_table.h"
 
+#include "quantities/record_moment.h"
 #include "series/number_forms.h"
 #include "series/sensor_texts.h"
-#include "quantities/record_moment.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "device/read_pace.h"
+#include "quantities/record_moment.h"
 #include "series/number_forms.h"
 #include "series/record_cells.h"
-#include "quantities/record_moment.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {

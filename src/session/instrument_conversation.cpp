@@ -4,10 +4,10 @@
 #include <memory>
 #include <span>
 
+#include "archive/archive_index.h"
 #include "device/continued_read.h"
 #include "device/device_clock.h"
 #include "device/device_reader.h"
-#include "archive/archive_index.h"
 #include "files/data_file.h"
 #include "protocol/serial_port_control.h"
 #include "session/session_log.h"

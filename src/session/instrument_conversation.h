@@ -8,9 +8,9 @@
 
 #include <QString>
 
-#include "device/device_image.h"
 #include "archive/read_archive.h"
 #include "archive/read_sidecar.h"
+#include "device/device_image.h"
 #include "protocol/instrument_channel.h"
 #include "session/adapter_discovery.h"
 #include "session/conversation_outcome.h"

@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "archive/read_sidecar.h"
 #include "device/device_clock.h"
 #include "device/device_reader.h"
-#include "archive/read_sidecar.h"
 #include "protocol/serial_port_control.h"
 #include "session/session_log.h"
 #include "usb/port_names.h"

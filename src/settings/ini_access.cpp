@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "user_dialogs/user_dialogs.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_content.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

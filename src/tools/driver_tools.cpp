@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "user_dialogs/user_dialogs.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

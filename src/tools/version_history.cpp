@@ -3,8 +3,8 @@
 
 #include <QFileInfo>
 
-#include "user_dialogs/user_dialogs.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

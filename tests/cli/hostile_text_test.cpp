@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 
 #include "device/image_builder.h"
+#include "files/data_file.h"
 #include "series/series_table.h"
 #include "series/statistics_table.h"
-#include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "support/data_home.h"
 #include "support/fake_sysfs.h"

@@ -10,10 +10,10 @@
 
 #include "export/csv_export.h"
 #include "export/csv_sections.h"
-#include "series/number_forms.h"
 #include "export/series_image.h"
-#include "series/series_statistics.h"
 #include "quantities/record_moment.h"
+#include "series/number_forms.h"
+#include "series/series_statistics.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
 #include "sim/demo_memory.h"

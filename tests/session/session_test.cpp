@@ -22,9 +22,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include "archive/read_sidecar.h"
 #include "device/device_reader.h"
 #include "device/image_builder.h"
-#include "archive/read_sidecar.h"
 #include "protocol/qt_serial_port_control.h"
 #include "session/instrument_session.h"
 #include "sim/demo_memory.h"

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "user_dialogs/user_dialogs.h"
 #include "files/output_target.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -3,9 +3,9 @@
 
 #include <QStringList>
 
+#include "quantities/record_moment.h"
 #include "series/record_cells.h"
 #include "series/series_table.h"
-#include "quantities/record_moment.h"
 #include "settings/ansi_text.h"
 
 namespace quellon {

@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "app/common/window_placement.h"
 #include "app/earlier_reads/earlier_reads_window.h"
 #include "app/main_window/main_window.h"
-#include "app/common/window_placement.h"
 #include "settings/ansi_text.h"
 #include "settings/window_sizes.h"
 

@@ -14,14 +14,14 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/earlier_reads/archive_reads_view.h"
 #include "app/common/file_messages.h"
+#include "app/earlier_reads/archive_reads_view.h"
 #include "app/earlier_reads/measuring_points_view.h"
-#include "user_dialogs/user_dialogs.h"
-#include "series/cached_texts.h"
 #include "archive/read_archive.h"
+#include "series/cached_texts.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "device/device_image.h"
 #include "archive/read_sidecar.h"
+#include "device/device_image.h"
 #include "quantities/flow_sensor_tables.h"
 
 namespace quellon {

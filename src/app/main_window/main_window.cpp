@@ -12,21 +12,21 @@
 #include <QToolButton>
 
 #include "app/common/button_keys.h"
-#include "app/main_window/connection_panel.h"
-#include "app/earlier_reads/earlier_reads_link.h"
-#include "app/main_window/picture_box.h"
-#include "app/report/qt_report_dialogs.h"
-#include "app/main_window/read_panel.h"
-#include "app/report/report_link.h"
 #include "app/common/screen_fit.h"
-#include "app/series_browser/series_browser_link.h"
+#include "app/earlier_reads/earlier_reads_link.h"
+#include "app/main_window/connection_panel.h"
+#include "app/main_window/picture_box.h"
+#include "app/main_window/read_panel.h"
 #include "app/main_window/twips.h"
-#include "user_dialogs/user_dialogs.h"
-#include "export/csv_export.h"
+#include "app/report/qt_report_dialogs.h"
+#include "app/report/report_link.h"
+#include "app/series_browser/series_browser_link.h"
 #include "archive/read_archive.h"
+#include "export/csv_export.h"
 #include "session/read_settings.h"
 #include "settings/ansi_text.h"
 #include "settings/settings_location.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/common/desktop_viewer.h"
 #include "app/main_window/data_commands.h"
 #include "app/main_window/main_state.h"
 #include "app/main_window/main_window_layout.h"
@@ -22,7 +23,6 @@
 #include "session/conversation_log.h"
 #include "session/instrument_session.h"
 #include "settings/ini_access.h"
-#include "app/common/desktop_viewer.h"
 #include "tools/driver_tools.h"
 #include "tools/version_history.h"
 

@@ -5,12 +5,12 @@
 
 #include <QDir>
 
-#include "app/main_window/connection_panel.h"
 #include "app/common/file_messages.h"
+#include "app/main_window/connection_panel.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/read_panel.h"
-#include "user_dialogs/user_dialogs.h"
 #include "settings/ansi_text.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -7,11 +7,11 @@
 #include "app/common/file_messages.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/read_panel.h"
-#include "user_dialogs/user_dialogs.h"
+#include "archive/read_archive.h"
 #include "export/suggested_names.h"
 #include "files/data_file.h"
-#include "archive/read_archive.h"
 #include "files/save_places.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -9,9 +9,9 @@
 
 #include "app/main_window/about_window.h"
 #include "app/main_window/main_window.h"
-#include "user_dialogs/user_dialogs.h"
 #include "files/atomic_file.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

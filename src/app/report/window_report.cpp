@@ -5,13 +5,13 @@
 #include <QPrinter>
 
 #include "app/common/file_messages.h"
-#include "user_dialogs/user_dialogs.h"
 #include "files/save_places.h"
 #include "report/report_pages.h"
 #include "report/report_pdf.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
 #include "tools/program_info.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 
 #include "app/common/file_messages.h"
-#include "user_dialogs/user_dialogs.h"
+#include "files/data_file.h"
 #include "series/cached_texts.h"
 #include "series/series_table.h"
-#include "files/data_file.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 
-#include "device/device_image.h"
 #include "archive/listing/archive_listing.h"
+#include "device/device_image.h"
 
 class QPushButton;
 class QTreeWidget;

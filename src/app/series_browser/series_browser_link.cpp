@@ -7,11 +7,11 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "app/common/window_placement.h"
 #include "app/main_window/main_window.h"
 #include "app/series_browser/series_browser_window.h"
-#include "app/common/window_placement.h"
-#include "user_dialogs/user_dialogs.h"
 #include "settings/ansi_text.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 

@@ -26,25 +26,25 @@
 
 #include "app/common/button_keys.h"
 #include "app/common/file_messages.h"
+#include "app/common/wrapped_label.h"
 #include "app/series_browser/series_chart_view.h"
 #include "app/series_browser/series_comparison.h"
 #include "app/series_browser/series_legend.h"
 #include "app/series_browser/table_rows.h"
-#include "app/common/wrapped_label.h"
+#include "archive/read_archive.h"
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "charts/shown_time_range.h"
-#include "user_dialogs/user_dialogs.h"
-#include "series/cached_texts.h"
 #include "export/csv_export.h"
+#include "export/suggested_names.h"
+#include "series/cached_texts.h"
 #include "series/record_range.h"
 #include "series/series_statistics.h"
 #include "series/series_table.h"
 #include "series/statistics_table.h"
-#include "export/suggested_names.h"
-#include "archive/read_archive.h"
 #include "settings/ansi_text.h"
 #include "settings/language_texts.h"
+#include "user_dialogs/user_dialogs.h"
 
 namespace quellon {
 
@@ -52,7 +52,7 @@ namespace {
 
 // The units, separator and sensor tables of the browser's CSV exports.
 ValueOptions BrowserCsvOptions(const UnitChoice& units, char decimalSeparator,
-                                   const FlowSensorTables& tables) {
+                               const FlowSensorTables& tables) {
     ValueOptions options;
     options.Units = units;
     options.DecimalSeparator = decimalSeparator;
@@ -476,8 +476,7 @@ void SeriesBrowserWindow::ExportSelectedSeries() {
     if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
-    const ValueOptions options =
-        BrowserCsvOptions(units_, services_.DecimalSeparator(), tables_);
+    const ValueOptions options = BrowserCsvOptions(units_, services_.DecimalSeparator(), tables_);
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(WriteCsvFile(path, BuildSeriesCsv(image_, *number, options, texts)), "csv_ok",
                     SaveKind::SeriesCsv, path);
@@ -498,8 +497,7 @@ void SeriesBrowserWindow::ExportShownRange() {
     if (!AskForPath("csv_filter", SaveKind::SeriesCsv, "csv", path)) {
         return;
     }
-    const ValueOptions options =
-        BrowserCsvOptions(units_, services_.DecimalSeparator(), tables_);
+    const ValueOptions options = BrowserCsvOptions(units_, services_.DecimalSeparator(), tables_);
     const LanguageTexts texts(*services_.Ini, languageFile_);
     ShowWriteResult(
         WriteCsvFile(path, BuildSeriesRangeCsv(image_, *number, ShownRecords(), options, texts)),

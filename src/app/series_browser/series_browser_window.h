@@ -10,12 +10,12 @@
 
 #include "app/report/window_report.h"
 #include "device/device_image.h"
-#include "series/cached_texts.h"
-#include "series/series_plot.h"
 #include "files/atomic_file.h"
 #include "files/save_places.h"
 #include "quantities/flow_sensor_tables.h"
 #include "quantities/unit_conversions.h"
+#include "series/cached_texts.h"
+#include "series/series_plot.h"
 #include "settings/ini_access.h"
 
 class QChart;

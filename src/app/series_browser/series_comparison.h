@@ -10,9 +10,9 @@
 
 #include "app/series_browser/compare_dialog.h"
 #include "charts/series_chart.h"
-#include "series/series_plot.h"
 #include "quantities/flow_sensor_tables.h"
 #include "quantities/unit_conversions.h"
+#include "series/series_plot.h"
 
 class QCheckBox;
 class QPushButton;

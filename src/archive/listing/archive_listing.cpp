@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "archive/listing/archived_series_codec.h"
-#include "series/series_table.h"
 #include "archive/archive_cache.h"
 #include "archive/archive_index.h"
+#include "archive/listing/archived_series_codec.h"
 #include "files/data_file.h"
+#include "series/series_table.h"
 
 namespace quellon {
 

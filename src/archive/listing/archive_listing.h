@@ -8,10 +8,10 @@
 
 #include <QString>
 
-#include "device/measurement_block.h"
-#include "series/cached_texts.h"
 #include "archive/read_archive.h"
 #include "archive/read_sidecar.h"
+#include "device/measurement_block.h"
+#include "series/cached_texts.h"
 
 namespace quellon {
 

@@ -26,8 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/main_window/picture_box.h"
 #include "app/common/qt_user_dialogs.h"
+#include "app/main_window/picture_box.h"
 #include "app/series_browser/series_browser_window.h"
 #include "app/window_fixture.h"
 #include "device/image_builder.h"

@@ -16,13 +16,13 @@
 #include <QTemporaryDir>
 
 #include "app/main_window/main_window.h"
+#include "app/report/window_report.h"
 #include "app/series_browser/series_browser_window.h"
 #include "app/window_fixture.h"
-#include "app/report/window_report.h"
+#include "archive/read_sidecar.h"
 #include "export/csv_export.h"
 #include "export/section_range.h"
 #include "files/data_file.h"
-#include "archive/read_sidecar.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"

@@ -35,18 +35,18 @@
 #include <QToolButton>
 #include <QValueAxis>
 
+#include "app/common/wrapped_label.h"
 #include "app/series_browser/series_browser_window.h"
 #include "app/series_browser/series_comparison.h"
 #include "app/series_browser/series_legend.h"
 #include "app/window_fixture.h"
-#include "app/common/wrapped_label.h"
 #include "charts/value_axis_labels.h"
 #include "export/csv_export.h"
 #include "export/csv_sections.h"
-#include "series/number_forms.h"
 #include "export/series_image.h"
 #include "export/whole_series_cases.h"
 #include "files/data_file.h"
+#include "series/number_forms.h"
 #include "settings/ansi_text.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"

@@ -18,10 +18,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "device/image_builder.h"
-#include "archive/listing/archive_listing.h"
 #include "archive/archive_cache.h"
+#include "archive/listing/archive_listing.h"
 #include "archive/read_sidecar.h"
+#include "device/image_builder.h"
 #include "support/data_home.h"
 
 namespace quellon {
