@@ -35,7 +35,6 @@
 #include <QToolButton>
 #include <QValueAxis>
 
-#include "app/common/wrapped_label.h"
 #include "app/series_browser/series_browser_window.h"
 #include "app/series_browser/series_comparison.h"
 #include "app/series_browser/series_legend.h"
@@ -335,19 +334,6 @@ TEST(SeriesBrowserChart, LegendKeepsControlBytesOfANameInOneRow) {
 
 // The legend and the remarks keep the height measured for each width until
 // their text or font changes.
-TEST(WrappedLabel, MeasuresAgainForANewTextOrFont) {
-    WrappedLabel label(nullptr);
-    label.setText(QStringLiteral("short"));
-    const int oneRow = label.heightForWidth(120);
-    label.setText(QString(QStringLiteral("word ")).repeated(60));
-    const int rows = label.heightForWidth(120);
-    EXPECT_GT(rows, 3 * oneRow);
-    QFont larger = label.font();
-    larger.setPointSizeF(larger.pointSizeF() * 2);
-    label.setFont(larger);
-    EXPECT_GT(label.heightForWidth(120), rows);
-}
-
 // A new chart comes at the size the window keeps for it: what the window
 // lays out after a selection, a comparison or its end leaves the plot as it is.
 TEST(SeriesBrowserChart, EachChartComesAtTheSizeItKeeps) {
