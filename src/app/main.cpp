@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
         return *status;
     }
     QApplication app(argc, argv);
+    // Qt sets the C library's locale from the environment; numbers written by
+    // any library (printf's %f, %G) keep a point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("quellon-view"));
     QApplication::setApplicationVersion(QString::fromLatin1(quellon::kProgramVersion));
     // Desktops find the window's icon and name through the desktop entry.

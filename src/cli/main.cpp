@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -75,6 +76,9 @@ std::unique_ptr<QCoreApplication> MakeApplication(
 int main(int argc, char** argv) {
     std::optional<quellon::cli::PrivateRuntimeDir> runtimeDir;
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv, runtimeDir);
+    // Qt sets the C library's locale from the environment; numbers written by
+    // any library (printf's %f, %G) keep a point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
 
     // Options before the command are the tool's own; the rest is the command's.
     QCommandLineParser parser;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "series/number_forms.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace quellon {
 
@@ -17,11 +17,14 @@ std::string FixedThreeDecimals(double value, char decimalSeparator) {
     if (!std::isfinite(value)) {
         return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     }
-    // printf rounds exact halves to even; print more digits than any double can
-    // need near a three-decimal half and round the digit string ourselves.
+    // Rounding to nearest would round exact halves to even; write more digits
+    // than any double can need near a three-decimal half and round the digit
+    // string ourselves. to_chars, unlike printf, never takes the C library's
+    // decimal point from the locale.
     char buffer[400];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.40f", std::fabs(value));
-    std::string digits(buffer, static_cast<std::size_t>(n));
+    const std::to_chars_result written = std::to_chars(
+        buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 40);
+    std::string digits(buffer, written.ptr);
     const std::size_t point = digits.find('.');
     std::string whole = digits.substr(0, point);
     std::string fraction = digits.substr(point + 1, 3);
@@ -50,8 +53,9 @@ std::string FixedThreeDecimals(double value, char decimalSeparator) {
 
 std::string SignedNumberForm(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, written.ptr);
     for (char& c : text) {
         if (c == 'e') {
             c = 'E';

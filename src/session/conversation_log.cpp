@@ -2,6 +2,7 @@
 #include "session/conversation_log.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
@@ -70,9 +71,15 @@ ConversationLog::~ConversationLog() {
 std::string ConversationLog::Line(std::string_view category, const QString& message) const {
     const QByteArray time =
         QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    char head[64];
-    std::snprintf(head, sizeof head, "%s %10.3f %-8.*s ", time.constData(),
-                  static_cast<double>(started_.nsecsElapsed()) / 1e6,
+    // The milliseconds since the start with a point whatever the locale (printf's
+    // %f would take the C library's decimal mark).
+    char milliseconds[32];
+    const std::to_chars_result written = std::to_chars(
+        milliseconds, milliseconds + sizeof milliseconds,
+        static_cast<double>(started_.nsecsElapsed()) / 1e6, std::chars_format::fixed, 3);
+    char head[96];
+    std::snprintf(head, sizeof head, "%s %10.*s %-8.*s ", time.constData(),
+                  static_cast<int>(written.ptr - milliseconds), milliseconds,
                   static_cast<int>(category.size()), category.data());
     // Whatever bytes a message carries (a device's text), it stays one line.
     QByteArray text = message.toUtf8();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "series/number_forms.h"
+#include "support/users_locale.h"
 
 namespace quellon {
 namespace {
@@ -76,6 +77,20 @@ TEST(RoundingTest, HalvesGoUp) {
     EXPECT_DOUBLE_EQ(RoundToTenths(20.25), 20.3);
     EXPECT_DOUBLE_EQ(RoundToTenths(-0.25), -0.2);
     EXPECT_DOUBLE_EQ(RoundToTenths(373.15), 373.2);
+}
+
+// Qt sets the C library's locale from the desktop's; in German and Dutch its
+// decimal mark is a comma, which no number form may take from it.
+TEST(NumberFormsInUsersLocales, KeepTheirOwnDecimalMark) {
+    for (const char* name : {"de_DE.UTF-8", "nl_NL.UTF-8"}) {
+        SCOPED_TRACE(name);
+        const test::UsersNumericLocale locale{QString::fromLatin1(name)};
+        ASSERT_TRUE(locale.IsSet()) << "localedef could not make the locale";
+        EXPECT_EQ(FixedThreeDecimals(17.79, '.'), "17.790");
+        EXPECT_EQ(FixedThreeDecimals(-0.0625, ','), "-0,063");
+        EXPECT_EQ(SignedNumberForm(25.4), " 25.4");
+        EXPECT_EQ(SignedNumberForm(1.0 / 3), " .333333333333333");
+    }
 }
 
 }  // namespace
