@@ -7,36 +7,38 @@
 #include <QStyle>
 
 #include "app/main_window/main_window_layout.h"
+#include "app/main_window/menu_entries.h"
 #include "app/main_window/picture_box.h"
 
 namespace quellon {
 
 namespace {
 
-void Mark(QAction* action, const QIcon& picture) {
-    action->setIcon(action->text().isEmpty() ? picture : QIcon());
+QIcon PictureOf(const MenuPicture& picture) {
+    if (picture.Resource != nullptr) {
+        return SvgIcon(QLatin1String(picture.Resource));
+    }
+    if (picture.Standard) {
+        return QApplication::style()->standardIcon(*picture.Standard);
+    }
+    return {};
+}
+
+void Mark(QAction* action, const MenuPicture& picture) {
+    action->setIcon(action->text().isEmpty() ? PictureOf(picture) : QIcon());
 }
 
 }  // namespace
 
 void MarkEmptyMenuCaptions(const MainWindowControls& c) {
-    const QStyle* style = QApplication::style();
-    const auto standard = [style](QStyle::StandardPixmap p) { return style->standardIcon(p); };
-    Mark(c.FileMenu->menuAction(), standard(QStyle::SP_DirOpenIcon));
-    Mark(c.ReadEntry, SvgIcon(QStringLiteral(":/pictures/icon_read.svg")));
-    Mark(c.FullReadEntry, SvgIcon(QStringLiteral(":/pictures/icon_read.svg")));
-    Mark(c.StopReadEntry, standard(QStyle::SP_BrowserStop));
-    Mark(c.LoadEntry, SvgIcon(QStringLiteral(":/pictures/icon_load.svg")));
-    Mark(c.SaveEntry, SvgIcon(QStringLiteral(":/pictures/icon_save.svg")));
-    Mark(c.CsvExportEntry, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
-    Mark(c.CsvTableEntry, SvgIcon(QStringLiteral(":/pictures/icon_csv.svg")));
-    Mark(c.EndEntry, standard(QStyle::SP_DialogCloseButton));
-    Mark(c.HelpMenu->menuAction(), standard(QStyle::SP_DialogHelpButton));
-    Mark(c.HistoryEntry, standard(QStyle::SP_FileDialogDetailedView));
-    Mark(c.InstallDriverEntry, standard(QStyle::SP_DriveHDIcon));
-    Mark(c.RemoveDriverEntry, standard(QStyle::SP_TrashIcon));
-    Mark(c.SaveLogEntry, standard(QStyle::SP_DialogSaveButton));
-    Mark(c.AboutEntry, standard(QStyle::SP_MessageBoxInformation));
+    for (const MainMenu& m : MainMenus()) {
+        Mark((c.*m.Control)->menuAction(), m.Picture);
+    }
+    for (const MenuEntry& e : MainMenuEntries()) {
+        if (!e.IsSeparator()) {
+            Mark(c.*e.Action, e.Picture);
+        }
+    }
 }
 
 }  // namespace quellon

@@ -13,14 +13,14 @@
 
 #include "app/common/button_keys.h"
 #include "app/common/screen_fit.h"
-#include "app/earlier_reads/earlier_reads_link.h"
 #include "app/main_window/connection_panel.h"
+#include "app/main_window/earlier_reads_opener.h"
+#include "app/main_window/main_menus.h"
 #include "app/main_window/picture_box.h"
 #include "app/main_window/read_panel.h"
+#include "app/main_window/series_browser_opener.h"
 #include "app/main_window/twips.h"
 #include "app/report/qt_report_dialogs.h"
-#include "app/report/report_link.h"
-#include "app/series_browser/series_browser_link.h"
 #include "archive/read_archive.h"
 #include "export/csv_export.h"
 #include "session/read_settings.h"
@@ -59,6 +59,7 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     controls_ = BuildMainWindowLayout(*this, ScreenDpi(*this));
+    BuildMainMenus(*this, controls_);
     connectionPanel_ = new ConnectionPanel(
         controls_,
         [this](std::string_view section, std::string_view key) { return Text(section, key); },
@@ -74,11 +75,16 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
         ownReportDialogs_->SetParent(this);
         services_.Reports = ownReportDialogs_.get();
     }
+    seriesBrowser_ = new SeriesBrowserOpener(
+        *this,
+        {&ini_, services_.Dialogs, [this] { return CsvDecimalSeparator(); },
+         [this](const WindowReportData& shown) { MakeWindowReport(ReportServices(), shown); }},
+        SettingsFile());
+    earlierReads_ = new EarlierReadsOpener(*this, ini_, SettingsFile(), [this](long long series) {
+        seriesBrowser_->ShowSeries(series);
+    });
     Startup();
-    const auto showSeries = AttachSeriesBrowser(
-        *this, ini_, *services_.Dialogs, [this] { return CsvDecimalSeparator(); }, SettingsFile());
-    AttachEarlierReads(*this, ini_, SettingsFile(), showSeries);
-    AttachReportEntry(*this);
+    UpdateDataCommands();
 
     session_.SupervisorTimer().start();
     pictureTimer_.start();
@@ -115,9 +121,12 @@ void MainWindow::MakeReport() {
     MakeWindowReport(ReportServices(), ReportData());
 }
 
-void MainWindow::SetReportEntry(QAction* entry) {
-    controls_.ReportEntry = entry;
-    UpdateDataCommands();
+void MainWindow::OpenSeriesBrowser() {
+    seriesBrowser_->Open();
+}
+
+void MainWindow::OpenEarlierReads() {
+    earlierReads_->Open();
 }
 
 WindowReportData MainWindow::ReportData() const {
@@ -212,20 +221,6 @@ void MainWindow::ConnectHandlers() {
     storeOnChoice(c.SpeedUnitList, "speed");
     storeOnChoice(c.TemperatureUnitList, "temp");
 
-    connect(c.ReadEntry, &QAction::triggered, this, &MainWindow::ReadDeviceMemory);
-    connect(c.FullReadEntry, &QAction::triggered, this, &MainWindow::ReadCompleteMemory);
-    connect(c.StopReadEntry, &QAction::triggered, this, &MainWindow::StopRead);
-    connect(c.LoadEntry, &QAction::triggered, this, &MainWindow::LoadDataFile);
-    connect(c.SaveEntry, &QAction::triggered, this, &MainWindow::SaveDataFile);
-    connect(c.CsvExportEntry, &QAction::triggered, this, &MainWindow::ExportCsv);
-    connect(c.CsvTableEntry, &QAction::triggered, this, &MainWindow::ExportCsvTable);
-    connect(c.EndEntry, &QAction::triggered, this, &MainWindow::CloseWindow);
-    connect(c.HistoryEntry, &QAction::triggered, this, &MainWindow::OpenVersionHistory);
-    connect(c.InstallDriverEntry, &QAction::triggered, this, &MainWindow::InstallAdapterDriver);
-    connect(c.RemoveDriverEntry, &QAction::triggered, this, &MainWindow::RemoveAdapterDriver);
-    connect(c.AboutEntry, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
-    connect(c.SaveLogEntry, &QAction::triggered, this, &MainWindow::SaveDiagnosticLog);
-
     // F10 opens the first menu, as on other desktops; Alt and a menu's marked
     // letter open that menu.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -250,19 +245,12 @@ void MainWindow::UpdateDataCommands() {
     for (QToolButton* b : {c.ReadButton, c.LoadButton}) {
         b->setEnabled(s.Read);
     }
-    for (QAction* a : {c.ReadEntry, c.FullReadEntry, c.LoadEntry}) {
-        a->setEnabled(s.Read);
-    }
     for (QToolButton* b : {c.SaveButton, c.CsvExportButton}) {
         b->setEnabled(s.Save);
     }
-    for (QAction* a : {c.SaveEntry, c.CsvExportEntry, c.CsvTableEntry, c.ReportEntry}) {
-        if (a != nullptr) {
-            a->setEnabled(s.Save);
-        }
-    }
     c.SetClockButton->setEnabled(s.SetClock);
-    c.StopReadEntry->setEnabled(s.StopRead);
+    EnableMenuEntries(c, s);
+    earlierReads_->SetLoadEnabled(s.Read);
     const bool stopShown = !c.StopReadButton->isHidden();
     readPanel_->ShowStop(s.StopRead);
     if (s.StopRead && !stopShown) {

@@ -31,7 +31,9 @@ namespace quellon {
 class AboutWindow;
 class QtReportDialogs;
 class ConnectionPanel;
+class EarlierReadsOpener;
 class ReadPanel;
+class SeriesBrowserOpener;
 struct FileReason;
 struct FileWriteResult;
 class UsbAdapterLayer;
@@ -108,8 +110,10 @@ public:
     void SaveDiagnosticLog();
     // The report of every series held, while no other data command runs.
     void MakeReport();
-    // The File menu's report entry, which the data commands' rule enables.
-    void SetReportEntry(QAction* entry);
+    // Opens the series browser beside the window on the data held.
+    void OpenSeriesBrowser();
+    // Opens the Earlier reads beside the window.
+    void OpenEarlierReads();
 
     // The program's own caption, which the title holds after the data's name.
     static QString ProgramCaption();
@@ -198,6 +202,8 @@ private:
     MainWindowControls controls_;
     ConnectionPanel* connectionPanel_ = nullptr;  // children of the window
     ReadPanel* readPanel_ = nullptr;
+    SeriesBrowserOpener* seriesBrowser_ = nullptr;
+    EarlierReadsOpener* earlierReads_ = nullptr;
     QTimer pictureTimer_;
     QPointer<AboutWindow> aboutWindow_;
     std::unique_ptr<QtReportDialogs> ownReportDialogs_;

@@ -5,11 +5,9 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -83,12 +81,6 @@ public:
 private:
     double dpi_;
 };
-
-QAction* MenuEntry(QMenu* menu, const char* name) {
-    auto* a = menu->addAction(QLatin1String(name));
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
 
 void BuildLeftColumn(const Placer& p, MainWindowControls& c) {
     c.LogoFrame = p.Frame(c.Client, "Frame1", 120, 120, 5175, 4815, "");
@@ -218,35 +210,6 @@ void BuildRightColumn(const Placer& p, MainWindowControls& c) {
     c.StatusPanel->setTextFormat(Qt::PlainText);
 }
 
-void BuildMenus(QMainWindow& window, MainWindowControls& c) {
-    QMenuBar* bar = window.menuBar();
-    c.FileMenu = bar->addMenu(QStringLiteral("file"));
-    c.FileMenu->setObjectName(QStringLiteral("mnu_file"));
-    c.ReadEntry = MenuEntry(c.FileMenu, "mnu_read");
-    c.FullReadEntry = MenuEntry(c.FileMenu, "mnu_read_full");
-    c.StopReadEntry = MenuEntry(c.FileMenu, "mnu_stop_read");
-    c.StopReadEntry->setShortcut(QKeySequence(Qt::Key_Escape));
-    c.StopReadEntry->setEnabled(false);
-    c.FileMenu->addSeparator();
-    c.LoadEntry = MenuEntry(c.FileMenu, "mnu_load");
-    c.SaveEntry = MenuEntry(c.FileMenu, "mnu_save");
-    c.FileMenu->addSeparator();
-    c.CsvExportEntry = MenuEntry(c.FileMenu, "mnu_csv_export");
-    c.CsvTableEntry = MenuEntry(c.FileMenu, "mnu_csv_table");
-    c.FileMenu->addSeparator();
-    c.EndEntry = MenuEntry(c.FileMenu, "mnu_end");
-
-    c.HelpMenu = bar->addMenu(QStringLiteral("help"));
-    c.HelpMenu->setObjectName(QStringLiteral("mnu_help"));
-    c.HistoryEntry = MenuEntry(c.HelpMenu, "mnu_history");
-    c.HelpMenu->addSeparator();
-    c.InstallDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi");
-    c.RemoveDriverEntry = MenuEntry(c.HelpMenu, "mnu_ftdi_clean");
-    c.SaveLogEntry = MenuEntry(c.HelpMenu, "mnu_save_log");
-    c.HelpMenu->addSeparator();
-    c.AboutEntry = MenuEntry(c.HelpMenu, "mnu_info");
-}
-
 }  // namespace
 
 MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch) {
@@ -271,7 +234,6 @@ MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch
     BuildLeftColumn(p, c);
     BuildMiddleColumn(p, c);
     BuildRightColumn(p, c);
-    BuildMenus(window, c);
     return c;
 }
 

@@ -75,22 +75,25 @@ struct MainWindowControls {
     QToolButton* SaveButton = nullptr;       // "CMD_Config_Save"
     QLabel* StatusPanel = nullptr;           // "LAB_USB_INFO"
 
+    // The menus, built by BuildMainMenus from the table of menu entries.
     QMenu* FileMenu = nullptr;              // "mnu_file"
     QAction* ReadEntry = nullptr;           // "mnu_read"
     QAction* FullReadEntry = nullptr;       // "mnu_read_full"
     QAction* StopReadEntry = nullptr;       // "mnu_stop_read": Stop, also on Escape
     QAction* LoadEntry = nullptr;           // "mnu_load"
+    QAction* EarlierReadsEntry = nullptr;   // "mnu_reads"
     QAction* SaveEntry = nullptr;           // "mnu_save"
     QAction* CsvExportEntry = nullptr;      // "mnu_csv_export"
+    QAction* SeriesEntry = nullptr;         // "mnu_series": the series browser
+    QAction* ReportEntry = nullptr;         // "mnu_report"
     QAction* CsvTableEntry = nullptr;       // "mnu_csv_table": the CSV for analysis tools
-    QAction* ReportEntry = nullptr;         // "mnu_report", added by AttachReportEntry
     QAction* EndEntry = nullptr;            // "mnu_end"
     QMenu* HelpMenu = nullptr;              // "mnu_help"
     QAction* HistoryEntry = nullptr;        // "mnu_history"
     QAction* InstallDriverEntry = nullptr;  // "mnu_ftdi"
     QAction* RemoveDriverEntry = nullptr;   // "mnu_ftdi_clean"
-    QAction* AboutEntry = nullptr;          // "mnu_info"
     QAction* SaveLogEntry = nullptr;        // "mnu_save_log"
+    QAction* AboutEntry = nullptr;          // "mnu_info"
 };
 
 // The window's design: client area 13995 x 10215 twips, of which the part down to
@@ -100,8 +103,8 @@ inline constexpr int kClientHeightTwips = 10215;
 inline constexpr int kLowestFrameBottomTwips = 6975;
 inline constexpr int kStartupOuterHeightTwips = 7830;
 
-// Creates every control in its designed place and state, the design captions
-// being the language keys, and the menu bar. dotsPerInch converts twips.
+// Creates every control but the menus in its designed place and state, the
+// design captions being the language keys. dotsPerInch converts twips.
 MainWindowControls BuildMainWindowLayout(QMainWindow& window, double dotsPerInch);
 
 }  // namespace quellon

@@ -2,19 +2,16 @@
 // The main window's language: choosing a language file and putting its texts on
 // every caption and unit list.
 #include <array>
-#include <functional>
-#include <utility>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 
 #include "app/main_window/empty_menu_marks.h"
+#include "app/main_window/main_menus.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/read_panel.h"
 #include "series/cached_texts.h"
@@ -25,35 +22,6 @@
 #include "settings/settings_location.h"
 
 namespace quellon {
-
-namespace {
-
-// Menu texts mark their Alt letter with "&", as menus everywhere do.
-void ShowMenuTexts(const MainWindowControls& c,
-                   const std::function<QString(const char* key)>& menuText) {
-    c.FileMenu->setTitle(menuText("file"));
-    c.HelpMenu->setTitle(menuText("help"));
-    const std::array<std::pair<QAction*, const char*>, 13> entries = {{
-        {c.LoadEntry, "load"},
-        {c.SaveEntry, "save"},
-        {c.ReadEntry, "read"},
-        {c.FullReadEntry, "read_full"},
-        {c.SaveLogEntry, "save_log"},
-        {c.StopReadEntry, "stop_read"},
-        {c.AboutEntry, "info"},
-        {c.HistoryEntry, "history"},
-        {c.InstallDriverEntry, "ftdi"},
-        {c.RemoveDriverEntry, "ftdi_clean"},
-        {c.EndEntry, "end"},
-        {c.CsvExportEntry, "csv_export"},
-        {c.CsvTableEntry, "csv_table"},
-    }};
-    for (const auto& [entry, key] : entries) {
-        entry->setText(menuText(key));
-    }
-}
-
-}  // namespace
 
 void MainWindow::SelectLanguage(int n) {
     const std::string name = ini_.ReadIniString(SettingsFile(), "SYSTEM", NumberedKey("lang", n));

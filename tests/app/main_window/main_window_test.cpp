@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include <QToolButton>
 
 #include "app/common/qt_user_dialogs.h"
+#include "app/main_window/main_menus.h"
 #include "app/main_window/picture_box.h"
 #include "app/series_browser/series_browser_window.h"
 #include "app/window_fixture.h"
@@ -263,6 +265,55 @@ TEST(MainWindowDataCommands, FollowOneRule) {
     w.StopRead();
     EXPECT_EQ(states(), std::vector<bool>(8, true));
     EXPECT_FALSE(c.StopReadEntry->isEnabled());
+}
+
+// The data command each menu entry goes with; every other entry is always on.
+TEST(MainWindowMenus, EachEntryIsEnabledWithItsDataCommandAlone) {
+    using S = DataCommandStates;
+    const std::map<QString, bool S::*> commandOf = {
+        {"mnu_read", &S::Read},         {"mnu_read_full", &S::Read}, {"mnu_load", &S::Read},
+        {"mnu_reads", &S::Read},        {"mnu_save", &S::Save},      {"mnu_csv_export", &S::Save},
+        {"mnu_series", &S::Save},       {"mnu_report", &S::Save},    {"mnu_csv_table", &S::Save},
+        {"mnu_stop_read", &S::StopRead}};
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    const MainWindowControls& c = w.Controls();
+    for (const S& states :
+         {S{}, S{.Read = true}, S{.Save = true}, S{.SetClock = true}, S{.StopRead = true}}) {
+        EnableMenuEntries(c, states);
+        for (const QMenu* menu : {c.FileMenu, c.HelpMenu}) {
+            for (const QAction* entry : menu->actions()) {
+                if (entry->isSeparator()) {
+                    continue;
+                }
+                const auto rule = commandOf.find(entry->objectName());
+                EXPECT_EQ(entry->isEnabled(), rule == commandOf.end() || states.*rule->second)
+                    << entry->objectName().toStdString() << " read " << states.Read << " save "
+                    << states.Save << " stop " << states.StopRead;
+            }
+        }
+    }
+}
+
+// Every menu and entry has its text in each shipped language, none asked for
+// in vain.
+TEST(MainWindowMenus, EveryTextIsInEachShippedLanguage) {
+    FakeInstrumentPort port;
+    WindowFixture f;
+    MainWindow& w = f.Create(port);
+    const MainWindowControls& c = w.Controls();
+    for (int language = 0; language < 3; ++language) {
+        c.LanguageButtons[static_cast<std::size_t>(language)]->click();
+        for (QMenu* menu : {c.FileMenu, c.HelpMenu}) {
+            EXPECT_FALSE(menu->title().isEmpty()) << menu->objectName().toStdString();
+            for (const QAction* entry : menu->actions()) {
+                EXPECT_TRUE(entry->isSeparator() || !entry->text().isEmpty())
+                    << entry->objectName().toStdString() << " in language " << language;
+            }
+        }
+    }
+    EXPECT_TRUE(f.Dialogs.Shown.empty());
 }
 
 TEST(MainWindowPictures, CycleShowsExactlyOnePictureInTurn) {
