@@ -14,7 +14,10 @@
 #include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
-#include "cli/export_settings.h"
+#include "cli/data_file_start.h"
+#include "cli/output_option.h"
+#include "cli/series_period_args.h"
+#include "cli/value_option_args.h"
 #include "device/device_image.h"
 #include "export/csv_export.h"
 #include "export/table_export.h"
@@ -60,10 +63,9 @@ CommandHelp Help() {
 
 QList<QCommandLineOption> Options() {
     return QList<QCommandLineOption>{
-               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("output file (one data file only); - for "
-                                                 "standard output"),
-                                  QStringLiteral("OUT")),
+               OutputOption(QStringLiteral("output file (one data file only); - for standard "
+                                           "output"),
+                            QStringLiteral("OUT")),
                QCommandLineOption(QStringLiteral("out-dir"),
                                   QStringLiteral("folder for the output files"),
                                   QStringLiteral("DIR")),
@@ -84,22 +86,17 @@ QList<QCommandLineOption> Options() {
            RangeOptions() + UnitOptions();
 }
 
+// The export's own options.
 struct Arguments {
-    QStringList DataFiles;
-    QString Output;
     QString OutputFolder;
     std::optional<long long> Series;
     std::optional<MomentRange> Range;
     bool Utf8 = false;
     bool Table = false;
-    ValueSettings Values;
 };
 
-// Fills `parsed`; an error text when the arguments are wrong.
-std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
-    if (auto error = ReadValueOptions(line, parsed.Values, CsvExportTexts())) {
-        return error;
-    }
+// Fills `parsed`; an error text when the options are wrong.
+std::optional<QString> ReadOwn(const CommandLine& line, Arguments& parsed) {
     if (auto error = ReadSeriesOption(line, parsed.Series)) {
         return error;
     }
@@ -126,24 +123,25 @@ std::optional<QString> Read(const CommandLine& line, Arguments& parsed) {
     if (parsed.Table && line.IsSet(QStringLiteral("encoding"))) {
         return QStringLiteral("--encoding goes with --layout csv: the table is UTF-8");
     }
-    parsed.DataFiles = line.Positional();
-    parsed.Output = line.Value(QStringLiteral("output")).value_or(QString());
     parsed.OutputFolder = line.Value(QStringLiteral("out-dir")).value_or(QString());
-    if (parsed.DataFiles.isEmpty()) {
-        return QStringLiteral("no data file given");
-    }
-    if (!parsed.Output.isEmpty() && !parsed.OutputFolder.isEmpty()) {
+    return std::nullopt;
+}
+
+// -o names the output of one data file, --out-dir the folder of several; an
+// error text when they do not go together.
+std::optional<QString> OutputsProblem(const DataFileArguments& files, const Arguments& a) {
+    if (!files.Output.isEmpty() && !a.OutputFolder.isEmpty()) {
         return QStringLiteral("-o and --out-dir exclude each other");
     }
-    if (!parsed.Output.isEmpty() && parsed.DataFiles.size() != 1) {
+    if (!files.Output.isEmpty() && files.DataFiles.size() != 1) {
         return QStringLiteral("-o takes one data file; use --out-dir for several");
     }
     return std::nullopt;
 }
 
-QString OutputPathFor(const Arguments& a, const QString& dataFile) {
-    if (!a.Output.isEmpty()) {
-        return a.Output;
+QString OutputPathFor(const QString& output, const Arguments& a, const QString& dataFile) {
+    if (!output.isEmpty()) {
+        return output;
     }
     const QFileInfo info(dataFile);
     const QString name = info.completeBaseName() + QStringLiteral(".csv");
@@ -231,34 +229,40 @@ bool ExportOne(const CommandLine& line, const Arguments& a, const QString& dataF
     return true;
 }
 
+// Exports every data file; the exit status.
+int ExportAll(const CommandLine& line, const Arguments& a, const DataFileArguments& files) {
+    if (const auto error = OutputsProblem(files, a)) {
+        return line.UsageError(*error);
+    }
+    ValueSettings values = files.Values;
+    const CommandTexts texts(values);
+    const ValueOptions options = ValueOptionsOf(values);
+
+    QStringList outputs;
+    for (const QString& dataFile : files.DataFiles) {
+        outputs << OutputPathFor(files.Output, a, dataFile);
+    }
+    if (const auto collision = CollidingOutputs(files.DataFiles, outputs)) {
+        return line.UsageError(*collision);
+    }
+    const QStringList inputs = files.DataFiles + QStringList{values.LanguageFile};
+    bool allWritten = true;
+    for (qsizetype i = 0; i < files.DataFiles.size(); ++i) {
+        allWritten = ExportOne(line, a, files.DataFiles[i], outputs[i], inputs, options, texts) &&
+                     allWritten;
+    }
+    return allWritten ? 0 : 1;
+}
+
 }  // namespace
 
 int RunExport(const QStringList& arguments) {
     CommandLine line(Help(), Options());
-    if (const auto status = line.Parse(arguments)) {
-        return *status;
-    }
     Arguments a;
-    if (const auto error = Read(line, a)) {
-        return line.UsageError(*error);
-    }
-    const CommandTexts texts(a.Values);
-    const ValueOptions options = ExportOptions(a.Values);
-
-    QStringList outputs;
-    for (const QString& dataFile : a.DataFiles) {
-        outputs << OutputPathFor(a, dataFile);
-    }
-    if (const auto collision = CollidingOutputs(a.DataFiles, outputs)) {
-        return line.UsageError(*collision);
-    }
-    const QStringList inputs = a.DataFiles + QStringList{a.Values.LanguageFile};
-    bool allWritten = true;
-    for (qsizetype i = 0; i < a.DataFiles.size(); ++i) {
-        allWritten =
-            ExportOne(line, a, a.DataFiles[i], outputs[i], inputs, options, texts) && allWritten;
-    }
-    return allWritten ? 0 : 1;
+    const DataFileOptions takes{
+        CsvExportTexts(), [&a](const CommandLine& given) { return ReadOwn(given, a); }, {}, {}};
+    return RunOpened(ReadDataFileArguments(line, arguments, takes),
+                     [&](const DataFileArguments& files) { return ExportAll(line, a, files); });
 }
 
 }  // namespace quellon::cli

@@ -59,15 +59,18 @@ QString OptionHelpLines(const QCommandLineOption& option) {
     return lines + u'\n';
 }
 
+QString OneOfText(const QStringList& choices) {
+    const QString& last = choices.last();
+    const QString others = choices.mid(0, choices.size() - 1).join(QStringLiteral(", "));
+    return others.isEmpty() ? last : others + QStringLiteral(" or ") + last;
+}
+
 std::optional<QString> CheckChoice(const QString& option, const QString& value,
                                    const QStringList& choices) {
     if (choices.contains(value)) {
         return std::nullopt;
     }
-    const QString& last = choices.last();
-    const QString others = choices.mid(0, choices.size() - 1).join(QStringLiteral(", "));
-    return QStringLiteral("--%1 takes %2")
-        .arg(option, others.isEmpty() ? last : others + QStringLiteral(" or ") + last);
+    return QStringLiteral("--%1 takes %2").arg(option, OneOfText(choices));
 }
 
 CommandLine::CommandLine(CommandHelp help, QList<QCommandLineOption> options)

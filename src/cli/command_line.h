@@ -77,6 +77,9 @@ QString ParseErrorText(const QCommandLineParser& parser);
 // description from column 27.
 QString OptionHelpLines(const QCommandLineOption& option);
 
+// The choices as a sentence names them: "a", "a or b", "a, b or c".
+QString OneOfText(const QStringList& choices);
+
 // A value that must be one of `choices`: an error text naming them, or nullopt.
 std::optional<QString> CheckChoice(const QString& option, const QString& value,
                                    const QStringList& choices);

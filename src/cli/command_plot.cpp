@@ -12,10 +12,12 @@
 #include "charts/chart_picture.h"
 #include "charts/series_chart.h"
 #include "cli/command_line.h"
-#include "cli/command_texts.h"
 #include "cli/commands.h"
 #include "cli/data_file_input.h"
-#include "cli/export_settings.h"
+#include "cli/data_file_start.h"
+#include "cli/output_option.h"
+#include "cli/series_period_args.h"
+#include "cli/value_option_args.h"
 #include "files/output_target.h"
 #include "series/cached_texts.h"
 #include "series/series_plot.h"
@@ -61,11 +63,9 @@ QList<QCommandLineOption> Options() {
     };
     return QList<QCommandLineOption>{
                SeriesOption(QStringLiteral("the series to draw")),
-               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("the picture to write, .png, .svg or .pdf "
-                                                 "(replaced\nonly when complete); - for standard "
-                                                 "output (PNG)"),
-                                  QStringLiteral("FILE")),
+               OutputOption(
+                   QStringLiteral("the picture to write, .png, .svg or .pdf (replaced\nonly "
+                                  "when complete); - for standard output (PNG)")),
                side("width", "width of the picture, 100 to 10000 (default 1200)"),
                side("height", "height of the picture, 100 to 10000 (default 700)"),
                QCommandLineOption(QStringLiteral("compare"),
@@ -87,15 +87,13 @@ struct ComparedSeries {
     ComparisonAlignment Alignment = ComparisonAlignment::Time;
 };
 
+// The plot's own options.
 struct Arguments {
-    QString DataFile;
     std::optional<long long> Series;
     std::optional<ComparedSeries> Compared;
     std::optional<MomentRange> Range;
-    QString Output;
     int Width = 1200;
     int Height = 700;
-    ValueSettings Values;
 };
 
 // DATAFILE2:M, split at the last colon (a file's name may hold colons), and
@@ -128,10 +126,7 @@ std::optional<QString> ReadComparison(const CommandLine& line, Arguments& a) {
     return std::nullopt;
 }
 
-std::optional<QString> Read(const CommandLine& line, Arguments& a) {
-    if (auto error = ReadValueOptions(line, a.Values, CsvExportTexts())) {
-        return error;
-    }
+std::optional<QString> ReadOwn(const CommandLine& line, Arguments& a) {
     if (auto error = ReadSeriesOption(line, a.Series)) {
         return error;
     }
@@ -152,58 +147,29 @@ std::optional<QString> Read(const CommandLine& line, Arguments& a) {
             }
         }
     }
-    if (line.Positional().size() != 1) {
-        return QStringLiteral("give one data file");
-    }
-    a.DataFile = line.Positional().first();
-    if (!a.Series) {
-        return QStringLiteral("--series is missing");
-    }
-    a.Output = line.Value(QStringLiteral("output")).value_or(QString());
-    if (a.Output.isEmpty()) {
-        return QStringLiteral("-o is missing");
-    }
-    if (a.Output != QLatin1String("-") && !PictureFormatOfName(a.Output)) {
-        return QStringLiteral("-o takes a name ending in .png, .svg or .pdf");
-    }
     return std::nullopt;
 }
 
-}  // namespace
-
-int RunPlot(const QStringList& arguments) {
-    CommandLine line(Help(), Options());
-    if (const auto status = line.Parse(arguments)) {
-        return *status;
-    }
-    Arguments a;
-    if (const auto error = Read(line, a)) {
-        return line.UsageError(*error);
-    }
-    CommandTexts commandTexts(a.Values);
-    const CommandMessages& messages = commandTexts.Messages();
-    QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, messages, readError);
-    if (!image) {
-        line.PrintError(readError);
+// Draws the picture of the opened data file; the exit status.
+int Draw(const CommandLine& line, const Arguments& a, const OpenedDataFile& file) {
+    const CommandMessages& messages = file.Texts->Messages();
+    if (const auto problem =
+            OutputProblem(file.Output, {file.DataFile, file.Values.LanguageFile,
+                                        a.Compared ? a.Compared->DataFile : QString()})) {
+        line.PrintError(messages.Refused(file.Output, *problem));
         return 1;
     }
-    if (const auto problem = OutputProblem(
-            a.Output,
-            {a.DataFile, a.Values.LanguageFile, a.Compared ? a.Compared->DataFile : QString()})) {
-        line.PrintError(messages.Refused(a.Output, *problem));
-        return 1;
-    }
-    CachedTexts& texts = commandTexts.Cached();
-    const ValueOptions options = ExportOptions(a.Values);
+    CachedTexts& texts = file.Texts->Cached();
+    const ValueOptions& options = file.Options;
     const std::optional<SeriesPlot> plot =
-        BuildSeriesPlot(*image, *a.Series, options.Units, options.Tables, texts);
+        BuildSeriesPlot(file.Image, *a.Series, options.Units, options.Tables, texts);
     if (!plot) {
-        line.PrintError(messages.Text("no_series", {a.DataFile, QString::number(*a.Series)}));
+        line.PrintError(messages.Text("no_series", {file.DataFile, QString::number(*a.Series)}));
         return 1;
     }
     std::optional<SeriesPlot> compared;
     if (a.Compared) {
+        QString readError;
         const std::optional<DeviceImageArray> second =
             ReadImageFile(a.Compared->DataFile, messages, readError);
         if (!second) {
@@ -225,12 +191,22 @@ int RunPlot(const QStringList& arguments) {
     if (a.Range) {
         ShowSpan(*chart, *plot, AxisSpanOf(*plot, *a.Range));
     }
-    const FileWriteResult written = SaveChartPicture(*chart, QSize(a.Width, a.Height), a.Output);
-    if (!written.Ok) {
-        line.PrintError(messages.CannotWrite(a.Output, written.Reason));
-        return 1;
-    }
-    return 0;
+    return OutputWrittenStatus(line, messages, file.Output,
+                               SaveChartPicture(*chart, QSize(a.Width, a.Height), file.Output));
+}
+
+}  // namespace
+
+int RunPlot(const QStringList& arguments) {
+    CommandLine line(Help(), Options());
+    Arguments a;
+    const DataFileOptions takes{
+        CsvExportTexts(),
+        [&a](const CommandLine& given) { return ReadOwn(given, a); },
+        {QStringLiteral("series")},
+        {true, {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".pdf")}}};
+    return RunOpened(OpenDataFileCommand(line, arguments, takes),
+                     [&](const OpenedDataFile& file) { return Draw(line, a, file); });
 }
 
 }  // namespace quellon::cli

@@ -22,6 +22,7 @@
 #include "cli/commands.h"
 #include "cli/instrument_port.h"
 #include "cli/job_options.h"
+#include "cli/output_option.h"
 #include "cli/read_progress_lines.h"
 #include "cli/stop_signals.h"
 #include "device/device_image.h"
@@ -77,9 +78,7 @@ CommandHelp Help() {
 
 QList<QCommandLineOption> Options() {
     return QList<QCommandLineOption>{
-               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("the data file to write; - for standard output"),
-                                  QStringLiteral("FILE")),
+               OutputOption(QStringLiteral("the data file to write; - for standard output")),
                QCommandLineOption(
                    QStringLiteral("full"),
                    QStringLiteral("read the whole memory, whatever the archive holds")),
@@ -267,7 +266,7 @@ int RunRead(const QStringList& arguments) {
     if (const auto status = ParseInstrumentCommand(line, arguments, search, languageFile)) {
         return *status;
     }
-    const QString output = line.Value(QStringLiteral("output")).value_or(QString());
+    const QString output = OutputName(line);
     if (output.isEmpty()) {
         return line.UsageError(QStringLiteral("no output file given (-o FILE)"));
     }

@@ -13,10 +13,10 @@
 #include "cli/command_line.h"
 #include "cli/command_texts.h"
 #include "cli/commands.h"
-#include "cli/export_settings.h"
 #include "cli/json_output.h"
 #include "cli/listing_start.h"
 #include "cli/text_table.h"
+#include "cli/value_option_args.h"
 #include "series/cached_texts.h"
 #include "settings/ansi_text.h"
 

@@ -6,11 +6,12 @@
 
 #include "archive/read_sidecar.h"
 #include "cli/command_line.h"
-#include "cli/command_texts.h"
 #include "cli/commands.h"
-#include "cli/data_file_input.h"
-#include "cli/export_settings.h"
+#include "cli/data_file_start.h"
 #include "cli/job_options.h"
+#include "cli/output_option.h"
+#include "cli/series_period_args.h"
+#include "cli/value_option_args.h"
 #include "files/output_target.h"
 #include "report/company_header.h"
 #include "report/report_content.h"
@@ -49,11 +50,8 @@ CommandHelp Help() {
 
 QList<QCommandLineOption> Options() {
     return QList<QCommandLineOption>{
-               QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("the PDF document to write, ending in .pdf "
-                                                 "(replaced only\nwhen complete); - for standard "
-                                                 "output"),
-                                  QStringLiteral("FILE")),
+               OutputOption(QStringLiteral("the PDF document to write, ending in .pdf (replaced "
+                                           "only\nwhen complete); - for standard output")),
                SeriesOption(QStringLiteral("a series of the report (from 1); may be given "
                                            "again")),
                QCommandLineOption(QStringLiteral("records"),
@@ -62,18 +60,13 @@ QList<QCommandLineOption> Options() {
            JobOptions() + RangeOptions() + UnitOptions();
 }
 
+// The report's own options.
 struct Arguments {
-    QString DataFile;
-    QString Output;
     std::vector<long long> Series;
     std::optional<MomentRange> Range;
-    ValueSettings Values;
 };
 
-std::optional<QString> Read(const CommandLine& line, Arguments& a) {
-    if (auto error = ReadValueOptions(line, a.Values)) {
-        return error;
-    }
+std::optional<QString> ReadOwn(const CommandLine& line, Arguments& a) {
     if (auto error = ReadRangeOptions(line, a.Range)) {
         return error;
     }
@@ -85,18 +78,6 @@ std::optional<QString> Read(const CommandLine& line, Arguments& a) {
         }
         a.Series.push_back(n);
     }
-    if (line.Positional().size() != 1) {
-        return QStringLiteral("give one data file");
-    }
-    a.DataFile = line.Positional().first();
-    a.Output = line.Value(QStringLiteral("output")).value_or(QString());
-    if (a.Output.isEmpty()) {
-        return QStringLiteral("-o is missing");
-    }
-    if (a.Output != QLatin1String("-") &&
-        !a.Output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        return QStringLiteral("-o takes a name ending in .pdf");
-    }
     return std::nullopt;
 }
 
@@ -107,56 +88,50 @@ JobDetails JobOf(const CommandLine& line, const QString& dataFile) {
     return job;
 }
 
-}  // namespace
-
-int RunReport(const QStringList& arguments) {
-    CommandLine line(Help(), Options());
-    if (const auto status = line.Parse(arguments)) {
-        return *status;
-    }
-    Arguments a;
-    if (const auto error = Read(line, a)) {
-        return line.UsageError(*error);
-    }
-    const CommandTexts commandTexts(a.Values);
-    const CommandMessages& messages = commandTexts.Messages();
-    QString readError;
-    const std::optional<DeviceImageArray> image = ReadImageFile(a.DataFile, messages, readError);
-    if (!image) {
-        line.PrintError(readError);
-        return 1;
-    }
-    const std::size_t seriesCount = ListSeries(*image).size();
+// Writes the report of the opened data file; the exit status.
+int WriteReport(const CommandLine& line, const Arguments& a, const OpenedDataFile& file) {
+    const CommandMessages& messages = file.Texts->Messages();
+    const std::size_t seriesCount = ListSeries(file.Image).size();
     for (const long long n : a.Series) {
         if (n > static_cast<long long>(seriesCount)) {
-            line.PrintError(messages.Text("no_series", {a.DataFile, QString::number(n)}));
+            line.PrintError(messages.Text("no_series", {file.DataFile, QString::number(n)}));
             return 1;
         }
     }
     if (seriesCount == 0) {
-        line.PrintError(messages.Text("no_series_at_all", {a.DataFile}));
+        line.PrintError(messages.Text("no_series_at_all", {file.DataFile}));
         return 1;
     }
-    if (const auto problem = OutputProblem(a.Output, {a.DataFile, a.Values.LanguageFile})) {
-        line.PrintError(messages.Refused(a.Output, *problem));
+    if (const auto problem =
+            OutputProblem(file.Output, {file.DataFile, file.Values.LanguageFile})) {
+        line.PrintError(messages.Refused(file.Output, *problem));
         return 1;
     }
     ReportRequest request;
     request.Series = a.Series;
     request.Range.Period = a.Range;
-    request.Values = ExportOptions(a.Values);
+    request.Values = file.Options;
     request.Company = LoadCompanyHeader(ActiveSettingsFile(QCoreApplication::applicationDirPath()));
-    request.Job = JobOf(line, a.DataFile);
+    request.Job = JobOf(line, file.DataFile);
     request.Records = line.IsSet(QStringLiteral("records"));
     request.Made = QDateTime::currentDateTime();
     request.Program = QStringLiteral("Quellon-view %1").arg(QLatin1String(kProgramVersion));
-    const ReportContent content = BuildReportContent(*image, request, commandTexts.Language());
-    const FileWriteResult written = WriteReportPdf(a.Output, content, LocalePaperSize());
-    if (!written.Ok) {
-        line.PrintError(messages.CannotWrite(a.Output, written.Reason));
-        return 1;
-    }
-    return 0;
+    const ReportContent content = BuildReportContent(file.Image, request, file.Texts->Language());
+    return OutputWrittenStatus(line, messages, file.Output,
+                               WriteReportPdf(file.Output, content, LocalePaperSize()));
+}
+
+}  // namespace
+
+int RunReport(const QStringList& arguments) {
+    CommandLine line(Help(), Options());
+    Arguments a;
+    const DataFileOptions takes{{},
+                                [&a](const CommandLine& given) { return ReadOwn(given, a); },
+                                {},
+                                {true, {QStringLiteral(".pdf")}}};
+    return RunOpened(OpenDataFileCommand(line, arguments, takes),
+                     [&](const OpenedDataFile& file) { return WriteReport(line, a, file); });
 }
 
 }  // namespace quellon::cli

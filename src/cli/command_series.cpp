@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quellon series: the table of the measurement series in a data file, as the
 // series browser lists them, or the statistics of one series.
+#include <utility>
 #include <vector>
 
 #include <QStringList>
 
 #include "cli/command_line.h"
-#include "cli/command_texts.h"
 #include "cli/commands.h"
-#include "cli/data_file_input.h"
-#include "cli/export_settings.h"
+#include "cli/data_file_start.h"
 #include "cli/json_output.h"
 #include "cli/listing_start.h"
 #include "cli/series_output.h"
+#include "cli/series_period_args.h"
 #include "cli/series_statistics_json.h"
 #include "cli/text_table.h"
 #include "series/cached_texts.h"
@@ -93,18 +93,17 @@ struct StatisticsRequest {
     QString Format;
 };
 
-int PrintStatistics(const CommandLine& line, const QString& dataFile, const DeviceImageArray& image,
-                    const StatisticsRequest& request, const ValueSettings& values,
-                    CommandTexts& commandTexts) {
-    CachedTexts& texts = commandTexts.Cached();
+int PrintStatistics(const CommandLine& line, const OpenedDataFile& file,
+                    const StatisticsRequest& request) {
+    CachedTexts& texts = file.Texts->Cached();
     const long long number = request.Number;
     const QString& format = request.Format;
-    const ValueOptions options = ExportOptions(values);
+    const ValueOptions& options = file.Options;
     const std::optional<SeriesPlot> plot =
-        BuildSeriesPlot(image, number, options.Units, options.Tables, texts);
+        BuildSeriesPlot(file.Image, number, options.Units, options.Tables, texts);
     if (!plot) {
         line.PrintError(
-            commandTexts.Messages().Text("no_series", {dataFile, QString::number(number)}));
+            file.Texts->Messages().Text("no_series", {file.DataFile, QString::number(number)}));
         return 1;
     }
     const int flowUnit = options.Units.Flow;
@@ -114,7 +113,7 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
     const PauseSummary pauses =
         request.Range ? SeriesPauses(*plot, PeriodSpan(*request.Range)) : SeriesPauses(*plot);
     if (format == QLatin1String("json")) {
-        WriteJson(SeriesStatisticsJson(dataFile, *plot, stats, pauses, flowUnit, texts));
+        WriteJson(SeriesStatisticsJson(file.DataFile, *plot, stats, pauses, flowUnit, texts));
         return 0;
     }
     const TextTable table =
@@ -126,6 +125,23 @@ int PrintStatistics(const CommandLine& line, const QString& dataFile, const Devi
         for (const std::string& remark : StatisticsRemarks(*plot, pauses, texts)) {
             PrintLine(VisibleText(AnsiToUnicode(remark)));
         }
+    }
+    return 0;
+}
+
+// The series of the data file, one line each, in `format`.
+int PrintSeriesList(const OpenedDataFile& file, const QString& format) {
+    CachedTexts& texts = file.Texts->Cached();
+    const std::vector<SeriesRow> rows = ListSeries(file.Image);
+    if (format == QLatin1String("json")) {
+        WriteJson(SeriesListJson(file.DataFile, rows, texts));
+        return 0;
+    }
+    const TextTable table = SeriesTable(rows, texts);
+    if (format == QLatin1String("csv")) {
+        PrintCsvTable(table);
+    } else {
+        PrintTextTable(table);
     }
     return 0;
 }
@@ -166,41 +182,16 @@ int RunSeries(const QStringList& arguments) {
         return *status;
     }
     const QString& format = listing.Format;
-    ValueSettings& values = listing.Values;
-    const QString dataFile = line.Positional().first();
     std::optional<long long> number;
     std::optional<MomentRange> range;
     if (const auto error = ReadStatisticsOptions(line, number, range)) {
         return line.UsageError(*error);
     }
-    const bool stats = number.has_value();
-
-    CommandTexts commandTexts(values);
-    QString readError;
-    const std::optional<DeviceImageArray> image =
-        ReadImageFile(dataFile, commandTexts.Messages(), readError);
-    if (!image) {
-        line.PrintError(readError);
-        return 1;
-    }
-    CachedTexts& texts = commandTexts.Cached();
-    if (stats) {
-        return PrintStatistics(line, dataFile, *image, {*number, range, format}, values,
-                               commandTexts);
-    }
-
-    const std::vector<SeriesRow> rows = ListSeries(*image);
-    if (format == QLatin1String("json")) {
-        WriteJson(SeriesListJson(dataFile, rows, texts));
-        return 0;
-    }
-    const TextTable table = SeriesTable(rows, texts);
-    if (format == QLatin1String("csv")) {
-        PrintCsvTable(table);
-    } else {
-        PrintTextTable(table);
-    }
-    return 0;
+    return RunOpened(OpenDataFile(line, line.Positional().first(), std::move(listing.Values)),
+                     [&](const OpenedDataFile& file) {
+                         return number ? PrintStatistics(line, file, {*number, range, format})
+                                       : PrintSeriesList(file, format);
+                     });
 }
 
 }  // namespace quellon::cli

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "cli/command_messages.h"
-#include "cli/export_settings.h"
 #include "cli/stderr_dialogs.h"
+#include "cli/value_option_args.h"
 #include "series/cached_texts.h"
 #include "settings/ini_access.h"
 #include "settings/language_texts.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/instrument_port.h"
 
-#include "cli/export_settings.h"
+#include "cli/value_option_args.h"
 
 namespace quellon::cli {
 

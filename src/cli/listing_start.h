@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "cli/command_line.h"
-#include "cli/export_settings.h"
+#include "cli/value_option_args.h"
 
 namespace quellon::cli {
 

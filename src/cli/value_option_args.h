@@ -10,14 +10,14 @@
 #include <QStringList>
 
 #include "cli/command_line.h"
-#include "export/csv_export.h"
-#include "series/record_range.h"
+#include "series/value_options.h"
 #include "settings/ini_access.h"
 
 namespace quellon::cli {
 
-// The texts and units of the values, as the export, the series table and the
-// plot take them from the command line, the rest from the settings.
+// The value options every command on values takes: the texts (--language) and
+// units of the values and the decimal separator, as given on the command line;
+// the rest comes from the settings.
 struct ValueSettings {
     QString LanguageFile;
     std::optional<int> Flow, Temperature, Speed, Pressure;
@@ -59,18 +59,7 @@ void FillFromSettings(ValueSettings& settings, const IniAccess& ini);
 // The language file alone, for the commands that show no values.
 QString SettingsLanguageFile(const IniAccess& ini);
 
-// The export's options from complete settings (after FillFromSettings).
-ValueOptions ExportOptions(const ValueSettings& settings);
-
-// The option --series N, and its number: a whole number from 1; an error text
-// when it is given wrong.
-QCommandLineOption SeriesOption(const QString& description);
-std::optional<QString> ReadSeriesOption(const CommandLine& line, std::optional<long long>& series);
-
-// The options --from MOMENT and --to MOMENT, and the period they give: nothing
-// when neither was given; an error text for a moment that is no ISO 8601 local
-// moment or a --from after --to.
-QList<QCommandLineOption> RangeOptions();
-std::optional<QString> ReadRangeOptions(const CommandLine& line, std::optional<MomentRange>& range);
+// The options the series code takes, from complete settings (after FillFromSettings).
+ValueOptions ValueOptionsOf(const ValueSettings& settings);
 
 }  // namespace quellon::cli
