@@ -3,8 +3,6 @@
 
 #include <ostream>
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -29,19 +27,21 @@ struct RunResult {
     QString Err;
 };
 
-RunResult RunQuellon(const QStringList& arguments) {
-    const test::QuellonRun run = test::RunQuellon(arguments);
+RunResult RunQuellon(const QStringList& arguments, test::RunUser user = test::RunUser::Caller) {
+    const test::QuellonRun run = test::RunQuellon(arguments, test::kRunTimeoutMs, user);
     return {run.ExitCode, QString::fromLocal8Bit(run.Out), QString::fromLocal8Bit(run.Err)};
 }
 
 // An empty folder of udev rules by default, so the machine's own rules do not
 // count; the texts in English.
-RunResult RunPorts(const FakeSysfs& sysfs, const QString& rulesFolder = {}) {
+RunResult RunPorts(const FakeSysfs& sysfs, const QString& rulesFolder = {},
+                   test::RunUser user = test::RunUser::Caller) {
     const QTemporaryDir noRules;
     return RunQuellon({QStringLiteral("ports"), QStringLiteral("--sysfs"), sysfs.SysfsRoot(),
                        QStringLiteral("--dev"), sysfs.DeviceDir(), QStringLiteral("--rules-dir"),
                        rulesFolder.isEmpty() ? noRules.path() : rulesFolder,
-                       QStringLiteral("--language"), test::ShippedLanguageFile("english.lng")});
+                       QStringLiteral("--language"), test::ShippedLanguageFile("english.lng")},
+                      user);
 }
 
 QString QuellonBinFile(const char* name) {
@@ -190,16 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "None of them is the instrument's adapter."}),
     [](const auto& test) { return std::string(test.param.Name); });
 
+// Root may open every device file, so under root the command runs as nobody,
+// who may read the tree but not the device file, which stays its owner's.
 TEST(UsbPortsCommand, NamesTheDialoutGroupWhenThePortIsNotAccessible) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may open every device file";
-    }
-    FakeSysfs sysfs({.Devices = {{.TtyNumber = 0, .Product = "FT232R USB UART"}}});
+    FakeSysfs sysfs(
+        {.Devices = {{.TtyNumber = 0, .Product = "FT232R USB UART"}}, .ReadableByOthers = true});
     ASSERT_TRUE(sysfs.IsValid());
-    ASSERT_TRUE(QFile::setPermissions(sysfs.DeviceDir() + QStringLiteral("/ttyUSB0"),
-                                      QFileDevice::ReadOwner));
-    const RunResult result = RunPorts(sysfs);
-    EXPECT_TRUE(result.Out.contains(QStringLiteral("'dialout' group"))) << result.Out.toStdString();
+    const QString device = sysfs.DeviceDir() + QStringLiteral("/ttyUSB0");
+    ASSERT_TRUE(QFile::setPermissions(device, QFileDevice::ReadOwner));
+    const RunResult result = RunPorts(sysfs, {}, test::RunUser::Unprivileged);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString()
+                                  << " (under root the program runs as nobody: its folder must be "
+                                     "open to others)";
+    const QStringList lines = Lines(result.Out);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("COM1  ") + device)) << result.Out.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("'dialout' group"))) << result.Out.toStdString();
 }
 
 // For scripts: every adapter as a JSON object, what sysfs lacks as null.

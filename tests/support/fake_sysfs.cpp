@@ -32,6 +32,29 @@ bool RemoveAll(const QString& path) {
     return !error;
 }
 
+// Adds read rights for others to the folder and all below it, and the right to
+// enter the folders; the links' targets are inside.
+bool OpenToOthers(const QString& folder) {
+    namespace fs = std::filesystem;
+    const auto open = [](const fs::path& path, bool isFolder) {
+        std::error_code error;
+        fs::permissions(
+            path,
+            isFolder ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read,
+            fs::perm_options::add, error);
+        return !error;
+    };
+    std::error_code error;
+    bool ok = open(folder.toStdString(), true);
+    for (fs::recursive_directory_iterator it(folder.toStdString(), error), end;
+         ok && !error && it != end; it.increment(error)) {
+        if (!it->is_symlink()) {
+            ok = open(it->path(), it->is_directory());
+        }
+    }
+    return ok && !error;
+}
+
 constexpr const char* kHub = "/devices/pci0000:00/0000:00:14.0/usb1";
 
 }  // namespace
@@ -52,7 +75,7 @@ FakeSysfs::FakeSysfs(const FakeSysfsTree& tree) {
     for (const FakeUsbSerialDevice& device : tree.Devices) {
         ok = ok && AddDevice(device);
     }
-    valid_ = ok;
+    valid_ = ok && (!tree.ReadableByOthers || OpenToOthers(dir_.path()));
 }
 
 QString FakeSysfs::SysfsRoot() const {

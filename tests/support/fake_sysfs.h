@@ -30,6 +30,9 @@ struct FakeUsbSerialDevice {
 struct FakeSysfsTree {
     bool DriverPresent = true;  // <sysfs>/bus/usb-serial/drivers/ftdi_sio exists
     std::vector<FakeUsbSerialDevice> Devices;
+    // Other users may read the tree as built here, as they may read /sys and
+    // /dev: for a program run as another user.
+    bool ReadableByOthers = false;
 };
 
 // A sysfs tree and a device folder in a temporary folder, removed with the

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <optional>
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/unprivileged_child.h"
 
 namespace quellon::test {
 
@@ -22,10 +30,41 @@ inline QString QuellonProgram() {
            QStringLiteral("/quellon");
 }
 
+// Whose rights a program runs with. Unprivileged: as the user "nobody" when
+// the tests run as root (who may open every file), else as the caller.
+enum class RunUser { Caller, Unprivileged };
+
+// In the started child, before it runs the program. Raw system calls: QProcess
+// may start the child with vfork, and glibc's setuid() would then try to
+// change the parent's threads too. A child that keeps root's rights ends.
+inline void BecomeNobody() {
+    if (syscall(SYS_setgroups, 0, nullptr) != 0 ||
+        syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
+        syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0) {
+        constexpr char kMessage[] = "cannot become the user nobody\n";
+        [[maybe_unused]] const ssize_t written =
+            ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        _exit(127);
+    }
+}
+
+inline constexpr int kRunTimeoutMs = 60000;
+
 // Runs a program to its end; its output goes to pipes, never to a terminal.
+// Run as nobody, its home and configuration folder are a folder it may not
+// write, never root's.
 inline QuellonRun RunProgram(const QString& program, const QStringList& arguments,
-                             int timeoutMs = 60000) {
+                             int timeoutMs = kRunTimeoutMs, RunUser user = RunUser::Caller) {
     QProcess p;
+    std::optional<QTemporaryDir> home;
+    if (user == RunUser::Unprivileged && geteuid() == 0) {
+        home.emplace();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home->path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home->path());
+        p.setProcessEnvironment(environment);
+        p.setChildProcessModifier(BecomeNobody);
+    }
     p.start(program, arguments);
     const bool ended = p.waitForFinished(timeoutMs);
     if (!ended) {
@@ -36,8 +75,9 @@ inline QuellonRun RunProgram(const QString& program, const QStringList& argument
             p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = 60000) {
-    return RunProgram(QuellonProgram(), arguments, timeoutMs);
+inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = kRunTimeoutMs,
+                             RunUser user = RunUser::Caller) {
+    return RunProgram(QuellonProgram(), arguments, timeoutMs, user);
 }
 
 // A language file installed beside the built program: "deutsch.lng",
@@ -49,7 +89,7 @@ inline QString ShippedLanguageFile(const char* name) {
 }
 
 // quellon with its messages in English, whatever the settings' language.
-inline QuellonRun RunQuellonInEnglish(const QStringList& arguments, int timeoutMs = 60000) {
+inline QuellonRun RunQuellonInEnglish(const QStringList& arguments, int timeoutMs = kRunTimeoutMs) {
     return RunQuellon(
         arguments + QStringList{QStringLiteral("--language"), ShippedLanguageFile("english.lng")},
         timeoutMs);
