@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <optional>
 #include <ostream>
 
 #include <QDir>
@@ -33,15 +36,31 @@ RunResult RunQuellon(const QStringList& arguments, test::RunUser user = test::Ru
 }
 
 // An empty folder of udev rules by default, so the machine's own rules do not
-// count; the texts in English.
+// count; the texts in English. Run as nobody under root, the tool runs from a
+// copy everyone may enter.
 RunResult RunPorts(const FakeSysfs& sysfs, const QString& rulesFolder = {},
                    test::RunUser user = test::RunUser::Caller) {
     const QTemporaryDir noRules;
-    return RunQuellon({QStringLiteral("ports"), QStringLiteral("--sysfs"), sysfs.SysfsRoot(),
-                       QStringLiteral("--dev"), sysfs.DeviceDir(), QStringLiteral("--rules-dir"),
-                       rulesFolder.isEmpty() ? noRules.path() : rulesFolder,
-                       QStringLiteral("--language"), test::ShippedLanguageFile("english.lng")},
-                      user);
+    std::optional<test::ToolCopyForEveryone> copy;
+    if (user == test::RunUser::Unprivileged && geteuid() == 0) {
+        copy.emplace();
+        if (!copy->IsValid()) {
+            return {-1, {}, QStringLiteral("cannot copy the tool for the user nobody")};
+        }
+    }
+    const QStringList arguments = {QStringLiteral("ports"),
+                                   QStringLiteral("--sysfs"),
+                                   sysfs.SysfsRoot(),
+                                   QStringLiteral("--dev"),
+                                   sysfs.DeviceDir(),
+                                   QStringLiteral("--rules-dir"),
+                                   rulesFolder.isEmpty() ? noRules.path() : rulesFolder,
+                                   QStringLiteral("--language"),
+                                   copy ? copy->LanguageFile(QStringLiteral("english.lng"))
+                                        : test::ShippedLanguageFile("english.lng")};
+    const test::QuellonRun run = test::RunProgram(copy ? copy->Program() : test::QuellonProgram(),
+                                                  arguments, test::kRunTimeoutMs, user);
+    return {run.ExitCode, QString::fromLocal8Bit(run.Out), QString::fromLocal8Bit(run.Err)};
 }
 
 QString QuellonBinFile(const char* name) {
@@ -199,9 +218,7 @@ TEST(UsbPortsCommand, NamesTheDialoutGroupWhenThePortIsNotAccessible) {
     const QString device = sysfs.DeviceDir() + QStringLiteral("/ttyUSB0");
     ASSERT_TRUE(QFile::setPermissions(device, QFileDevice::ReadOwner));
     const RunResult result = RunPorts(sysfs, {}, test::RunUser::Unprivileged);
-    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString()
-                                  << " (under root the program runs as nobody: its folder must be "
-                                     "open to others)";
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
     const QStringList lines = Lines(result.Out);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("COM1  ") + device)) << result.Out.toStdString();

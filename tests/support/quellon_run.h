@@ -7,6 +7,8 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -79,6 +81,41 @@ inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = kRunT
                              RunUser user = RunUser::Caller) {
     return RunProgram(QuellonProgram(), arguments, timeoutMs, user);
 }
+
+// The built tool with its settings and language files copied into a folder
+// everyone may enter, so that it runs as nobody wherever the build folder lies
+// (a checkout under a private home included).
+class ToolCopyForEveryone {
+public:
+    ToolCopyForEveryone() {
+        const QString bin = QProcessEnvironment::systemEnvironment().value(
+            QStringLiteral("QUELLON_BIN_DIR"), QStringLiteral("."));
+        const QDir to(folder_.path());
+        valid_ = folder_.isValid() && to.mkdir(QStringLiteral("language")) &&
+                 QFile::copy(bin + QStringLiteral("/quellon"), Program()) &&
+                 QFile::copy(bin + QStringLiteral("/settings.ini"),
+                             to.filePath(QStringLiteral("settings.ini")));
+        const QDir languages(bin + QStringLiteral("/language"));
+        for (const QString& name : languages.entryList(QDir::Files)) {
+            valid_ = valid_ && QFile::copy(languages.filePath(name), LanguageFile(name));
+        }
+        constexpr QFileDevice::Permissions kEveryoneEnters =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadOther | QFileDevice::ExeOther;
+        valid_ = valid_ && QFile::setPermissions(folder_.path(), kEveryoneEnters) &&
+                 QFile::setPermissions(to.filePath(QStringLiteral("language")), kEveryoneEnters);
+    }
+
+    bool IsValid() const { return valid_; }
+    QString Program() const { return QDir(folder_.path()).filePath(QStringLiteral("quellon")); }
+    QString LanguageFile(const QString& name) const {
+        return QDir(folder_.path()).filePath(QStringLiteral("language/") + name);
+    }
+
+private:
+    QTemporaryDir folder_;
+    bool valid_ = false;
+};
 
 // A language file installed beside the built program: "deutsch.lng",
 // "english.lng" or "nederlands.lng".
