@@ -7,9 +7,11 @@
 //
 // Reports each wall time against the line floor (16383 x 26 x 10 / 115200 s,
 // about 36.98 s) and the CPU time (user + sys) of the reading process as a
-// share of its wall time. Targets: quellon read within 1 % of the minimal
-// reader, CPU below 15 % of wall, the window's read at most 2 % longer than
-// quellon read.
+// share of its wall time, and for the window's read the longest wait of the
+// window's thread: how much later than due a 10 ms timer of that thread fired.
+// Targets: quellon read within 1 % of the minimal reader, CPU below 15 % of
+// wall, the window's read at most 2 % longer than quellon read, the window's
+// thread never held for 50 ms or more.
 //
 // Run (from the source folder, after configuring build/):
 //   cmake --build build --target bench_full_read && build/bin/bench_full_read [ROUNDS]
@@ -40,36 +42,26 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
-#include "app/main_window/main_window.h"
 #include "protocol/instrument_channel.h"
-#include "protocol/qt_serial_port_control.h"
-#include "settings/ini_access.h"
 #include "sim/simulated_instrument.h"
-#include "support/scripted_dialogs.h"
-#include "usb/adapter_layer.h"
+#include "simulator_reads.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using quellon::bench::kLineBaud;
 
-constexpr int kBaud = 115200;
 constexpr int kRegisters = 16383;
 constexpr double kCpuTarget = 0.15;
-
-QByteArray MemoryWithoutEndMark() {
-    QByteArray memory(65536, '\xFF');
-    for (qsizetype i = 0; i < 65532; ++i) {
-        memory[i] = static_cast<char>((i * 13 + i / 509) % 255);  // never 255
-    }
-    return memory;
-}
+constexpr int kBeatMs = 10;
+constexpr double kLongestWaitTargetMs = 50;
 
 double Seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -203,66 +195,46 @@ Timed CommandRead(const QString& bin, const std::string& device, const QString& 
 }
 
 // The window's read: a tick of its session with the read requested, from the
-// tick's start until its end; the window's process does nothing else.
-Timed WindowRead(const QString& bin, const QString& folder, const std::string& device,
-                 const QByteArray& memory) {
-    QDir().mkpath(folder + QStringLiteral("/language"));
-    QFile::copy(bin + QStringLiteral("/settings.ini"), folder + QStringLiteral("/settings.ini"));
-    for (const QString& name : QDir(bin + QStringLiteral("/language")).entryList(QDir::Files)) {
-        QFile::copy(bin + QStringLiteral("/language/") + name,
-                    folder + QStringLiteral("/language/") + name);
-    }
-    quellon::test::ScriptedDialogs dialogs;
-    quellon::IniAccess(dialogs).WriteIniString(folder + QStringLiteral("/settings.ini"), "SYSTEM",
-                                               "port", device);
-    quellon::UsbAdapterLayer adapters(QStringLiteral("/nonexistent"));
-    quellon::MainWindowServices services;
-    services.ProgramFolder = folder;
-    services.Dialogs = &dialogs;
-    services.Adapters = &adapters;
-    services.SerialPort = std::make_unique<quellon::QtSerialPortControl>();
-    Timed t;
-    {
-        quellon::MainWindow window(std::move(services));
-        window.SetProgramEnd([] {});
-        window.SupervisorTimer().stop();
-        window.PictureTimer().stop();
-        window.show();
-        window.Controls().ReadButton->click();
-        QEventLoop loop;
-        QObject::connect(&window.Session(), &quellon::InstrumentSession::TickEnded, &loop,
-                         &QEventLoop::quit);
-        const double cpuBefore = OwnCpuSeconds();
-        const Clock::time_point start = Clock::now();
-        window.Session().Tick();
-        loop.exec();
-        t.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        t.CpuSeconds = OwnCpuSeconds() - cpuBefore;
-        const auto& image = window.State().DeviceImage;
-        t.Identical = window.State().DataPresent &&
-                      QByteArray(reinterpret_cast<const char*>(image.data()), 65536) == memory;
-        window.SupervisorTimer().stop();
-    }
-    return t;
-}
+// tick's start until its end; the window's process does nothing else but beat
+// a 10 ms timer on the window's thread.
+struct WindowTimed {
+    Timed Read;
+    double LongestWaitMs = 0;  // the latest a beat came, beyond its 10 ms
+};
 
-// Writes the memory to a file and starts quellon-sim on it at the instrument's
-// line speed; its terminal, or nullopt after saying why it did not start.
-std::optional<std::string> StartSimulator(QProcess& sim, const QString& bin,
-                                          const QString& memoryPath, const QByteArray& memory) {
-    QFile memoryFile(memoryPath);
-    if (!memoryFile.open(QIODevice::WriteOnly) || memoryFile.write(memory) != memory.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(memoryPath));
-        return std::nullopt;
-    }
-    memoryFile.close();
-    sim.start(bin + QStringLiteral("/quellon-sim"),
-              {QStringLiteral("--line-baud"), QString::number(kBaud), memoryPath});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000) || !sim.canReadLine()) {
-        std::fprintf(stderr, "quellon-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return std::nullopt;
-    }
-    return QString::fromLocal8Bit(sim.readLine()).trimmed().toStdString();
+WindowTimed WindowRead(const QString& bin, const QString& folder, const std::string& device,
+                       const QByteArray& memory) {
+    quellon::bench::WindowOnSimulator onSimulator(bin, folder, device);
+    quellon::MainWindow& window = onSimulator.Window();
+    window.Controls().ReadButton->click();
+    QEventLoop loop;
+    QObject::connect(&window.Session(), &quellon::InstrumentSession::TickEnded, &loop,
+                     &QEventLoop::quit);
+    WindowTimed t;
+    Clock::time_point lastBeat;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        t.LongestWaitMs =
+            std::max(t.LongestWaitMs,
+                     std::chrono::duration<double, std::milli>(now - lastBeat).count() - kBeatMs);
+        lastBeat = now;
+    });
+    const double cpuBefore = OwnCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    lastBeat = start;
+    beat.start(kBeatMs);
+    window.Session().Tick();
+    loop.exec();
+    beat.stop();
+    t.Read.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t.Read.CpuSeconds = OwnCpuSeconds() - cpuBefore;
+    const auto& image = window.State().DeviceImage;
+    t.Read.Identical = window.State().DataPresent &&
+                       QByteArray(reinterpret_cast<const char*>(image.data()), 65536) == memory;
+    window.SupervisorTimer().stop();
+    return t;
 }
 
 double Median(std::vector<double> v) {
@@ -272,7 +244,8 @@ double Median(std::vector<double> v) {
 
 // The median wall times of the rounds and how they compare with the targets.
 void PrintMedians(const std::vector<double>& minimal, const std::vector<double>& command,
-                  const std::vector<double>& windowed, double commandCpuShare) {
+                  const std::vector<double>& windowed, double commandCpuShare,
+                  double longestWaitMs) {
     const double overMinimal = Median(command) / Median(minimal) - 1.0;
     const double windowOverCommand = Median(windowed) / Median(command) - 1.0;
     std::printf("\nmedians: minimal %.2f s, quellon read %.2f s, window %.2f s\n", Median(minimal),
@@ -283,6 +256,10 @@ void PrintMedians(const std::vector<double>& minimal, const std::vector<double>&
                 commandCpuShare * 100.0, commandCpuShare < kCpuTarget ? "met" : "MISSED");
     std::printf("window vs quellon read          %+6.2f %%  (target <= 2 %%: %s)\n",
                 windowOverCommand * 100.0, windowOverCommand <= 0.02 ? "met" : "MISSED");
+    std::printf(
+        "longest wait of the window's thread during a read: %.1f ms (target < %.0f ms: %s)\n",
+        longestWaitMs, kLongestWaitTargetMs,
+        longestWaitMs < kLongestWaitTargetMs ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -299,20 +276,21 @@ int main(int argc, char** argv) {
     // The window's read archives what it read: never in the user's own folders.
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
-    const QByteArray memory = MemoryWithoutEndMark();
+    const QByteArray memory = quellon::bench::MemoryWithoutEndMark();
     QProcess sim;
-    const std::optional<std::string> device =
-        StartSimulator(sim, bin, dir.filePath(QStringLiteral("memory.bin")), memory);
+    const std::optional<std::string> device = quellon::bench::StartSimulator(
+        sim, bin, dir.filePath(QStringLiteral("memory.bin")), memory);
     if (!device) {
         return 1;
     }
     const QString output = dir.filePath(QStringLiteral("read.bin"));
 
     const double floor =
-        std::chrono::duration<double>(quellon::LineTimeOfTransaction(kBaud) * kRegisters).count();
+        std::chrono::duration<double>(quellon::LineTimeOfTransaction(kLineBaud) * kRegisters)
+            .count();
     std::printf("full read, %d registers + 2 clock polls, quellon-sim --line-baud %d\n", kRegisters,
-                kBaud);
-    std::printf("line floor (16383 x 26 x 10 / %d): %.2f s\n\n", kBaud, floor);
+                kLineBaud);
+    std::printf("line floor (16383 x 26 x 10 / %d): %.2f s\n\n", kLineBaud, floor);
     std::printf("%-14s %9s %9s %8s %7s\n", "reader", "wall s", "vs floor", "CPU s", "CPU %");
 
     bool allIdentical = true;
@@ -320,6 +298,7 @@ int main(int argc, char** argv) {
     std::vector<double> command;
     std::vector<double> windowed;
     double commandCpuShare = 0;
+    double longestWaitMs = 0;
     const auto show = [&](const char* name, const Timed& t) {
         std::printf("%-14s %9.2f %+8.2f%% %8.2f %6.2f%%%s\n", name, t.WallSeconds,
                     (t.WallSeconds / floor - 1.0) * 100.0, t.CpuSeconds,
@@ -335,14 +314,16 @@ int main(int argc, char** argv) {
         show("quellon read", c);
         command.push_back(c.WallSeconds);
         commandCpuShare = std::max(commandCpuShare, c.CpuSeconds / c.WallSeconds);
-        const Timed w =
+        const WindowTimed w =
             WindowRead(bin, dir.filePath(QStringLiteral("window%1").arg(r)), *device, memory);
-        show("window", w);
-        windowed.push_back(w.WallSeconds);
+        show("window", w.Read);
+        std::printf("%-14s longest wait of its thread %.1f ms\n", "", w.LongestWaitMs);
+        windowed.push_back(w.Read.WallSeconds);
+        longestWaitMs = std::max(longestWaitMs, w.LongestWaitMs);
     }
     sim.terminate();
     sim.waitForFinished(5000);
 
-    PrintMedians(minimal, command, windowed, commandCpuShare);
+    PrintMedians(minimal, command, windowed, commandCpuShare, longestWaitMs);
     return allIdentical ? 0 : 1;
 }

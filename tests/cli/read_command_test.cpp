@@ -13,8 +13,8 @@
 
 #include <optional>
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "device/device_reader.h"
 #include "device/image_builder.h"
 #include "protocol/qt_serial_port_control.h"
 #include "sim/demo_memory.h"
@@ -32,6 +33,7 @@
 #include "support/pdf_tools.h"
 #include "support/quellon_run.h"
 #include "support/sim_process.h"
+#include "support/sim_request_log.h"
 #include "support/special_files.h"
 
 namespace quellon {
@@ -287,23 +289,36 @@ TEST_F(ReadCommandTest, AReadWithoutAnArchiveCopySucceedsAndSaysWhy) {
         << run.Err.toStdString();
 }
 
-// Ctrl+C or SIGTERM during a read: the read stops at once, no file is written
-// and the port is free for the next program.
+// Ctrl+C or SIGTERM during a read: the read stops short of the memory's end,
+// no file is written and the port is free for the next program. How soon the
+// program ends is measured by bench_stop_read.
 TEST_F(ReadCommandTest, SignalStopsTheReadWritesNothingAndFreesThePort) {
-    StartSim(MemoryWithoutEndMark(), {"--line-baud", "115200"});
+    // Beside the folder of the output: the simulator's log of requests and a data
+    // folder without an archived read that would let the read start further on.
+    const QTemporaryDir aside;
+    const test::DataHome dataHome(aside.filePath(QStringLiteral("data")));
+    const QString requests = aside.filePath(QStringLiteral("requests.log"));
+    StartSim(MemoryWithoutEndMark(), {"--line-baud", "115200", "--request-log", requests});
     const QString out = Path(QStringLiteral("read.bin"));
     for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
         SCOPED_TRACE(signal);
+        const int before = test::DataRequestsIn(requests);
         QProcess read;
         read.start(test::QuellonProgram(), {"read", "--port", sim_.DevicePath(), "-o", out});
         ASSERT_TRUE(read.waitForStarted());
-        QThread::msleep(1000);  // well into the read
-        ASSERT_EQ(read.state(), QProcess::Running);
-        QElapsedTimer clock;
-        clock.start();
+        // Into the read: the simulator has been asked for data registers.
+        const QDeadlineTimer hangGuard(60000);
+        while (test::DataRequestsIn(requests) <= before && read.state() == QProcess::Running &&
+               !hangGuard.hasExpired()) {
+            QThread::msleep(20);
+        }
+        ASSERT_GT(test::DataRequestsIn(requests), before);
+        ASSERT_EQ(read.state(), QProcess::Running) << read.readAllStandardError().toStdString();
         ::kill(static_cast<pid_t>(read.processId()), signal);
-        ASSERT_TRUE(read.waitForFinished(5000));
-        EXPECT_LT(clock.elapsed(), 300);
+        // Longer than the whole read, which a signal left unheeded would let run.
+        ASSERT_TRUE(read.waitForFinished(120000));
+        EXPECT_LT(test::DataRequestsIn(requests) - before, kDataRegisterCount)
+            << "the read went on to the end of the memory";
         EXPECT_EQ(read.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(read.exitCode(), status) << read.readAllStandardError().toStdString();
         EXPECT_TRUE(OtherFiles().isEmpty()) << OtherFiles().join(u' ').toStdString();
@@ -502,19 +517,6 @@ QByteArray MemoryOfSeries(int series, int records, int seed = 0) {
     return {reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(kSimMemoryBytes)};
 }
 
-// Data registers the simulator was asked for, from its --request-log.
-int DataRequests(const QString& requestLog) {
-    QFile log(requestLog);
-    int count = 0;
-    if (log.open(QIODevice::ReadOnly)) {
-        while (!log.atEnd()) {
-            const QList<QByteArray> fields = log.readLine().trimmed().split(' ');
-            count += fields.size() == 2 && fields[1].toInt() >= 16 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) {
     QTemporaryDir home;
     const test::DataHome dataHome(home.path());
@@ -528,7 +530,7 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
             QStringList{"read", "--port", sim_.DevicePath(), "-o", out} + options);
         EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         sim_.Stop();
-        return std::pair{DataRequests(requests), run.Out};
+        return std::pair{test::DataRequestsIn(requests), run.Out};
     };
 
     const auto [first, firstOut] = read(memory, QStringLiteral("first"));
@@ -570,7 +572,7 @@ TEST_F(ReadCommandTest, ASecondReadAsksOnlyForWhatIsNewAndWritesAFullReadsFile) 
                                    test::ShippedLanguageFile("english.lng")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     // Every register up to the end mark, the retries a busy machine may cause aside.
-    EXPECT_GE(DataRequests(requests), RegistersRead(grown) + 1);
+    EXPECT_GE(test::DataRequestsIn(requests), RegistersRead(grown) + 1);
     EXPECT_TRUE(Contents(out) == continued);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -134,7 +135,8 @@ TEST_F(SerialAgainstSimulator, StaleBytesOnTheLineDoNotShiftTheNextAnswer) {
     const std::uint8_t foreign[] = {0x30, 0x31, 0x50, 0x4C, 0x00, 0x10, 0,
                                     0,    0,    0,    0x61, 0x21, 0x0D};
     ASSERT_TRUE(port_.Write(foreign, 13));
-    for (int i = 0; i < 50 && port_.InCount().value_or(0) < 13; ++i) {
+    const QDeadlineTimer hangGuard(30000);
+    while (port_.InCount().value_or(0) < 13 && !hangGuard.hasExpired()) {
         ASSERT_TRUE(port_.WaitForInput(20));
     }
     ASSERT_EQ(port_.InCount(), 13);

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +30,7 @@
 #include "support/fake_sysfs.h"
 #include "support/qt_warning_log.h"
 #include "support/sim_process.h"
+#include "support/sim_request_log.h"
 #include "usb/adapter_layer.h"
 
 namespace quellon {
@@ -46,6 +46,7 @@ public:
     int LastCoarseProgress = 0;
     std::function<void()> OnReadStarting;
     std::function<void()> OnReadEnded;
+    std::function<void()> OnCoarseProgress;
 
     PcClockCaptions ShowPcClock(const QDateTime&) override {
         Calls.emplace_back("pc clock");
@@ -85,7 +86,12 @@ public:
     void EndProgram() override { Calls.emplace_back("end"); }
 
     void FineProgress(int) override {}
-    void CoarseProgress(int value) override { LastCoarseProgress = value; }
+    void CoarseProgress(int value) override {
+        LastCoarseProgress = value;
+        if (OnCoarseProgress) {
+            OnCoarseProgress();
+        }
+    }
     void ServiceText(std::string_view) override {}
 };
 
@@ -154,15 +160,26 @@ protected:
         return !session_->TickRunning();
     }
 
-    // A read of a long memory over a line as slow as the instrument's, left
-    // running for a while.
+    // The registers of the long memory: at the instrument's line speed their
+    // read takes more than half a minute.
+    static constexpr int kLongMemoryRegisters = 16000;
+    QString RequestLog() const { return dir_.filePath(QStringLiteral("requests.log")); }
+
+    // A read of the long memory over a line as slow as the instrument's, left
+    // running until it has reported its first registers; the simulator logs the
+    // requests in RequestLog().
     void StartLongRead() {
-        Start(MemoryOf(16000), {"--line-baud", "115200"});
+        Start(MemoryOf(kLongMemoryRegisters),
+              {"--line-baud", "115200", "--request-log", RequestLog()});
         session_->RequestRead();
-        session_->Tick();
         QEventLoop loop;
-        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        frontEnd_.OnCoarseProgress = [&loop] { loop.quit(); };
+        QObject::connect(session_.get(), &InstrumentSession::TickEnded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // against a hang only
+        session_->Tick();
         loop.exec();
+        frontEnd_.OnCoarseProgress = nullptr;
+        ASSERT_GT(frontEnd_.LastCoarseProgress, 0);
         ASSERT_TRUE(session_->ReadRunning());
     }
 
@@ -240,25 +257,19 @@ TEST_F(SessionAgainstSimulator, LateAnswersNeverShiftARegister) {
     }
 }
 
-TEST_F(SessionAgainstSimulator, StoppedReadEndsAtOnceAndReleasesThePort) {
-    Start(MemoryOf(16000), {"--line-baud", "115200"});
-    session_->RequestRead();
-    QElapsedTimer sinceStop;
-    frontEnd_.OnReadStarting = [&] {
-        QTimer::singleShot(300, [&] {
-            session_->StopRead();
-            sinceStop.start();
-        });
-    };
-    ASSERT_TRUE(RunTick());
-    const qint64 stoppedAfter = sinceStop.elapsed();
-    EXPECT_LT(stoppedAfter, 300);
+// How soon the stop takes effect is measured by bench_stop_read.
+TEST_F(SessionAgainstSimulator, StopEndsTheReadShortOfTheMemoryAndReleasesThePort) {
+    ASSERT_NO_FATAL_FAILURE(StartLongRead());
+    session_->StopRead();
+    ASSERT_TRUE(RunTick());  // the running tick, to its end
     ASSERT_TRUE(frontEnd_.Read.has_value());
     EXPECT_EQ(frontEnd_.Read->Outcome.Failure, ConversationFailure::Stopped);
     EXPECT_GT(frontEnd_.Read->RegistersStored, 0);
+    EXPECT_LT(test::DataRequestsIn(RequestLog()), kLongMemoryRegisters)
+        << "the read went on after the stop";
     EXPECT_FALSE(session_->State().ReadRequested);
 
-    // Free for another program at once.
+    // Free for another program as soon as the tick has ended.
     QtSerialPortControl second;
     EXPECT_TRUE(second.Open(sim_.DevicePath())) << second.LastError().toStdString();
 }
@@ -408,13 +419,16 @@ TEST_F(SessionAgainstSimulator, FailuresNameTheirReason) {
     EXPECT_FALSE(frontEnd_.Connection.PortOpen.PortDetail.isEmpty());
 }
 
-TEST_F(SessionAgainstSimulator, ShutdownDuringAReadReturnsQuicklyAndFreesThePort) {
+// Shutdown waits for the conversation thread's end: that the read was stopped
+// rather than waited for shows in the simulator's log. How long it takes is
+// measured by bench_stop_read.
+TEST_F(SessionAgainstSimulator, ShutdownDuringAReadStopsItAndFreesThePort) {
     ASSERT_NO_FATAL_FAILURE(StartLongRead());
 
-    QElapsedTimer clock;
-    clock.start();
     session_->Shutdown();
-    EXPECT_LT(clock.elapsed(), 1000);
+    const int requests = test::DataRequestsIn(RequestLog());
+    EXPECT_GT(requests, 0);
+    EXPECT_LT(requests, kLongMemoryRegisters) << "the read went on to the end of the memory";
     EXPECT_FALSE(frontEnd_.Read.has_value()) << "a shut-down session reports nothing more";
     QtSerialPortControl second;
     EXPECT_TRUE(second.Open(sim_.DevicePath())) << second.LastError().toStdString();
@@ -598,22 +612,6 @@ int RegistersOf(const test::BlockSpec& b) {
     return static_cast<int>((38 + b.Records.size() * (4 + 4 * b.ValueCount) + 3) / 4);
 }
 
-// The registers of the data memory the simulator was asked for, from its log.
-int DataRequestsIn(const QString& requestLog) {
-    QFile log(requestLog);
-    if (!log.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    int count = 0;
-    while (!log.atEnd()) {
-        const QList<QByteArray> fields = log.readLine().trimmed().split(' ');
-        if (fields.size() == 2 && fields[1].toInt() >= kFirstDataRegister) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 struct ArchivedReadCase {
     const char* Name;
     std::vector<std::uint8_t> Memory;  // the memory read second
@@ -696,7 +694,7 @@ TEST_F(SessionAgainstSimulator,
         EXPECT_EQ(second.RegistersReused > 0, k.Continues);
         EXPECT_LE(second.RegistersRequested, k.MostRequested);
         if (k.SimArguments.isEmpty()) {
-            EXPECT_EQ(DataRequestsIn(requestLog), second.RegistersRequested);
+            EXPECT_EQ(test::DataRequestsIn(requestLog), second.RegistersRequested);
         }
 
         session_->RequestFullRead();

@@ -74,12 +74,12 @@ TEST(QUELLON_SCREEN_SUITE, StopIsShownEscapeStopsAndTheNextReadCompletes) {
 
     c.ReadButton->click();
     w.Session().Tick();
-    ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 60000));
     EXPECT_TRUE(WhollyShown(*c.StopReadButton, w));
     EXPECT_TRUE(WhollyShown(*c.ReadProgressLabel, w));
     EXPECT_FALSE(c.ReadProgressLabel->text().isEmpty());
     QTest::keyClick(&w, Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 60000));
     EXPECT_EQ(f.Dialogs.Texts(), std::vector<std::string>{Lang(f, "read_stopped")});
     EXPECT_FALSE(c.StopReadButton->isVisible());
 

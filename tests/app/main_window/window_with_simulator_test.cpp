@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -28,6 +27,7 @@
 #include "app/earlier_reads/earlier_reads_window.h"
 #include "app/window_fixture.h"
 #include "archive/read_archive.h"
+#include "device/device_reader.h"
 #include "files/unprivileged.h"
 #include "protocol/qt_serial_port_control.h"
 #include "series/series_table.h"
@@ -36,6 +36,7 @@
 #include "sim/demo_memory.h"
 #include "support/data_home.h"
 #include "support/sim_process.h"
+#include "support/sim_request_log.h"
 #include "support/special_files.h"
 
 namespace quellon::test {
@@ -179,9 +180,9 @@ TEST_F(WindowWithSimulator, ReadStopRead) {
 
     c.ReadButton->click();
     w.Session().Tick();
-    ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&c] { return c.CoarseProgressBar->value() > 0; }, 60000));
     c.StopReadButton->click();
-    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 60000));
     EXPECT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_stopped")});
 
     RunTick(w);
@@ -402,55 +403,68 @@ protected:
         ASSERT_TRUE(files_.isValid());
         const QString memoryFile = files_.filePath(QStringLiteral("long.dat"));
         ASSERT_TRUE(WriteAll(memoryFile, LongMemory()));
-        StartWith({QStringLiteral("--line-baud"), QStringLiteral("115200"), memoryFile});
+        StartWith({QStringLiteral("--line-baud"), QStringLiteral("115200"),
+                   QStringLiteral("--request-log"), RequestLog(), memoryFile});
         MainWindow& w = f_.Window();
         w.show();
         w.State().DeviceImage.fill(0x33);
         w.State().DataPresent = true;
         w.Controls().ReadButton->click();
         w.Session().Tick();
-        ASSERT_TRUE(WaitUntil([&w] { return w.Session().ReadRunning(); }, 5000));
-        ASSERT_TRUE(WaitUntil([&w] { return w.Controls().CoarseProgressBar->value() > 0; }, 5000));
+        // Until the read has reported registers or the tick has ended (a
+        // failed read); the time only keeps a fault from hanging the test.
+        const QProgressBar& progress = *w.Controls().CoarseProgressBar;
+        WaitUntil([&] { return progress.value() > 0 || !w.Session().TickRunning(); }, 60000);
+        ASSERT_TRUE(w.Session().ReadRunning()) << ::testing::PrintToString(f_.Dialogs.Texts());
+        ASSERT_GT(progress.value(), 0);
     }
     bool PortIsFree() {
         QtSerialPortControl second;
         return second.Open(sim_.DevicePath());
     }
+    QString RequestLog() const { return files_.filePath(QStringLiteral("requests.log")); }
+    // What the simulator was asked for falls short of the whole memory.
+    void ReadEndedShortOfTheMemory() const {
+        const int requests = DataRequestsIn(RequestLog());
+        EXPECT_GT(requests, 0);
+        EXPECT_LT(requests, kDataRegisterCount) << "the read went on to the end of the memory";
+    }
 
     QTemporaryDir files_;
 };
 
-TEST_F(WindowDuringARead, EventsAreHandledPromptlyWhileAReadRuns) {
-    StartLongRead();
-    // A 10 ms timer's lateness is how long the window's event loop was held.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 worst = 0;
+// The window's thread goes on handling events while the read runs: a timer's
+// beats come between the read's steps of progress. A thread held for the whole
+// read would handle none before its end. How long the thread is held at most is
+// measured by bench_full_read.
+TEST_F(WindowDuringARead, EventsAreHandledWhileTheReadGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(StartLongRead());
+    MainWindow& w = f_.Window();
+    const QProgressBar& progress = *w.Controls().CoarseProgressBar;
+    std::vector<int> progressAtBeats;  // only while the read runs
     QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
+        if (w.Session().ReadRunning()) {
+            progressAtBeats.push_back(progress.value());
+        }
     });
     beat.start(10);
-    QEventLoop loop;
-    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_TRUE(f_.Window().Session().ReadRunning());
-    EXPECT_LT(worst, 50) << "the event loop was held for " << worst << " ms";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !progressAtBeats.empty() && progressAtBeats.back() > progressAtBeats.front();
+        },
+        60000));
 }
 
 TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
-    StartLongRead();
+    ASSERT_NO_FATAL_FAILURE(StartLongRead());
     MainWindow& w = f_.Window();
     ASSERT_TRUE(w.Controls().StopReadButton->isVisible());
-    QElapsedTimer clock;
-    clock.start();
     w.Controls().StopReadButton->click();
-    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 5000));
-    EXPECT_LT(clock.elapsed(), 300);
+    // Longer than the whole read, which a stop left unheeded would let run; how
+    // soon the read ends is measured by bench_stop_read.
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Session().TickRunning(); }, 120000));
+    ReadEndedShortOfTheMemory();
 
     EXPECT_EQ(f_.Dialogs.Texts(), std::vector<std::string>{Lang(f_, "read_stopped")});
     EXPECT_TRUE(std::all_of(w.State().DeviceImage.begin(), w.State().DeviceImage.end() - 1,
@@ -462,8 +476,8 @@ TEST_F(WindowDuringARead, StopEndsTheReadKeepsTheDataAndFreesThePort) {
     EXPECT_TRUE(PortIsFree());
 }
 
-TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
-    StartLongRead();
+TEST_F(WindowDuringARead, ConfirmedCloseStopsTheReadEndsTheProgramAndFreesThePort) {
+    ASSERT_NO_FATAL_FAILURE(StartLongRead());
     MainWindow& w = f_.Window();
     bool ended = false;
     w.SetProgramEnd([&ended] { ended = true; });
@@ -474,12 +488,12 @@ TEST_F(WindowDuringARead, ConfirmedCloseEndsTheProgramAtOnceAndFreesThePort) {
     ASSERT_EQ(f_.Dialogs.Shown.size(), 1U) << "a running read is asked about";
     EXPECT_EQ(f_.Dialogs.Shown[0].Text, Lang(f_, "read_exit"));
 
+    // The close waits for the conversation's end: the read is stopped, not
+    // waited for. How long the close takes is measured by bench_stop_read.
     f_.Dialogs.Answers = {UserDialogs::Answer::Ok};
-    QElapsedTimer clock;
-    clock.start();
     w.close();
     EXPECT_TRUE(ended);
-    EXPECT_LT(clock.elapsed(), 1000);
+    ReadEndedShortOfTheMemory();
     EXPECT_TRUE(PortIsFree());
 }
 
