@@ -20,8 +20,7 @@ namespace quellon::test {
 // generate none of them. Returns that folder for LOCPATH, or an empty string
 // when localedef could not make the locale (the caller fails).
 inline QString UsersLocaleFolder(const QString& name) {
-    const QString folder =
-        QDir::temp().filePath(QStringLiteral("quellon-test-locales-%1").arg(getuid()));
+    QString folder = QDir::temp().filePath(QStringLiteral("quellon-test-locales-%1").arg(getuid()));
     const QString target = folder + '/' + name;
     if (QFileInfo(target + QStringLiteral("/LC_NUMERIC")).exists()) {
         return folder;
