@@ -22,10 +22,12 @@ inline QString QuellonProgram() {
            QStringLiteral("/quellon");
 }
 
-// Runs a program to its end; its output goes to pipes, never to a terminal.
-inline QuellonRun RunProgram(const QString& program, const QStringList& arguments,
-                             int timeoutMs = 60000) {
+// Runs a program to its end in the given environment; its output goes to
+// pipes, never to a terminal.
+inline QuellonRun RunProgramIn(const QProcessEnvironment& environment, const QString& program,
+                               const QStringList& arguments, int timeoutMs = 60000) {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(program, arguments);
     const bool ended = p.waitForFinished(timeoutMs);
     if (!ended) {
@@ -34,6 +36,12 @@ inline QuellonRun RunProgram(const QString& program, const QStringList& argument
     }
     return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Runs a program to its end in this process's environment.
+inline QuellonRun RunProgram(const QString& program, const QStringList& arguments,
+                             int timeoutMs = 60000) {
+    return RunProgramIn(QProcessEnvironment::systemEnvironment(), program, arguments, timeoutMs);
 }
 
 inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = 60000) {
