@@ -19,6 +19,7 @@
 #include "settings/ansi_text.h"
 #include "sim/demo_memory.h"
 #include "support/quellon_run.h"
+#include "support/users_locale.h"
 
 namespace quellon {
 namespace {
@@ -27,10 +28,7 @@ namespace {
 // record number, the moment and each column's float() or None for an empty cell.
 constexpr const char* kReader = R"(
 import csv, json, locale, sys
-try:
-    locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
-except locale.Error:
-    pass
+locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
 with open(sys.argv[1], newline="", encoding="utf-8") as f:
     rows = list(csv.reader(f))
 out = {"heading": rows[0], "rows": []}
@@ -48,8 +46,11 @@ DeviceImageArray DemoImage() {
     return image;
 }
 
+// German as a desktop sets it, the locale made with localedef (LOCPATH), since
+// build machines have none: Python's setlocale fails without it.
 QProcessEnvironment German() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LOCPATH"), test::UsersLocaleFolder(QStringLiteral("de_DE.UTF-8")));
     env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     return env;
@@ -81,6 +82,8 @@ qsizetype ColumnOf(const QJsonArray& heading, const test::CsvSeries& cells, std:
 }
 
 TEST(TableLayout, PythonReadsEveryValidValueOfTheByteExactExport) {
+    ASSERT_FALSE(test::UsersLocaleFolder(QStringLiteral("de_DE.UTF-8")).isEmpty())
+        << "localedef could not make de_DE.UTF-8";
     QTemporaryDir dir;
     const QString english =
         qEnvironmentVariable("QUELLON_BIN_DIR") + QStringLiteral("/language/english.lng");

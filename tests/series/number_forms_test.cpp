@@ -84,7 +84,7 @@ TEST(RoundingTest, HalvesGoUp) {
 TEST(NumberFormsInUsersLocales, KeepTheirOwnDecimalMark) {
     for (const char* name : {"de_DE.UTF-8", "nl_NL.UTF-8"}) {
         SCOPED_TRACE(name);
-        const test::UsersNumericLocale locale{QString::fromLatin1(name)};
+        const test::UsersLocale locale{QString::fromLatin1(name)};
         ASSERT_TRUE(locale.IsSet()) << "localedef could not make the locale";
         EXPECT_EQ(FixedThreeDecimals(17.79, '.'), "17.790");
         EXPECT_EQ(FixedThreeDecimals(-0.0625, ','), "-0,063");

@@ -52,21 +52,21 @@ inline void BecomeNobody() {
 
 inline constexpr int kRunTimeoutMs = 60000;
 
-// Runs a program to its end; its output goes to pipes, never to a terminal.
-// Run as nobody, its home and configuration folder are a folder it may not
-// write, never root's.
-inline QuellonRun RunProgram(const QString& program, const QStringList& arguments,
-                             int timeoutMs = kRunTimeoutMs, RunUser user = RunUser::Caller) {
+// Runs a program to its end in the given environment; its output goes to
+// pipes, never to a terminal. Run as nobody, its home and configuration folder
+// are a folder it may not write, never root's.
+inline QuellonRun RunProgramIn(QProcessEnvironment environment, const QString& program,
+                               const QStringList& arguments, int timeoutMs = kRunTimeoutMs,
+                               RunUser user = RunUser::Caller) {
     QProcess p;
     std::optional<QTemporaryDir> home;
     if (user == RunUser::Unprivileged && geteuid() == 0) {
         home.emplace();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home->path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home->path());
-        p.setProcessEnvironment(environment);
         p.setChildProcessModifier(BecomeNobody);
     }
+    p.setProcessEnvironment(environment);
     p.start(program, arguments);
     const bool ended = p.waitForFinished(timeoutMs);
     if (!ended) {
@@ -75,6 +75,13 @@ inline QuellonRun RunProgram(const QString& program, const QStringList& argument
     }
     return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Runs a program to its end in this process's environment.
+inline QuellonRun RunProgram(const QString& program, const QStringList& arguments,
+                             int timeoutMs = kRunTimeoutMs, RunUser user = RunUser::Caller) {
+    return RunProgramIn(QProcessEnvironment::systemEnvironment(), program, arguments, timeoutMs,
+                        user);
 }
 
 inline QuellonRun RunQuellon(const QStringList& arguments, int timeoutMs = kRunTimeoutMs,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -43,26 +44,31 @@ inline QString UsersLocaleFolder(const QString& name) {
     return QFileInfo(target + QStringLiteral("/LC_NUMERIC")).exists() ? folder : QString();
 }
 
-// Sets the C library's numeric locale to one of our users' for the lifetime of
-// the object (LOCPATH pointing at the private folder) and back to "C" after.
-class UsersNumericLocale {
+// Sets a category of the C library's locale (LC_NUMERIC, or LC_ALL as a
+// desktop session does) to one of our users' for the lifetime of the object,
+// LOCPATH pointing at the private folder, and back to what it was after.
+class UsersLocale {
 public:
-    explicit UsersNumericLocale(const QString& name) {
+    explicit UsersLocale(const QString& name, int category = LC_NUMERIC) : category_(category) {
+        const char* before = std::setlocale(category, nullptr);
+        before_ = before != nullptr ? before : "C";
         const QString folder = UsersLocaleFolder(name);
         if (folder.isEmpty()) {
             return;
         }
         setenv("LOCPATH", QFile::encodeName(folder).constData(), 1);
-        set_ = std::setlocale(LC_NUMERIC, name.toLatin1().constData()) != nullptr;
+        set_ = std::setlocale(category, name.toLatin1().constData()) != nullptr;
     }
-    ~UsersNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
-    UsersNumericLocale(const UsersNumericLocale&) = delete;
-    UsersNumericLocale& operator=(const UsersNumericLocale&) = delete;
+    ~UsersLocale() { std::setlocale(category_, before_.c_str()); }
+    UsersLocale(const UsersLocale&) = delete;
+    UsersLocale& operator=(const UsersLocale&) = delete;
 
     // False when the locale could not be made or set.
     bool IsSet() const { return set_; }
 
 private:
+    int category_;
+    std::string before_;
     bool set_ = false;
 };
 
