@@ -2,17 +2,49 @@
 #include "settings/language_keys.h"
 
 #include <array>
+#include <span>
+#include <unordered_set>
 
+#include "settings/ini_content.h"
 #include "settings/numbered_key.h"
 
 namespace quellon {
 
 namespace {
 
-constexpr std::array kSystemPlainKeys = {
-    "frm_com", "frm_time", "but_read", "cmd_save_csv", "frm_unit", "frm_progress", "lab_pc_time",
-    "lab_pc_date", "lab_pc", "lab_device", "chk_summer", "but_time", "but_load", "but_save",
-    "lab_flow", "lab_temp", "lab_speed", "lab_pressure", "date_sep",
+// The keys of the program's design.
+
+constexpr std::array kDesignedLanguageKeys = {"frm_sprache1"};
+
+constexpr std::array kDesignedSystemKeys = {
+    "frm_com",      "frm_time",    "but_read",     "cmd_save_csv", "frm_unit",
+    "frm_progress", "lab_pc_time", "lab_pc_date",  "lab_pc",       "lab_device",
+    "chk_summer",   "but_time",    "but_load",     "but_save",     "lab_flow",
+    "lab_temp",     "lab_speed",   "lab_pressure", "date_sep"};
+
+constexpr std::array kDesignedMenuKeys = {"file",       "read",       "load", "save",
+                                          "csv_export", "end",        "help", "history",
+                                          "ftdi",       "ftdi_clean", "info"};
+
+constexpr std::array kDesignedDialogKeys = {
+    "msg_info", "read_ok",    "con_error",  "con_error_header", "cfg_filter", "load_ok",
+    "save_ok",  "file_exist", "csv_filter", "csv_ok",           "open_error"};
+
+constexpr std::array kDesignedUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
+                                         "header",    "install",      "clean",      "error",
+                                         "not_found", "setup_error",  "not_found1", "setup_error1"};
+
+constexpr std::array kDesignedCsvKeys = {
+    "header",  "messstelle", "sensor", "bereich", "durchmesser", "dm_unit", "glykol", "gly_unit",
+    "messung", "index",      "datum",  "zeit",    "frequenz",    "fluss",   "speed",  "pt1000",
+    "pt100",   "mA020",      "ma420",  "V010",    "pressure",    "unit_f"};
+
+// The keys added by this program.
+
+// The language of Qt's own texts (de, en, nl).
+constexpr std::array kAddedLanguageKeys = {kLocaleKey.data()};
+
+constexpr std::array kAddedSystemKeys = {
     // the series browser
     "series_title", "ser_number", "ser_point", "ser_sensor", "ser_diameter", "ser_glycol",
     "ser_channels", "ser_first", "ser_last", "ser_count", "ser_remark", "ser_bad_date",
@@ -40,16 +72,12 @@ constexpr std::array kSystemPlainKeys = {
     "reads_show_folder", "reads_show_series", "reads_listing", "reads_count", "reads_shown",
     "reads_folder_error", "reads_points_count"};
 
-constexpr std::array kMenuKeys = {"file", "read", "load", "save", "csv_export", "csv_table", "end",
-                                  "help", "history", "ftdi", "ftdi_clean", "info", "series",
-                                  "reads", "stop_read", "report",
-                                  // a full read, and the log of the last read
-                                  "read_full", "save_log"};
+constexpr std::array kAddedMenuKeys = {"csv_table", "series", "reads", "stop_read", "report",
+                                       // a full read, and the log of the last read
+                                       "read_full", "save_log"};
 
-constexpr std::array kDialogPlainKeys = {
-    "msg_info", "read_ok", "con_error", "con_error_header", "cfg_filter", "load_ok", "save_ok",
-    "file_exist", "csv_filter", "csv_ok", "open_error", "write_error", "read_error", "short_file",
-    "plot_filter", "plot_ok", "read_stopped",
+constexpr std::array kAddedDialogKeys = {
+    "write_error", "read_error", "short_file", "plot_filter", "plot_ok", "read_stopped",
     // closing during a read
     "read_exit",
     // the archive of reads
@@ -66,6 +94,9 @@ constexpr std::array kReasonKeys = {
     "con_no_answer",    "con_damaged",        "con_refused",    "con_gone",    "con_busy",
     "con_unavailable",  "reason_not_regular", "reason_folder",  "reason_size", "reason_permission",
     "reason_read_only", "reason_no_space",    "reason_missing", "reason_busy"};
+
+// A sensor code without texts of its own.
+constexpr std::array kAddedCsvKeys = {"sensor_other", "bereich_other"};
 
 // quellon's own sentences about its work.
 constexpr std::array kCliKeys = {
@@ -88,75 +119,100 @@ constexpr std::array kCliKeys = {
     "ports_fix", "ports_fix_script", "ports_until", "ports_no_driver", "ports_no_driver_fix",
     "ports_unreadable", "ports_none", "ports_no_instrument"};
 
-constexpr std::array kUsbKeys = {"device",    "virtual_port", "connect",    "no_connect",
-                                 "header",    "install",      "clean",      "error",
-                                 "not_found", "setup_error",  "not_found1", "setup_error1"};
+struct PlainKeys {
+    std::string_view Section;
+    KeyOrigin Origin;
+    std::span<const char* const> Names;
+};
 
-constexpr std::array kCsvPlainKeys = {"header", "messstelle", "sensor", "bereich", "durchmesser",
-                                      "dm_unit", "glykol", "gly_unit", "messung", "index", "datum",
-                                      "zeit", "frequenz", "fluss", "speed", "pt1000", "pt100",
-                                      "mA020", "ma420", "V010", "pressure", "unit_f",
-                                      // a sensor code without texts of its own
-                                      "sensor_other", "bereich_other"};
+constexpr std::array kPlainKeys = {
+    PlainKeys{"language", KeyOrigin::Designed, kDesignedLanguageKeys},
+    PlainKeys{"system", KeyOrigin::Designed, kDesignedSystemKeys},
+    PlainKeys{"menu", KeyOrigin::Designed, kDesignedMenuKeys},
+    PlainKeys{"dialog", KeyOrigin::Designed, kDesignedDialogKeys},
+    PlainKeys{"usb", KeyOrigin::Designed, kDesignedUsbKeys},
+    PlainKeys{"csv", KeyOrigin::Designed, kDesignedCsvKeys},
+    PlainKeys{"language", KeyOrigin::Added, kAddedLanguageKeys},
+    PlainKeys{"system", KeyOrigin::Added, kAddedSystemKeys},
+    PlainKeys{"menu", KeyOrigin::Added, kAddedMenuKeys},
+    PlainKeys{"dialog", KeyOrigin::Added, kAddedDialogKeys},
+    PlainKeys{"dialog", KeyOrigin::Added, kReasonKeys},
+    PlainKeys{"csv", KeyOrigin::Added, kAddedCsvKeys},
+    PlainKeys{"cli", KeyOrigin::Added, kCliKeys},
+};
 
 struct NumberedRange {
     std::string_view Section;
     std::string_view Prefix;
     int First;
     int Last;
+    KeyOrigin Origin;
 };
 
 constexpr std::array kNumberedKeys = {
-    NumberedRange{"language", "lang", 0, kLanguageCount - 1},
-    NumberedRange{"system", "flow", 0, kFlowUnitCount - 1},
-    NumberedRange{"system", "temp", 0, kTempUnitCount - 1},
-    NumberedRange{"system", "speed", 0, kSpeedUnitCount - 1},
-    NumberedRange{"system", "pressure", 0, kPressureUnitCount - 1},
-    NumberedRange{"system", "flows", 0, kFlowUnitCount - 1},
-    NumberedRange{"system", "temps", 0, kTempUnitCount - 1},
-    NumberedRange{"system", "speeds", 0, kSpeedUnitCount - 1},
-    NumberedRange{"system", "pressures", 0, kPressureUnitCount - 1},
-    NumberedRange{"system", "amounts", 0, kFlowUnitCount - 1},
-    NumberedRange{"dialog", "not_saved", 1, 4},
-    NumberedRange{"csv", "sensor", kFirstSensorCode, kLastSensorCode},
-    NumberedRange{"csv", "bereich", kFirstSensorCode, kLastSensorCode},
-    NumberedRange{"csv", "glykoltyp", 0, 1},
+    NumberedRange{"language", "lang", 0, kLanguageCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "flow", 0, kFlowUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "temp", 0, kTempUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "speed", 0, kSpeedUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "pressure", 0, kPressureUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "flows", 0, kFlowUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "temps", 0, kTempUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "speeds", 0, kSpeedUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"system", "pressures", 0, kPressureUnitCount - 1, KeyOrigin::Designed},
+    NumberedRange{"dialog", "not_saved", 1, 3, KeyOrigin::Designed},
+    NumberedRange{"csv", "sensor", kFirstSensorCode, kLastSensorCode, KeyOrigin::Designed},
+    NumberedRange{"csv", "bereich", kFirstSensorCode, kLastSensorCode, KeyOrigin::Designed},
+    NumberedRange{"csv", "glykoltyp", 0, 1, KeyOrigin::Designed},
+    // the quantity a flow passed, in the unit of each flow unit
+    NumberedRange{"system", "amounts", 0, kFlowUnitCount - 1, KeyOrigin::Added},
+    // closing during a read with data not saved
+    NumberedRange{"dialog", "not_saved", 4, 4, KeyOrigin::Added},
 };
 
-template <std::size_t N>
-void AddPlain(std::vector<LanguageKey>& keys, std::string_view section,
-              const std::array<const char*, N>& names) {
-    for (const char* name : names) {
-        keys.push_back({section, name});
+void AddPlain(std::vector<LanguageKey>& keys, const PlainKeys& list) {
+    for (const char* name : list.Names) {
+        keys.push_back({list.Section, name, list.Origin});
     }
+}
+
+// Section and key as one string in the case the lookup compares names in; a
+// line break is in no name.
+std::string FoldedPair(std::string_view section, std::string_view key) {
+    return FoldedName(section) + '\n' + FoldedName(key);
 }
 
 }  // namespace
 
 std::vector<LanguageKey> AllLanguageKeys() {
     std::vector<LanguageKey> keys;
-    keys.push_back({"language", "frm_sprache1"});
-    AddPlain(keys, "system", kSystemPlainKeys);
-    AddPlain(keys, "menu", kMenuKeys);
-    AddPlain(keys, "dialog", kDialogPlainKeys);
-    AddPlain(keys, "dialog", kReasonKeys);
-    AddPlain(keys, "usb", kUsbKeys);
-    AddPlain(keys, "csv", kCsvPlainKeys);
+    for (const PlainKeys& list : kPlainKeys) {
+        AddPlain(keys, list);
+    }
     for (const NumberedRange& range : kNumberedKeys) {
         for (int n = range.First; n <= range.Last; ++n) {
-            keys.push_back({range.Section, NumberedKey(range.Prefix, n)});
+            keys.push_back({range.Section, NumberedKey(range.Prefix, n), range.Origin});
         }
     }
-    // The language of Qt's own texts (de, en, nl).
-    keys.push_back({"language", std::string(kLocaleKey)});
-    AddPlain(keys, "cli", kCliKeys);
     return keys;
+}
+
+bool IsDesignedLanguageKey(std::string_view section, std::string_view key) {
+    static const std::unordered_set<std::string> kDesigned = [] {
+        std::unordered_set<std::string> designed;
+        for (const LanguageKey& k : AllLanguageKeys()) {
+            if (k.Origin == KeyOrigin::Designed) {
+                designed.insert(FoldedPair(k.Section, k.Key));
+            }
+        }
+        return designed;
+    }();
+    return kDesigned.contains(FoldedPair(section, key));
 }
 
 std::vector<LanguageKey> CommandLineMessageKeys() {
     std::vector<LanguageKey> keys;
-    AddPlain(keys, "cli", kCliKeys);
-    AddPlain(keys, "dialog", kReasonKeys);
+    AddPlain(keys, {"cli", KeyOrigin::Added, kCliKeys});
+    AddPlain(keys, {"dialog", KeyOrigin::Added, kReasonKeys});
     return keys;
 }
 

@@ -25,13 +25,25 @@ inline constexpr int kLastSensorCode = 11;
 // (message box buttons, file dialogs): "de", "en", "nl".
 inline constexpr std::string_view kLocaleKey = "locale";
 
+// Where a key comes from. The designed keys are those every language file
+// written for the program's design holds; a missing one is reported. The keys
+// added since (in the same sections and in section "cli") are missing from such
+// files and are taken quietly from the shipped file of the language.
+enum class KeyOrigin { Designed, Added };
+
 struct LanguageKey {
     std::string_view Section;
     std::string Key;
+    KeyOrigin Origin;
 };
 
-// Every section and key a language file must hold, numbered keys expanded.
+// Every section and key a shipped language file holds, numbered keys expanded.
 std::vector<LanguageKey> AllLanguageKeys();
+
+// Whether the key is one of the designed keys, names compared as the lookup
+// compares them (without regard to case). A key that is not registered counts
+// as added.
+bool IsDesignedLanguageKey(std::string_view section, std::string_view key);
 
 // The texts of quellon's messages: its own sentences (section "cli") and the
 // reasons of failed files and conversations it shares with the window.

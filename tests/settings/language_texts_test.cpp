@@ -99,5 +99,36 @@ TEST(LanguageKeys, ListEachKeyOnceWithNumberedKeysExpanded) {
     EXPECT_EQ(unique.count({"csv", "sensor 0"}), 0u);
 }
 
+// The keys of the design are told from those added since, in the same
+// sections too, and in any case as the lookup compares names.
+TEST(LanguageKeys, TellDesignedKeysFromAddedOnes) {
+    for (const auto& [section, key] :
+         std::vector<std::pair<const char*, const char*>>{{"language", "frm_sprache1"},
+                                                          {"LANGUAGE", "Lang 5"},
+                                                          {"system", "date_sep"},
+                                                          {"system", "pressures 5"},
+                                                          {"menu", "info"},
+                                                          {"dialog", "not_saved 3"},
+                                                          {"usb", "setup_error1"},
+                                                          {"csv", "sensor 11"},
+                                                          {"csv", "glykoltyp 1"},
+                                                          {"csv", "MA020"}}) {
+        EXPECT_TRUE(IsDesignedLanguageKey(section, key)) << section << "/" << key;
+    }
+    for (const auto& [section, key] :
+         std::vector<std::pair<const char*, const char*>>{{"language", "locale"},
+                                                          {"system", "ser_point"},
+                                                          {"system", "amounts 0"},
+                                                          {"menu", "csv_table"},
+                                                          {"dialog", "not_saved 4"},
+                                                          {"dialog", "reason_size"},
+                                                          {"csv", "sensor_other"},
+                                                          {"cli", "cannot_read"},
+                                                          {"cli", "header"},
+                                                          {"system", "not_registered"}}) {
+        EXPECT_FALSE(IsDesignedLanguageKey(section, key)) << section << "/" << key;
+    }
+}
+
 }  // namespace
 }  // namespace quellon
