@@ -12,8 +12,9 @@ namespace quellon::cli {
 
 // The texts of a command: settings.ini read with its messages on stderr, what
 // the options left open filled in from it (FillFromSettings), the language
-// file's texts, also looked up once each for a listing, and the command's
-// messages in that language.
+// file's texts (those it lacks from the shipped files beside the program), also
+// looked up once each for a listing, and the command's messages in that
+// language.
 class CommandTexts {
 public:
     explicit CommandTexts(ValueSettings& settings);

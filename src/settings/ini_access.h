@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include <QString>
 
@@ -22,9 +23,14 @@ class UserDialogs;
 // program's run): once per file that cannot be read, once per missing or empty
 // entry of a file that can. A text that is looked up at every tick or for every
 // caption would otherwise show the same box again and again.
+//
+// It also knows the program's folder, whose shipped settings and language files
+// hold the texts a language file lacks (LanguageTexts); without one there are
+// none.
 class IniAccess {
 public:
-    explicit IniAccess(UserDialogs& dialogs) : dialogs_(dialogs) {}
+    explicit IniAccess(UserDialogs& dialogs, QString programFolder = {})
+        : dialogs_(dialogs), programFolder_(std::move(programFolder)) {}
 
     // The value, trimmed, one pair of quotes stripped, at most 99 characters;
     // an empty text when the file, section or key is missing or the value is
@@ -38,6 +44,7 @@ public:
                         std::string_view value) const;
 
     UserDialogs& Dialogs() const { return dialogs_; }
+    const QString& ProgramFolder() const { return programFolder_; }
 
 private:
     // File, section and key of a problem already reported; section and key are
@@ -47,6 +54,7 @@ private:
     bool FirstReport(Reported problem) const;
 
     UserDialogs& dialogs_;
+    QString programFolder_;
     // What was reported, not part of the value read: lookups stay const.
     mutable std::set<Reported> reported_;
 };

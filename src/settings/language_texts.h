@@ -11,8 +11,14 @@
 namespace quellon {
 
 // The interface texts of one language file. Every lookup reads the file anew, so
-// a text always shows the file as it is now; a missing text has been reported
-// through the dialogs and comes back empty.
+// a text always shows the file as it is now.
+//
+// A missing designed text (IsDesignedLanguageKey) has been reported through the
+// dialogs and comes back empty, as ever. A text added since that the file lacks
+// (or holds empty) comes quietly from the shipped file of the file's language,
+// else from the shipped English one (ShippedFallbackFile, in the program's folder
+// of the IniAccess), and is empty when that lacks it too: a language file written
+// before the text was added still serves.
 class LanguageTexts {
 public:
     LanguageTexts(const IniAccess& ini, QString languageFilePath);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -69,6 +71,121 @@ TEST(LanguageTexts, EachProblemIsReportedOncePerRun) {
     const IniAccess nextIni(next);
     EXPECT_EQ(LanguageTexts(nextIni, path).Text("usb", "device"), "");
     EXPECT_EQ(next.Texts(), std::vector<std::string>{"Error reading INI-File >device<"});
+}
+
+// A program folder whose settings.ini names three shipped files, none of them
+// by a name that tells its language, the Dutch one first: the fallback goes by
+// their locale.
+class LanguageFallbackFolder {
+public:
+    LanguageFallbackFolder() {
+        folder_.Write(QStringLiteral("settings.ini"),
+                      "[SYSTEM]\r\nlanguage=1\r\nlang 0=een.lng\r\nlang 1=eins.lng\r\n"
+                      "lang 2=one.lng\r\n");
+        folder_.Write(QStringLiteral("een.lng"),
+                      "[language]\r\nlocale=nl\r\n[system]\r\nser_point=Meetpunt\r\n");
+        folder_.Write(QStringLiteral("eins.lng"),
+                      "[language]\r\nlocale=de\r\n[system]\r\nfrm_com=Daten\xfc"
+                      "bertragung\r\nser_point=Messstelle\r\nser_glycol=Glykol\r\n");
+        folder_.Write(QStringLiteral("one.lng"),
+                      "[language]\r\nlocale=en\r\n[system]\r\nfrm_com=Data transfer\r\n"
+                      "ser_point=Measuring point\r\nser_glycol=Glycol\r\n"
+                      "ser_first=First record\r\n[cli]\r\ncannot_read=%1 cannot be read\r\n");
+    }
+
+    QString Folder() const { return folder_.Folder(); }
+
+    // A language file of the user's ("none": without a locale, nullptr: no file).
+    QString UserFile(const char* locale) const {
+        if (locale == nullptr) {
+            return folder_.Path(QStringLiteral("missing.lng"));
+        }
+        const std::string localeLine =
+            std::string(locale) == "none" ? "" : "locale=" + std::string(locale) + "\r\n";
+        return folder_.Write(QStringLiteral("user.lng"),
+                             "[language]\r\n" + localeLine +
+                                 "[system]\r\nlab_pc=PC\r\nser_count=Anzahl\r\nser_glycol=\r\n");
+    }
+
+private:
+    IniTestFolder folder_;
+};
+
+struct FallbackCase {
+    const char* Name;
+    const char* Locale;  // of the user's file; "none" without one, nullptr: no file
+    const char* Section;
+    const char* Key;
+    std::string Text;
+    std::vector<std::string> Reported;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LanguageFallback : public ::testing::TestWithParam<FallbackCase> {};
+
+// Designed texts are the file's own, missing ones reported; added texts the
+// file lacks come quietly from the shipped file of its language, else from the
+// English one, and from nowhere else.
+TEST_P(LanguageFallback, TakesAddedTextsFromTheShippedFileOfTheLanguage) {
+    const FallbackCase& c = GetParam();
+    const LanguageFallbackFolder program;
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs, program.Folder());
+    const LanguageTexts texts(ini, program.UserFile(c.Locale));
+
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_EQ(texts.Text(c.Section, c.Key), c.Text);
+    }
+    EXPECT_EQ(dialogs.Texts(), c.Reported);
+}
+
+const std::vector<std::string> kNothing;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageFallback,
+    ::testing::Values(
+        FallbackCase{"DesignedTextOfTheFile", "de", "system", "lab_pc", "PC", kNothing},
+        FallbackCase{"DesignedTextMissing",
+                     "de",
+                     "system",
+                     "frm_com",
+                     "",
+                     {"Error reading INI-File >frm_com<"}},
+        FallbackCase{"DesignedTextMissingNamedInAnotherCase",
+                     "de",
+                     "SYSTEM",
+                     "Frm_Com",
+                     "",
+                     {"Error reading INI-File >Frm_Com<"}},
+        FallbackCase{"AddedTextOfTheFile", "de", "system", "ser_count", "Anzahl", kNothing},
+        FallbackCase{"AddedTextMissingInGerman", "de", "system", "ser_point", "Messstelle",
+                     kNothing},
+        FallbackCase{"AddedTextEmptyInGerman", "de", "system", "ser_glycol", "Glykol", kNothing},
+        FallbackCase{"AddedTextMissingInDutch", "nl", "system", "ser_point", "Meetpunt", kNothing},
+        FallbackCase{"LocaleInAnotherCase", "DE", "system", "ser_point", "Messstelle", kNothing},
+        FallbackCase{"AddedTextMissingInFrench", "fr", "system", "ser_point", "Measuring point",
+                     kNothing},
+        FallbackCase{"AddedTextMissingWithoutLocale", "none", "system", "ser_point",
+                     "Measuring point", kNothing},
+        FallbackCase{"CommandLineTextMissing", "fr", "cli", "cannot_read", "%1 cannot be read",
+                     kNothing},
+        FallbackCase{"AddedTextMissingFromAFileThatCannotBeRead", nullptr, "system", "ser_point",
+                     "Measuring point", kNothing},
+        // The shipped German file is the only stand-in of a German one.
+        FallbackCase{"AddedTextMissingInTheShippedFileOfTheLanguage", "de", "system", "ser_first",
+                     "", kNothing},
+        FallbackCase{"TextMissingEverywhere", "fr", "cli", "no_such_text", "", kNothing}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(LanguageFallback, WithoutAProgramFolderAnAddedTextMissingIsEmpty) {
+    const LanguageFallbackFolder program;
+    ScriptedDialogs dialogs;
+    const IniAccess ini(dialogs);
+    EXPECT_EQ(LanguageTexts(ini, program.UserFile("de")).Text("system", "ser_point"), "");
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 TEST(LanguageKeys, ListEachKeyOnceWithNumberedKeysExpanded) {
