@@ -119,7 +119,7 @@ void EarlierReadsWindow::ConnectControls() {
 }
 
 std::string EarlierReadsWindow::Text(std::string_view section, std::string_view key) const {
-    return ini_.ReadIniString(languageFile_, section, key);
+    return LanguageTexts(ini_, languageFile_).Text(section, key);
 }
 
 void EarlierReadsWindow::SetLanguage(const QString& languageFilePath) {

@@ -25,6 +25,7 @@
 #include "export/csv_export.h"
 #include "session/read_settings.h"
 #include "settings/ansi_text.h"
+#include "settings/language_texts.h"
 #include "settings/settings_location.h"
 #include "user_dialogs/user_dialogs.h"
 
@@ -44,7 +45,7 @@ double ScreenDpi(const QWidget& w) {
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      ini_(*services_.Dialogs),
+      ini_(*services_.Dialogs, services_.ProgramFolder),
       programEndAction_([] { QCoreApplication::quit(); }),
       session_(SessionServices{services_.Adapters, std::move(services_.SerialPort), services_.Clock,
                                [this] { return ManualPort(); },
@@ -163,7 +164,7 @@ QString MainWindow::ManualPort() const {
 }
 
 std::string MainWindow::Text(std::string_view section, std::string_view key) const {
-    return ini_.ReadIniString(state_.LanguageFilePath, section, key);
+    return LanguageTexts(ini_, state_.LanguageFilePath).Text(section, key);
 }
 
 std::string MainWindow::UnsavedDataQuestion(std::string_view questionKey) const {

@@ -17,10 +17,8 @@ namespace quellon {
 
 namespace {
 
-ReportFormTexts FormTexts(const IniAccess& ini, const QString& languageFile) {
-    const auto text = [&](const char* key) {
-        return AnsiToUnicode(ini.ReadIniString(languageFile, "system", key));
-    };
+ReportFormTexts FormTexts(const LanguageTexts& language) {
+    const auto text = [&](const char* key) { return AnsiToUnicode(language.Text("system", key)); };
     return {text("rep_form_title"),   text("rep_company"),    text("rep_company_name"),
             text("rep_address"),      text("rep_job"),        text("rep_customer"),
             text("rep_site"),         text("rep_technician"), text("rep_remarks"),
@@ -51,7 +49,7 @@ void MakeWindowReport(const WindowReportServices& s, const WindowReportData& dat
     initial.Company = LoadCompanyHeader(s.SettingsFile);
     initial.Job = s.Job();
     const std::optional<ReportForm> form =
-        s.Reports->AskReportForm(FormTexts(*s.Ini, data.LanguageFile), initial);
+        s.Reports->AskReportForm(FormTexts(LanguageTexts(*s.Ini, data.LanguageFile)), initial);
     if (!form) {
         return;
     }
@@ -73,9 +71,7 @@ void MakeWindowReport(const WindowReportServices& s, const WindowReportData& dat
     request.Program = QStringLiteral("Quellon-view %1").arg(QLatin1String(kProgramVersion));
     const LanguageTexts language(*s.Ini, data.LanguageFile);
     const ReportContent content = BuildReportContent(*data.Image, request, language);
-    const DialogText text = [&](std::string_view key) {
-        return s.Ini->ReadIniString(data.LanguageFile, "dialog", key);
-    };
+    const DialogText text = [&](std::string_view key) { return language.Text("dialog", key); };
     if (form->Destination == ReportForm::Output::Pdf) {
         WritePdf(s, text, content, data.SuggestedName);
         return;

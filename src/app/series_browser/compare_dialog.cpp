@@ -107,7 +107,7 @@ CompareDialog::CompareDialog(CompareDialogServices services, const DeviceImageAr
 }
 
 std::string CompareDialog::Text(std::string_view section, std::string_view key) const {
-    return services_.Ini->ReadIniString(services_.LanguageFile, section, key);
+    return LanguageTexts(*services_.Ini, services_.LanguageFile).Text(section, key);
 }
 
 void CompareDialog::AddSeriesItems(QTreeWidgetItem& parent, const DeviceImageArray& image,

@@ -238,7 +238,7 @@ QGroupBox* SeriesBrowserWindow::NewStatisticsBox() {
 }
 
 std::string SeriesBrowserWindow::Text(std::string_view section, std::string_view key) const {
-    return services_.Ini->ReadIniString(languageFile_, section, key);
+    return LanguageTexts(*services_.Ini, languageFile_).Text(section, key);
 }
 
 void SeriesBrowserWindow::SetImage(const DeviceImageArray& image, const FlowSensorTables& tables) {
