@@ -260,7 +260,7 @@ int RunExport(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Arguments a;
     const DataFileOptions takes{
-        CsvExportTexts(), [&a](const CommandLine& given) { return ReadOwn(given, a); }, {}, {}};
+        [&a](const CommandLine& given) { return ReadOwn(given, a); }, {}, {}};
     return RunOpened(ReadDataFileArguments(line, arguments, takes),
                      [&](const DataFileArguments& files) { return ExportAll(line, a, files); });
 }

@@ -201,7 +201,6 @@ int RunPlot(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Arguments a;
     const DataFileOptions takes{
-        CsvExportTexts(),
         [&a](const CommandLine& given) { return ReadOwn(given, a); },
         {QStringLiteral("series")},
         {true, {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".pdf")}}};

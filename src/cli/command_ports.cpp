@@ -56,8 +56,7 @@ CommandHelp Help() {
                 "says why.\n"
                 "The texts are in the language of the window's settings.ini unless given.\n"
                 "Exit status: 0 when the list was printed, 1 when it cannot be read, 2 for\n"
-                "wrong arguments (a --language file that cannot be read or lacks the texts\n"
-                "included).\n")};
+                "wrong arguments (a --language file that cannot be read included).\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -278,9 +277,8 @@ void PrintJson(const PortsReport& report, const CommandMessages& messages) {
 int RunPorts(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Listing listing;
-    if (const auto status =
-            OpenListing(line, arguments,
-                        {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, {}}, listing)) {
+    if (const auto status = OpenListing(
+            line, arguments, {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}}, listing)) {
         return *status;
     }
     QStringList ruleFolders = line.Values(QStringLiteral("rules-dir"));

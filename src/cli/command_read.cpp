@@ -71,9 +71,8 @@ CommandHelp Help() {
                     "unless given.\n"
                     "Exit status: 0 when the file was written; 1 when the instrument was not\n"
                     "found or did not answer, the read broke off, or the file could not be\n"
-                    "written; 2 for wrong arguments (a --language file that cannot be read or\n"
-                    "lacks the messages included); 130 or 143 when stopped by SIGINT or\n"
-                    "SIGTERM.\n")};
+                    "written; 2 for wrong arguments (a --language file that cannot be read\n"
+                    "included); 130 or 143 when stopped by SIGINT or SIGTERM.\n")};
 }
 
 QList<QCommandLineOption> Options() {

@@ -56,7 +56,7 @@ CommandHelp Help() {
                 "Control characters of measuring points are shown as \\xHH in the text form.\n"
                 "Exit status: 0 when the list was printed (an empty or missing archive too),\n"
                 "1 when the archive's folder cannot be read, 2 for wrong arguments (a\n"
-                "--language file that cannot be read or lacks the list's texts included).\n")};
+                "--language file that cannot be read included).\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -76,9 +76,7 @@ int RunReads(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Listing listing;
     if (const auto status = OpenListing(
-            line, arguments,
-            {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}, ArchiveListTexts()},
-            listing)) {
+            line, arguments, {{QStringLiteral("text"), QStringLiteral("json")}, 0, {}}, listing)) {
         return *status;
     }
 

@@ -126,8 +126,7 @@ int WriteReport(const CommandLine& line, const Arguments& a, const OpenedDataFil
 int RunReport(const QStringList& arguments) {
     CommandLine line(Help(), Options());
     Arguments a;
-    const DataFileOptions takes{{},
-                                [&a](const CommandLine& given) { return ReadOwn(given, a); },
+    const DataFileOptions takes{[&a](const CommandLine& given) { return ReadOwn(given, a); },
                                 {},
                                 {true, {QStringLiteral(".pdf")}}};
     return RunOpened(OpenDataFileCommand(line, arguments, takes),

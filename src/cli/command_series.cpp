@@ -69,7 +69,7 @@ CommandHelp Help() {
                 "the text and CSV forms.\n"
                 "Exit status: 0 when the table was printed, 1 when the file could not be read\n"
                 "or has no series N, 2 for wrong arguments (a --language file that cannot be\n"
-                "read or lacks the table's texts included).\n")};
+                "read included).\n")};
 }
 
 QList<QCommandLineOption> Options() {
@@ -176,8 +176,7 @@ int RunSeries(const QStringList& arguments) {
             OpenListing(line, arguments,
                         {{QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
                          1,
-                         QStringLiteral("one data file"),
-                         SeriesTableTexts()},
+                         QStringLiteral("one data file")},
                         listing)) {
         return *status;
     }

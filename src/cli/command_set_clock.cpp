@@ -32,7 +32,7 @@ CommandHelp Help() {
                 "The messages are in the language of the window's settings.ini unless given.\n"
                 "Exit status: 0 when time and date were set; 1 when the instrument was not\n"
                 "found or did not take the time or the date; 2 for wrong arguments (a\n"
-                "--language file that cannot be read or lacks the messages included).\n")};
+                "--language file that cannot be read included).\n")};
 }
 
 class NoReadProgress final : public ReadProgress {

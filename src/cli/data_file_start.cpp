@@ -14,7 +14,7 @@ enum class DataFileCount { One, OneOrMore };
 // Fills `read` in the order of the usage errors; the first one's text.
 std::optional<QString> ReadInto(const CommandLine& line, const DataFileOptions& takes,
                                 DataFileCount count, DataFileArguments& read) {
-    if (auto problem = ReadValueOptions(line, read.Values, takes.Texts)) {
+    if (auto problem = ReadValueOptions(line, read.Values)) {
         return problem;
     }
     if (takes.ReadOwn) {

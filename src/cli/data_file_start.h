@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <variant>
 
 #include <QString>
@@ -22,8 +21,6 @@ namespace quellon::cli {
 // What a command on data files (export, plot, report) takes besides them and
 // the value options it defines.
 struct DataFileOptions {
-    // The texts it shows besides its messages: a --language file must hold them.
-    std::span<const TextKey> Texts;
     // Reads the command's own options, after the value options and before the
     // data files are counted; an error text for a wrong one. May be empty.
     std::function<std::optional<QString>(const CommandLine&)> ReadOwn;

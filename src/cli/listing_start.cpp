@@ -21,7 +21,7 @@ std::optional<int> OpenListing(CommandLine& line, const QStringList& arguments,
     }
     listing.Format = *format;
     // Only the options the command defines are read.
-    if (const auto error = ReadValueOptions(line, listing.Values, takes.Texts)) {
+    if (const auto error = ReadValueOptions(line, listing.Values)) {
         return line.UsageError(*error);
     }
     return std::nullopt;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +16,6 @@ struct ListingArguments {
     QStringList Formats;     // the values of --format, the default first
     int Positional = 0;      // how many arguments it takes
     QString PositionalText;  // what they are, for the usage error ("one data file")
-    // The texts it shows besides its messages: a --language file must hold
-    // them. The value options it defines are read.
-    std::span<const TextKey> Texts;
 };
 
 // What the command goes on with.

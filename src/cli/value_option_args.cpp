@@ -46,69 +46,20 @@ QList<QCommandLineOption> UnitOptions() {
                                QStringLiteral("C"))};
 }
 
-std::span<const TextKey> CsvExportTexts() {
-    static constexpr TextKey kTexts[] = {
-        {"system", "date_sep"}, {"csv", "header"}, {"csv", "messstelle"}, {"csv", "messung"},
-        {"csv", "index"},       {"csv", "datum"},  {"csv", "zeit"},       {"csv", "frequenz"},
-        {"csv", "fluss"},       {"csv", "speed"},  {"csv", "pt1000"},     {"csv", "pt100"},
-        {"csv", "mA020"},       {"csv", "ma420"},  {"csv", "V010"},       {"csv", "pressure"}};
-    return kTexts;
-}
-
-std::span<const TextKey> SeriesTableTexts() {
-    static constexpr TextKey kTexts[] = {
-        {"system", "date_sep"},     {"csv", "fluss"},           {"csv", "speed"},
-        {"system", "ser_number"},   {"system", "ser_point"},    {"system", "ser_sensor"},
-        {"system", "ser_diameter"}, {"system", "ser_glycol"},   {"system", "ser_channels"},
-        {"system", "ser_first"},    {"system", "ser_last"},     {"system", "ser_count"},
-        {"system", "ser_remark"},   {"system", "stat_channel"}, {"system", "stat_unit"},
-        {"system", "stat_valid"},   {"system", "stat_invalid"}, {"system", "stat_min"},
-        {"system", "stat_max"},     {"system", "stat_mean"},    {"system", "stat_quantity"},
-        {"system", "stat_min_at"},  {"system", "stat_max_at"},  {"system", "stat_quantity_unit"}};
-    return kTexts;
-}
-
-std::span<const TextKey> ArchiveListTexts() {
-    static constexpr TextKey kTexts[] = {{"system", "date_sep"},     {"system", "reads_moment"},
-                                         {"system", "reads_series"}, {"system", "reads_points"},
-                                         {"system", "ser_first"},    {"system", "ser_last"},
-                                         {"system", "reads_file"}};
-    return kTexts;
-}
-
-std::optional<QString> LanguageFileProblem(const QString& file, std::span<const TextKey> needed) {
-    QFile f(file);
+std::optional<QString> LanguageFileProblem(const QString& file) {
     if (QFileInfo(file).isDir()) {
         return QStringLiteral("the language file %1 is a folder").arg(file);
     }
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         return QStringLiteral("cannot read the language file %1: %2").arg(file, f.errorString());
-    }
-    QStringList missing;
-    const auto check = [&](std::string_view section, std::string_view key) {
-        if (!ReadIniStringQuietly(file, section, key)) {
-            missing << QString::fromLatin1(section.data(), section.size()) + u'/' +
-                           QString::fromLatin1(key.data(), key.size());
-        }
-    };
-    for (const TextKey& text : needed) {
-        check(text.Section, text.Key);
-    }
-    // Every command reports its work in the file's language.
-    for (const LanguageKey& text : CommandLineMessageKeys()) {
-        check(text.Section, text.Key);
-    }
-    if (!missing.isEmpty()) {
-        return QStringLiteral("the language file %1 lacks texts this command needs: %2")
-            .arg(file, missing.join(QStringLiteral(", ")));
     }
     return std::nullopt;
 }
 
-std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings,
-                                        std::span<const TextKey> needed) {
+std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings) {
     if (const auto file = line.Value(QStringLiteral("language"))) {
-        if (auto problem = LanguageFileProblem(*file, needed)) {
+        if (auto problem = LanguageFileProblem(*file)) {
             return problem;
         }
         settings.LanguageFile = *file;

@@ -2,12 +2,10 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include "cli/command_line.h"
 #include "series/value_options.h"
@@ -29,29 +27,15 @@ QCommandLineOption LanguageOption();
 // The options of the units and the decimal separator.
 QList<QCommandLineOption> UnitOptions();
 
-// A text of a language file: its section and key.
-struct TextKey {
-    const char* Section;
-    const char* Key;
-};
-
-// The texts a command cannot do without: the CSV's column titles and date
-// separator, and the headings of the series and archive tables (the first
-// set included) and of the statistics.
-std::span<const TextKey> CsvExportTexts();
-std::span<const TextKey> SeriesTableTexts();
-std::span<const TextKey> ArchiveListTexts();
-
-// Why a language file given on the command line cannot serve a command that
-// needs `needed`: it cannot be read, or lacks some of them or of the texts of
-// the command's messages. nullopt when it can.
-std::optional<QString> LanguageFileProblem(const QString& file, std::span<const TextKey> needed);
+// Why a language file given on the command line cannot serve: it is a folder or
+// cannot be read. nullopt when it can; the texts it lacks are reported or taken
+// from the shipped files as the window does (LanguageTexts).
+std::optional<QString> LanguageFileProblem(const QString& file);
 
 // Takes those of the options above that `line` defines and was given into
-// `settings`; an error text for a wrong value, and for a --language file with
-// a LanguageFileProblem for `needed`.
-std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings,
-                                        std::span<const TextKey> needed = {});
+// `settings`; an error text for a wrong value and for a --language file with a
+// LanguageFileProblem.
+std::optional<QString> ReadValueOptions(const CommandLine& line, ValueSettings& settings);
 
 // The language file and units the window would start with, for what the command
 // line leaves open. Missing entries are reported on stderr as the window reports them.

@@ -64,12 +64,7 @@ protected:
     const QString data_ = dir_.filePath(QStringLiteral("memory.dat"));
 };
 
-TEST_F(CommandOutcomeTest, ALanguageFileThatCannotServeIsAUsageErrorNamingIt) {
-    const QString partial = dir_.filePath(QStringLiteral("partial.lng"));
-    QFile file(partial);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[system]\r\ndate_sep=.\r\n");
-    file.close();
+TEST_F(CommandOutcomeTest, ALanguageFileThatCannotBeReadIsAUsageErrorNamingIt) {
     const QString csv = dir_.filePath(QStringLiteral("out.csv"));
     const QString png = dir_.filePath(QStringLiteral("out.png"));
     const QString port = dir_.filePath(QStringLiteral("no-tty"));
@@ -87,7 +82,7 @@ TEST_F(CommandOutcomeTest, ALanguageFileThatCannotServeIsAUsageErrorNamingIt) {
         const char* Says;
     };
     for (const Case& c : {Case{dir_.filePath(QStringLiteral("nope.lng")), "cannot read"},
-                          Case{dir_.path(), "is a folder"}, Case{partial, "lacks"}}) {
+                          Case{dir_.path(), "is a folder"}}) {
         for (const QStringList& command : commands) {
             const test::QuellonRun run =
                 test::RunQuellon(command + QStringList{QStringLiteral("--language"), c.File});

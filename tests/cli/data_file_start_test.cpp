@@ -131,7 +131,6 @@ Outcome Open(bool several, const QStringList& arguments) {
             UnitOptions());
     Outcome outcome;
     const DataFileOptions takes{
-        {},
         [&outcome](const CommandLine& given) { return ReadSeriesOption(given, outcome.Series); },
         {QStringLiteral("series")},
         {true, {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".pdf")}}};

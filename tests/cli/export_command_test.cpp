@@ -155,28 +155,25 @@ TEST_F(CliExportTest, DefaultsComeFromTheSettingsBesideTheProgram) {
     EXPECT_TRUE(csv.endsWith("\r\n\r\n"));
 }
 
-// A text the file's lines cannot do without makes the language file unusable
-// (a usage error naming it, no file written); any other missing text is
-// reported as the window reports it and its cell stays empty.
+// A designed text the language file lacks, one the file's lines cannot do
+// without too, is reported as the window reports it and its cell stays empty;
+// the file is written all the same.
 TEST_F(CliExportTest, MissingLanguageKeysAreReportedOnStderr) {
     const QString data = SaveFlowImage("memory.dat");
     const QString language = dir_.filePath("partial.lng");
     const QStringList arguments{data, "--language", language, "--flow",     "1", "--temp",
                                 "0",  "--speed",    "1",      "--pressure", "0"};
-    QByteArray texts = Read(Fixture("export_texts.lng"));
-    Write(language, QByteArray(texts).replace("header=", "x-header="));
-    const test::QuellonRun unusable = Export(arguments);
-    EXPECT_EQ(unusable.ExitCode, 2);
-    EXPECT_TRUE(unusable.Err.contains(QFile::encodeName(language))) << unusable.Err.toStdString();
-    EXPECT_TRUE(unusable.Err.contains("csv/header")) << unusable.Err.toStdString();
-    EXPECT_FALSE(QFile::exists(dir_.filePath("memory.csv")));
-
-    Write(language, QByteArray(texts).replace("glykol=", "x-glykol="));
+    const QByteArray texts = Read(Fixture("export_texts.lng"));
+    Write(language,
+          QByteArray(texts).replace("header=", "x-header=").replace("glykol=", "x-glykol="));
     const test::QuellonRun run = Export(arguments);
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Err, "Informatin: Error reading INI-File >glykol<\n");
-    EXPECT_TRUE(Read(dir_.filePath("memory.csv")).contains("\r\n\"\";;\""))
-        << run.Err.toStdString();
+    EXPECT_EQ(run.Err,
+              "Informatin: Error reading INI-File >header<\n"
+              "Informatin: Error reading INI-File >glykol<\n");
+    const QByteArray csv = Read(dir_.filePath("memory.csv"));
+    EXPECT_TRUE(csv.startsWith("\" \";\" \";\" \";\"\"\r\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\r\n\"\";;\"")) << csv.toStdString();
 }
 
 TEST_F(CliExportTest, WrongArgumentsExitWithUsageStatus) {
